@@ -1,0 +1,88 @@
+#include "ChimewellProgram.h"
+
+#include "ToolkitBeeper.h"
+#include "clockFrm.h"
+
+#include <QWidget>
+
+ChimewellProgram::ChimewellProgram(Services services, std::function<void()> onLastWindowClosed)
+    : m_services(std::move(services)), m_onLastWindowClosed(std::move(onLastWindowClosed))
+{
+}
+
+ChimewellProgram::~ChimewellProgram()
+{
+    // Windows go before the services they use.
+    delete m_clock.data();
+}
+
+void ChimewellProgram::adopt(QWidget *window)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(window, &QObject::destroyed, [this] { windowGone(); });
+}
+
+void ChimewellProgram::windowGone()
+{
+    // A slot's pointer is already empty when its window's `destroyed` arrives.
+    if (!anyWindowOpen() && m_onLastWindowClosed)
+        m_onLastWindowClosed();
+}
+
+bool ChimewellProgram::anyWindowOpen() const
+{
+    return m_clock;
+}
+
+clockFrm &ChimewellProgram::clock()
+{
+    if (!m_clock) {
+        m_clock = new clockFrm(*this);
+        adopt(m_clock);
+        m_clock->Form_Load();
+    }
+    return *m_clock;
+}
+
+bool ChimewellProgram::showClock()
+{
+    const bool existed = m_clock;
+    clockFrm &window = clock();
+    if (existed)
+        window.show();
+    return true;
+}
+
+bool ChimewellProgram::showEditor()
+{
+    return false;
+}
+
+bool ChimewellProgram::showList()
+{
+    return false;
+}
+
+bool ChimewellProgram::showAbout()
+{
+    return false;
+}
+
+QString ChimewellProgram::clockAlarmTime()
+{
+    return clock().alarmTime();
+}
+
+void ChimewellProgram::editorShowRow(const QString &)
+{
+}
+
+Services ChimewellProgram::systemServices()
+{
+    Services s;
+    s.time = std::make_unique<SystemTimeSource>();
+    s.beeper = std::make_unique<PacedBeeper>(toolkitBeep());
+    s.dialogs = std::make_unique<QtDialogs>();
+    s.processes = std::make_unique<SystemProcessStarter>();
+    return s;
+}

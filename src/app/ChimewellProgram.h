@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Program.h"
+
+#include <QPointer>
+
+#include <functional>
+
+#include "clockFrm.h"
+
+class QWidget;
+
+// The program object: owns the shared values, the services and one slot per
+// window. A window is created on first use and its slot empties when it
+// closes; when no window is left, the program ends.
+class ChimewellProgram final : public Program
+{
+public:
+    explicit ChimewellProgram(Services services, std::function<void()> onLastWindowClosed = {});
+    ~ChimewellProgram() override;
+
+    [[nodiscard]] TimeSource &time() const override { return *m_services.time; }
+    [[nodiscard]] Beeper &beeper() const override { return *m_services.beeper; }
+    [[nodiscard]] Dialogs &dialogs() const override { return *m_services.dialogs; }
+    [[nodiscard]] Launcher &launcher() const override { return *m_services.launcher; }
+    [[nodiscard]] Registry &registry() const override { return *m_services.registry; }
+    [[nodiscard]] ProcessStarter &processes() const override { return *m_services.processes; }
+
+    bool showClock() override;
+    bool showEditor() override;
+    bool showList() override;
+    bool showAbout() override;
+    [[nodiscard]] QString clockAlarmTime() override;
+    void editorShowRow(const QString &id) override;
+
+    // The windows open now, or null; the accessors create nothing.
+    [[nodiscard]] clockFrm *clockWindow() const { return m_clock; }
+
+    // The real services of the desktop.
+    [[nodiscard]] static Services systemServices();
+
+private:
+    clockFrm &clock();
+    void adopt(QWidget *window);
+    void windowGone();
+    [[nodiscard]] bool anyWindowOpen() const;
+
+    Services m_services;
+    std::function<void()> m_onLastWindowClosed;
+    QPointer<clockFrm> m_clock;
+};

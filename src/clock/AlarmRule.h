@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Whether the alarm sounds at a tick, from the alarm date and time texts.
+namespace AlarmRule {
+enum class State {
+    Quiet,
+    // The alarm's day has passed: it sounds every tick until acknowledged.
+    Past,
+    // Today, and its time of day has come.
+    Due,
+};
+
+// Times are compared as times of day, never as texts; a date or time that
+// cannot be read never sounds.
+State state(bool beepOn, const QString &dateText, const QString &timeText, const QDateTime &now);
+
+// The alarm set at start: one minute from now, as date text and HH:mm:ss.
+struct Alarm
+{
+    QString date;
+    QString time;
+};
+Alarm oneMinuteAhead(const QDateTime &now);
+} // namespace AlarmRule

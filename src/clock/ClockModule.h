@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+class Program;
+
+// Steps a time or a date held as text in a field, and finds the schedule file.
+namespace ClockModule {
+inline constexpr char scheduleFileName[] = "Clock.mdb";
+
+// The schedule file in `programDir`.
+QString dbPathIn(const QString &programDir);
+// Sets the program's dbPath from the program's own folder.
+void setDbPath(Program &program);
+
+// The day after / before; the argument takes the same value.
+QDate dayAfter(QDate &date);
+QDate dayBefore(QDate &date);
+
+// One minute later, as padded system time text; the date is never touched.
+// nullopt when the text cannot be read as a time.
+std::optional<QString> minuteUp(const QString &timeText);
+
+struct MinuteDown
+{
+    QString text;
+    // The step went below midnight: the caller moves its own date back a day.
+    bool wrappedBelowMidnight = false;
+};
+// One minute earlier; nullopt when the text cannot be read as a time.
+std::optional<MinuteDown> minuteDown(const QString &timeText);
+
+// 9:05:07 -> 09:05:07, 14:5:07 -> 14:05:07, 14:05:7 -> 14:05:07.
+QString padTime(const QString &text);
+
+// Field steps as the windows' arrows do them: the texts are rewritten only
+// when the whole step succeeds; false leaves both as they were.
+bool stepMinuteUp(QString &timeText);
+bool stepMinuteDown(QString &timeText, QString &dateText);
+bool stepDay(QString &dateText, int days);
+} // namespace ClockModule

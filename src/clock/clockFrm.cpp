@@ -1,0 +1,302 @@
+#include "clockFrm.h"
+
+#include "AlarmRule.h"
+#include "ArrowImage.h"
+#include "ClockModule.h"
+#include "Program.h"
+#include "SecondTicker.h"
+#include "TimeText.h"
+#include "Twips.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+const QString crlf = QStringLiteral("\r\n");
+
+QFont sansSerif(double points)
+{
+    return Twips::font(QStringLiteral("MS Sans Serif"), points);
+}
+
+void greyButton(QPushButton *button)
+{
+    QPalette p = button->palette();
+    p.setColor(QPalette::Button, Twips::colour(0xC0C0C0));
+    button->setPalette(p);
+    button->setFont(sansSerif(8.25));
+}
+} // namespace
+
+clockFrm::clockFrm(Program &program, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_program(program)
+{
+    setObjectName(QStringLiteral("clockFrm"));
+    setWindowTitle(QStringLiteral("clock"));
+    setFont(Twips::font(QStringLiteral("Verdana"), 12));
+    const QRect area = Twips::rect(1185, 1440, 6180, 3510);
+    setFixedSize(area.size());
+    move(area.topLeft());
+    buildControls();
+    Timer1 = new SecondTicker(m_program.time(), [this] { Timer1_Timer(); }, this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+}
+
+clockFrm::~clockFrm() = default;
+
+void clockFrm::buildControls()
+{
+    clockTime = new QLabel(this);
+    Twips::place(clockTime, "clockTime", 375, 300, 4065, 1215);
+    clockTime->setFont(Twips::font(QStringLiteral("Verdana"), 42));
+    clockTime->setToolTip(QStringLiteral("current time"));
+
+    beepBx = new QCheckBox(QStringLiteral("Beep On/Off"), this);
+    Twips::place(beepBx, "beepBx", 375, 1815, 1740, 345);
+    beepBx->setFont(sansSerif(9.75));
+    beepBx->setToolTip(QStringLiteral("Turn alarm on/off"));
+    beepBx->setChecked(true);
+
+    beepTime = new QLineEdit(this);
+    Twips::place(beepTime, "beepTime", 2250, 1800, 1080, 330);
+    beepTime->setFont(sansSerif(12));
+    beepTime->setToolTip(QStringLiteral("Enter an alarm time"));
+
+    beepDate = new QLineEdit(this);
+    Twips::place(beepDate, "beepDate", 3375, 1800, 1080, 330);
+    beepDate->setFont(sansSerif(12));
+    beepDate->setToolTip(QStringLiteral("Enter an alarm date"));
+
+    const auto arrow = [this](ArrowImage::Direction direction, const char *name, int left,
+                              const char *tip) {
+        auto *image = new ArrowImage(direction, this);
+        Twips::place(image, name, left, 2205, 240, 240);
+        image->setToolTip(QLatin1String(tip));
+        return image;
+    };
+    using Dir = ArrowImage::Direction;
+    arrowLeft2 = arrow(Dir::Left, "arrowLeft2", 2520, "decrease time by 1 minute");
+    arrowRight2 = arrow(Dir::Right, "arrowRight2", 2880, "increase time by 1 minute");
+    arrowLeft1 = arrow(Dir::Left, "arrowLeft1", 3600, "decrease date by 1 day");
+    arrowRight1 = arrow(Dir::Right, "arrowRight1", 3960, "increase date by 1 day");
+
+    Frame1 = new QFrame(this);
+    Twips::place(Frame1, "Frame1", 480, 2775, 4065, 615);
+    Frame1->setFrameShape(QFrame::Box);
+    Frame1->setFrameShadow(QFrame::Sunken);
+
+    Option1 = new QRadioButton(QStringLiteral("short alarm"), Frame1);
+    Twips::place(Option1, "Option1", 120, 270, 1455, 270);
+    Option1->setFont(Twips::font(QStringLiteral("Verdana"), 9.75));
+    Option1->setChecked(true);
+
+    // Laid over Frame1 but a child of the window, so the toolkit does not make
+    // the two exclusive; the click handlers do.
+    Option2 = new QRadioButton(QStringLiteral("long alarm"), this);
+    Twips::place(Option2, "Option2", 2520, 3045, 1455, 270);
+    Option2->setFont(sansSerif(9.75));
+
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    Twips::place(OKButton, "OKButton", 4620, 150, 1400, 375);
+    OKButton->setToolTip(QStringLiteral("acknowledge/toggle alarm"));
+    greyButton(OKButton);
+
+    runBtn = new QPushButton(QStringLiteral(" Edit Commands "), this);
+    Twips::place(runBtn, "runBtn", 4620, 675, 1400, 600);
+    runBtn->setToolTip(QStringLiteral("add a command file to be run at a specified date & time"));
+    greyButton(runBtn);
+
+    Frame2 = new QFrame(this);
+    Twips::place(Frame2, "Frame2", 4620, 1350, 1395, 990);
+    Frame2->setFrameShape(QFrame::Box);
+    Frame2->setFrameShadow(QFrame::Sunken);
+
+    check2 = new QCheckBox(QStringLiteral("Run Queued Commands"), this);
+    Twips::place(check2, "check2", 4680, 1575, 1260, 660);
+    check2->setFont(sansSerif(8.25));
+    check2->setToolTip(QStringLiteral("run saved commands? toggle "));
+    check2->setStyleSheet(QStringLiteral("QCheckBox { padding: 0px; }"));
+
+    aboutBtn = new QPushButton(QStringLiteral("About"), this);
+    Twips::place(aboutBtn, "aboutBtn", 4590, 2475, 1400, 375);
+    aboutBtn->setToolTip(QStringLiteral("view About information"));
+    aboutBtn->setFont(sansSerif(8.25));
+
+    exitBtn = new QPushButton(QStringLiteral("Close"), this);
+    Twips::place(exitBtn, "exitBtn", 4590, 3015, 1400, 375);
+    exitBtn->setToolTip(QStringLiteral("exit"));
+    exitBtn->setFont(sansSerif(8.25));
+
+    connect(OKButton, &QPushButton::clicked, this, &clockFrm::OKButton_Click);
+    // The toolkit raises these clicks also when the program changes the value.
+    connect(beepBx, &QCheckBox::toggled, this, &clockFrm::beepBx_Click);
+    connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            Option1_Click();
+    });
+    connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            Option2_Click();
+    });
+    connect(arrowLeft2, &ArrowImage::clicked, this, &clockFrm::arrowLeft2_Click);
+    connect(arrowRight2, &ArrowImage::clicked, this, &clockFrm::arrowRight2_Click);
+    connect(arrowLeft1, &ArrowImage::clicked, this, &clockFrm::arrowLeft1_Click);
+    connect(arrowRight1, &ArrowImage::clicked, this, &clockFrm::arrowRight1_Click);
+    connect(runBtn, &QPushButton::clicked, this, &clockFrm::runBtn_Click);
+    connect(aboutBtn, &QPushButton::clicked, this, &clockFrm::aboutBtn_Click);
+    connect(exitBtn, &QPushButton::clicked, this, &clockFrm::exitBtn_Click);
+}
+
+void clockFrm::Form_Load()
+{
+    ClockModule::setDbPath(m_program);
+    const QDateTime now = m_program.time().now();
+    beepDate->setText(TimeText::systemDateText(now.date()));
+    clockTime->setText(TimeText::clockText(now.time()));
+    show();
+    // An alarm one minute ahead that passes midnight belongs to tomorrow.
+    const AlarmRule::Alarm alarm = AlarmRule::oneMinuteAhead(now);
+    beepDate->setText(alarm.date);
+    beepTime->setText(alarm.time);
+    m_program.lastCmdText.clear();
+    Timer1->start();
+}
+
+void clockFrm::Timer1_Timer()
+{
+    // A failing step never stops the tick: the clock and the runner go on.
+    try {
+        const QDateTime now = m_program.time().now();
+        clockTime->setText(TimeText::clockText(now.time()));
+
+        const QString override = m_program.alarmDateOverride.toString();
+        if (!override.isEmpty())
+            beepDate->setText(override);
+
+        if (AlarmRule::state(beepBx->isChecked(), beepDate->text(), beepTime->text(), now) !=
+            AlarmRule::State::Quiet)
+            beepIt();
+    } catch (...) {
+    }
+    try {
+        runCommands_();
+    } catch (...) {
+    }
+}
+
+void clockFrm::beepIt()
+{
+    if (Option1->isChecked()) {
+        Option2->setChecked(false);
+        m_program.beeper().beep();
+        return;
+    }
+    // The beeper plays the run after the tick, so the window never waits for it.
+    for (beepCount = 1; beepCount <= longAlarmBeeps; ++beepCount)
+        m_program.beeper().beep();
+}
+
+void clockFrm::runCommands_()
+{
+}
+
+QString clockFrm::alarmTime() const
+{
+    return beepTime->text();
+}
+
+bool clockFrm::isTicking() const
+{
+    return Timer1->isActive();
+}
+
+void clockFrm::OKButton_Click()
+{
+    beepBx->setChecked(!beepBx->isChecked());
+    const QString message = QStringLiteral("Scheduled Programs: ") + crlf + crlf + m_runLog;
+    if (!m_program.lastCmdText.isEmpty())
+        m_program.dialogs().message(this, message, m_program.msgTitle, Dialogs::Icon::Information);
+}
+
+void clockFrm::beepBx_Click()
+{
+    if (!Option1->isChecked() && !Option2->isChecked())
+        Option1->setChecked(true);
+}
+
+void clockFrm::Option1_Click()
+{
+    Option2->setChecked(false);
+}
+
+void clockFrm::Option2_Click()
+{
+    Option1->setChecked(false);
+}
+
+void clockFrm::arrowRight2_Click()
+{
+    QString time = beepTime->text();
+    if (!ClockModule::stepMinuteUp(time)) {
+        m_program.beeper().beep();
+        return;
+    }
+    beepTime->setText(time);
+}
+
+void clockFrm::arrowLeft2_Click()
+{
+    QString time = beepTime->text();
+    QString date = beepDate->text();
+    if (!ClockModule::stepMinuteDown(time, date)) {
+        m_program.beeper().beep();
+        return;
+    }
+    beepTime->setText(time);
+    beepDate->setText(date);
+}
+
+void clockFrm::stepDate(int days)
+{
+    QString date = beepDate->text();
+    if (!ClockModule::stepDay(date, days)) {
+        m_program.beeper().beep();
+        return;
+    }
+    beepDate->setText(date);
+}
+
+void clockFrm::arrowRight1_Click()
+{
+    stepDate(1);
+}
+
+void clockFrm::arrowLeft1_Click()
+{
+    stepDate(-1);
+}
+
+void clockFrm::runBtn_Click()
+{
+    hide();
+    if (!m_program.showEditor())
+        show();
+}
+
+void clockFrm::aboutBtn_Click()
+{
+    hide();
+    if (!m_program.showAbout())
+        show();
+}
+
+void clockFrm::exitBtn_Click()
+{
+    close();
+}

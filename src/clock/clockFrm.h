@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <QWidget>
+
+class ArrowImage;
+class Program;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class SecondTicker;
+
+// The clock window: the time, the alarm and its settings, and the once-a-second
+// hand-over to the runner of due commands. Its tick goes on while it is hidden.
+class clockFrm : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int longAlarmBeeps = 30;
+
+    explicit clockFrm(Program &program, QWidget *parent = nullptr);
+    ~clockFrm() override;
+
+    void Form_Load();
+    // One tick; the window's own timer calls it just after each whole second.
+    void Timer1_Timer();
+    void beepIt();
+    void runCommands_();
+
+    [[nodiscard]] const QString &runLog() const noexcept { return m_runLog; }
+    [[nodiscard]] QString alarmTime() const;
+    [[nodiscard]] bool isTicking() const;
+
+private:
+    void OKButton_Click();
+    void beepBx_Click();
+    void Option1_Click();
+    void Option2_Click();
+    void arrowLeft2_Click();
+    void arrowRight2_Click();
+    void arrowLeft1_Click();
+    void arrowRight1_Click();
+    void runBtn_Click();
+    void aboutBtn_Click();
+    void exitBtn_Click();
+
+    void buildControls();
+    void stepDate(int days);
+
+    Program &m_program;
+    QLabel *clockTime = nullptr;
+    QCheckBox *beepBx = nullptr;
+    QLineEdit *beepTime = nullptr;
+    QLineEdit *beepDate = nullptr;
+    ArrowImage *arrowLeft2 = nullptr;
+    ArrowImage *arrowRight2 = nullptr;
+    ArrowImage *arrowLeft1 = nullptr;
+    ArrowImage *arrowRight1 = nullptr;
+    QFrame *Frame1 = nullptr;
+    QRadioButton *Option1 = nullptr;
+    QRadioButton *Option2 = nullptr;
+    QPushButton *OKButton = nullptr;
+    QPushButton *runBtn = nullptr;
+    QFrame *Frame2 = nullptr;
+    QCheckBox *check2 = nullptr;
+    QPushButton *aboutBtn = nullptr;
+    QPushButton *exitBtn = nullptr;
+    SecondTicker *Timer1 = nullptr;
+
+    // The run log, appended by the runner and shown by OK.
+    QString m_runLog;
+    int beepCount = 0;
+};

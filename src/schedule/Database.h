@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <memory>
+
+// An open schedule file. Shared, writable, with a busy timeout so another
+// program writing at the same time never makes a read or a store fail.
+class Database
+{
+public:
+    // Opens the schedule at `path`, creating the file and Table1 when the file
+    // is missing or empty. A file that is not a schedule is never written:
+    // throws ScheduleError naming the file and what is wrong.
+    [[nodiscard]] static std::shared_ptr<Database> open(const QString &path);
+
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    [[nodiscard]] const QString &path() const noexcept { return m_path; }
+    [[nodiscard]] QSqlDatabase connection() const;
+
+    // Runs a statement that returns no rows (written in the schedule's SQL
+    // dialect, as DataModule builds it). Throws ScheduleError on failure.
+    void execute(const QString &statement);
+
+private:
+    Database(QString path, QString connectionName);
+
+    QString m_path;
+    QString m_connectionName;
+};

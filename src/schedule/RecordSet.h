@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class Database;
+
+// A cursor over schedule rows, updatable. Right after opening it stands on its
+// first row, if any. Values are typed: RunYN a bool, cmdDate a QDate, cmdTime
+// a QTime, the others QString; NULL is an invalid QVariant. Column names are
+// matched without regard to case. Where there is no current row, reading or
+// changing a value, Edit, Delete and a move beyond the ends throw
+// ScheduleError 3021.
+class RecordSet
+{
+public:
+    // All rows of `table` in the table's order.
+    [[nodiscard]] static std::unique_ptr<RecordSet> openTable(std::shared_ptr<Database> db,
+                                                              const QString &table);
+    // The rows of a statement in the schedule's SQL dialect.
+    [[nodiscard]] static std::unique_ptr<RecordSet> openQuery(std::shared_ptr<Database> db,
+                                                              const QString &statement);
+
+    virtual ~RecordSet() = default;
+
+    // Past the last row / before the first.
+    [[nodiscard]] virtual bool eof() const = 0;
+    [[nodiscard]] virtual bool bof() const = 0;
+    [[nodiscard]] virtual bool hasCurrent() const = 0;
+    // Exact after moveLast.
+    [[nodiscard]] virtual int recordCount() const = 0;
+
+    virtual void moveFirst() = 0;
+    virtual void moveLast() = 0;
+    virtual void moveNext() = 0;
+    virtual void movePrevious() = 0;
+
+    // A new, empty row; stored by update().
+    virtual void addNew() = 0;
+    virtual void edit() = 0;
+    // Stores the new or edited row.
+    virtual void update() = 0;
+    virtual void cancelUpdate() = 0;
+    [[nodiscard]] virtual bool editing() const = 0;
+    // Afterwards there is no current row until the next move.
+    virtual void deleteCurrent() = 0;
+
+    [[nodiscard]] virtual QVariant bookmark() const = 0;
+    virtual void setBookmark(const QVariant &bookmark) = 0;
+    // The bookmark of the row stored last.
+    [[nodiscard]] virtual QVariant lastModified() const = 0;
+
+    [[nodiscard]] virtual QVariant value(const QString &column) const = 0;
+    // Only while adding or editing.
+    virtual void setValue(const QString &column, const QVariant &value) = 0;
+    [[nodiscard]] virtual QStringList columnNames() const = 0;
+};

@@ -1,0 +1,32 @@
+#include "AppInfo.h"
+
+namespace AppInfo {
+QString title()
+{
+    return QStringLiteral("Chimewell");
+}
+int versionMajor()
+{
+    return CHIMEWELL_VERSION_MAJOR;
+}
+int versionMinor()
+{
+    return CHIMEWELL_VERSION_MINOR;
+}
+int versionRevision()
+{
+    return CHIMEWELL_VERSION_PATCH;
+}
+QString description()
+{
+    return QStringLiteral(CHIMEWELL_DESCRIPTION);
+}
+QString copyright()
+{
+    return QStringLiteral("Copyright \u00A9 2026 The Chimewell developers");
+}
+QString contact()
+{
+    return QStringLiteral("chimewell@example.org");
+}
+} // namespace AppInfo

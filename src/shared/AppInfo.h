@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The program's own version information, set once in the build.
+namespace AppInfo {
+QString title();
+int versionMajor();
+int versionMinor();
+int versionRevision();
+QString description();
+QString copyright();
+QString contact();
+} // namespace AppInfo

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// Message box, input box and file-open dialog. An empty title shows the
+// application title.
+class Dialogs
+{
+public:
+    enum class Icon { None, Information, Warning };
+
+    virtual ~Dialogs() = default;
+    virtual void message(QWidget *parent, const QString &text, const QString &title = {},
+                         Icon icon = Icon::None) = 0;
+    // nullopt when the user cancels.
+    [[nodiscard]] virtual std::optional<QString> input(QWidget *parent, const QString &prompt,
+                                                       const QString &title,
+                                                       const QString &defaultAnswer) = 0;
+    // The chosen file, or an empty text when the user cancels.
+    [[nodiscard]] virtual QString openFileName(QWidget *parent) = 0;
+};
+
+class QtDialogs final : public Dialogs
+{
+public:
+    void message(QWidget *parent, const QString &text, const QString &title, Icon icon) override;
+    [[nodiscard]] std::optional<QString> input(QWidget *parent, const QString &prompt,
+                                               const QString &title,
+                                               const QString &defaultAnswer) override;
+    [[nodiscard]] QString openFileName(QWidget *parent) override;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Services.h"
+
+#include <QString>
+#include <QVariant>
+
+// The program object: the values all windows share, the services, and the
+// way one window reaches another. Windows never include each other.
+class Program
+{
+public:
+    virtual ~Program() = default;
+
+    // Full path of the schedule file.
+    QString dbPath;
+    // The command text the editor remembered last; while set, OK shows the run log.
+    QString lastCmdText;
+    // Title of the run-log message box.
+    QString msgTitle;
+    // The editor's date text at its last change; while set the clock's alarm
+    // date follows it.
+    QVariant alarmDateOverride;
+
+    [[nodiscard]] virtual TimeSource &time() const = 0;
+    [[nodiscard]] virtual Beeper &beeper() const = 0;
+    [[nodiscard]] virtual Dialogs &dialogs() const = 0;
+    [[nodiscard]] virtual Launcher &launcher() const = 0;
+    [[nodiscard]] virtual Registry &registry() const = 0;
+    [[nodiscard]] virtual ProcessStarter &processes() const = 0;
+
+    // Each shows its window, creating it (and running its load) when it has
+    // none. False when the program has no such window.
+    virtual bool showClock() = 0;
+    virtual bool showEditor() = 0;
+    virtual bool showList() = 0;
+    virtual bool showAbout() = 0;
+
+    // The clock window's alarm time text (the editor starts from it).
+    [[nodiscard]] virtual QString clockAlarmTime() = 0;
+    // Walks the editor to the row whose ID reads `id`, opening the editor when
+    // it is closed. Changes nothing when the editor has no rows.
+    virtual void editorShowRow(const QString &id) = 0;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// Read access to the system registry where there is one.
+class Registry
+{
+public:
+    static constexpr std::uint32_t LocalMachine = 0x80000002u;
+    static constexpr std::uint32_t TypeText = 1;
+    static constexpr std::uint32_t TypeNumber = 4;
+
+    struct Value
+    {
+        std::uint32_t type = 0;
+        QByteArray data; // as stored: text without its NUL, or 4 little-endian bytes
+    };
+
+    virtual ~Registry() = default;
+    // nullopt when the key or the value cannot be read.
+    [[nodiscard]] virtual std::optional<Value> read(std::uint32_t root, const QString &keyName,
+                                                    const QString &valueName) = 0;
+};

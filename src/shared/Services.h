@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Beeper.h"
+#include "Dialogs.h"
+#include "Launcher.h"
+#include "ProcessStarter.h"
+#include "Registry.h"
+#include "TimeSource.h"
+
+#include <memory>
+
+// The program's ways to the outside world. The program object owns them;
+// tests hand in fakes.
+struct Services
+{
+    std::unique_ptr<TimeSource> time;
+    std::unique_ptr<Beeper> beeper;
+    std::unique_ptr<Dialogs> dialogs;
+    std::unique_ptr<Launcher> launcher;
+    std::unique_ptr<Registry> registry;
+    std::unique_ptr<ProcessStarter> processes;
+};

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "Beeper.h"
+#include "Dialogs.h"
+#include "Launcher.h"
+#include "ProcessStarter.h"
+#include "Registry.h"
+#include "TimeSource.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+
+// A clock that only moves when the test moves it; its seconds never pass on
+// their own, so no tick comes unasked.
+class FakeTimeSource final : public TimeSource
+{
+public:
+    explicit FakeTimeSource(QDateTime now) : m_now(std::move(now)) {}
+    [[nodiscard]] QDateTime now() const override { return m_now; }
+    [[nodiscard]] int msecsToNextSecond() const override { return 24 * 3600 * 1000; }
+    void set(const QDateTime &now) { m_now = now; }
+    void advance(int seconds) { m_now = m_now.addSecs(seconds); }
+
+private:
+    QDateTime m_now;
+};
+
+class FakeBeeper final : public Beeper
+{
+public:
+    void beep() override { ++beeps; }
+    int beeps = 0;
+};
+
+class FakeDialogs final : public Dialogs
+{
+public:
+    struct Message
+    {
+        QString text;
+        QString title;
+        Icon icon;
+    };
+    void message(QWidget *, const QString &text, const QString &title, Icon icon) override
+    {
+        messages.push_back({text, title, icon});
+    }
+    std::optional<QString> input(QWidget *, const QString &prompt, const QString &title,
+                                 const QString &defaultAnswer) override
+    {
+        prompts.push_back({prompt, title, defaultAnswer});
+        if (inputAnswers.empty())
+            return std::nullopt;
+        const QString answer = inputAnswers.front();
+        inputAnswers.pop_front();
+        if (answer.isNull())
+            return std::nullopt;
+        return std::make_optional(answer);
+    }
+    QString openFileName(QWidget *) override
+    {
+        ++fileDialogs;
+        if (fileAnswers.empty())
+            return {};
+        QString answer = fileAnswers.front();
+        fileAnswers.pop_front();
+        return answer;
+    }
+
+    struct Prompt
+    {
+        QString prompt;
+        QString title;
+        QString defaultAnswer;
+    };
+    std::vector<Message> messages;
+    std::vector<Prompt> prompts;
+    // A null QString answers as Cancel.
+    std::deque<QString> inputAnswers;
+    // An empty text answers as Cancel.
+    std::deque<QString> fileAnswers;
+    int fileDialogs = 0;
+};
+
+class FakeLauncher final : public Launcher
+{
+public:
+    void open(QWidget *owner, const QString &commandText) override
+    {
+        owners.push_back(owner);
+        opened.push_back(commandText);
+    }
+    QStringList opened;
+    std::vector<QWidget *> owners;
+};
+
+class FakeRegistry final : public Registry
+{
+public:
+    std::optional<Value> read(std::uint32_t root, const QString &keyName,
+                              const QString &valueName) override
+    {
+        const QString key = keyName + QLatin1Char('|') + valueName;
+        reads.push_back(key);
+        if (root != LocalMachine || !values.contains(key))
+            return std::nullopt;
+        return values.value(key);
+    }
+    void setText(const QString &keyName, const QString &valueName, const QString &text)
+    {
+        values.insert(keyName + QLatin1Char('|') + valueName, Value{TypeText, text.toLocal8Bit()});
+    }
+    QHash<QString, Value> values;
+    QStringList reads;
+};
+
+class FakeProcessStarter final : public ProcessStarter
+{
+public:
+    bool start(const QString &program, const QStringList &arguments) override
+    {
+        started.push_back(program);
+        startedArguments.push_back(arguments);
+        return startSucceeds;
+    }
+    [[nodiscard]] QString findProgram(const QString &name) const override
+    {
+        return onPath.value(name);
+    }
+    [[nodiscard]] bool fileExists(const QString &path) const override
+    {
+        return existingFiles.contains(path);
+    }
+    QStringList started;
+    std::vector<QStringList> startedArguments;
+    bool startSucceeds = true;
+    QHash<QString, QString> onPath;
+    QStringList existingFiles;
+};

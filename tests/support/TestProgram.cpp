@@ -1,0 +1,25 @@
+#include "TestProgram.h"
+
+TestProgram::TestProgram(const QDateTime &now)
+{
+    Services s;
+    auto timeFake = std::make_unique<FakeTimeSource>(now);
+    auto beeperFake = std::make_unique<FakeBeeper>();
+    auto dialogsFake = std::make_unique<FakeDialogs>();
+    auto launcherFake = std::make_unique<FakeLauncher>();
+    auto registryFake = std::make_unique<FakeRegistry>();
+    auto processesFake = std::make_unique<FakeProcessStarter>();
+    time = timeFake.get();
+    beeper = beeperFake.get();
+    dialogs = dialogsFake.get();
+    launcher = launcherFake.get();
+    registry = registryFake.get();
+    processes = processesFake.get();
+    s.time = std::move(timeFake);
+    s.beeper = std::move(beeperFake);
+    s.dialogs = std::move(dialogsFake);
+    s.launcher = std::move(launcherFake);
+    s.registry = std::move(registryFake);
+    s.processes = std::move(processesFake);
+    program = std::make_unique<ChimewellProgram>(std::move(s), [this] { ++lastWindowClosedCalls; });
+}

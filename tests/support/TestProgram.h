@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ChimewellProgram.h"
+#include "Fakes.h"
+
+#include <QDateTime>
+
+#include <memory>
+
+// A program object on fakes, one per test: nothing shared between tests.
+struct TestProgram
+{
+    explicit TestProgram(const QDateTime &now = QDateTime(QDate(2002, 1, 2), QTime(14, 59, 30)));
+
+    FakeTimeSource *time;
+    FakeBeeper *beeper;
+    FakeDialogs *dialogs;
+    FakeLauncher *launcher;
+    FakeRegistry *registry;
+    FakeProcessStarter *processes;
+    int lastWindowClosedCalls = 0;
+    std::unique_ptr<ChimewellProgram> program;
+};
