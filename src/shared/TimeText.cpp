@@ -1,6 +1,7 @@
 #include "TimeText.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <utility>
@@ -27,10 +28,11 @@ QString withoutZone(QString format)
 // A format that also reads one-digit days, months and hours.
 QString lenient(QString format)
 {
-    format.replace(QLatin1String("dd"), QLatin1String("d"));
-    format.replace(QLatin1String("MM"), QLatin1String("M"));
-    format.replace(QLatin1String("HH"), QLatin1String("H"));
-    format.replace(QLatin1String("hh"), QLatin1String("h"));
+    // Only the two-letter fields: "MMM" (a month name) and "dddd" stay.
+    for (const char *field : {"d", "M", "H", "h"}) {
+        const QString f = QLatin1String(field);
+        format.replace(QRegularExpression(QStringLiteral("(?<!%1)%1%1(?!%1)").arg(f)), f);
+    }
     return format;
 }
 
