@@ -19,19 +19,20 @@ ChimewellProgram::~ChimewellProgram()
 void ChimewellProgram::adopt(QWidget *window)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(window, &QObject::destroyed, [this] { windowGone(); });
+    QObject::connect(window, &QObject::destroyed, [this](QObject *gone) { windowGone(gone); });
 }
 
-void ChimewellProgram::windowGone()
+void ChimewellProgram::windowGone(QObject *gone)
 {
-    // A slot's pointer is already empty when its window's `destroyed` arrives.
-    if (!anyWindowOpen() && m_onLastWindowClosed)
+    // A widget says it is destroyed before its slot's pointer empties.
+    const auto open = [gone](QObject *window) { return window && window != gone; };
+    if (!anyWindowOpen(open) && m_onLastWindowClosed)
         m_onLastWindowClosed();
 }
 
-bool ChimewellProgram::anyWindowOpen() const
+bool ChimewellProgram::anyWindowOpen(const std::function<bool(QObject *)> &open) const
 {
-    return m_clock;
+    return open(m_clock);
 }
 
 clockFrm &ChimewellProgram::clock()

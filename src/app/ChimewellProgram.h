@@ -42,8 +42,8 @@ public:
 private:
     clockFrm &clock();
     void adopt(QWidget *window);
-    void windowGone();
-    [[nodiscard]] bool anyWindowOpen() const;
+    void windowGone(QObject *gone);
+    [[nodiscard]] bool anyWindowOpen(const std::function<bool(QObject *)> &open) const;
 
     Services m_services;
     std::function<void()> m_onLastWindowClosed;

@@ -1,1 +1,271 @@
-int main(){}
+#include "TestProgram.h"
+#include "TimeText.h"
+#include "Twips.h"
+#include "clockFrm.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+template <typename T = QWidget>
+T *control(QWidget *window, const char *name)
+{
+    auto *w = window->findChild<T *>(QLatin1String(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
+} // namespace
+
+class ClockFrmTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void shouldLayOutEveryControl_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("tip");
+        QTest::addColumn<QRect>("twips");
+        auto row = [](const char *name, const char *text, const char *tip, QRect r) {
+            QTest::newRow(name) << name << text << tip << r;
+        };
+        row("clockTime", nullptr, "current time", {375, 300, 4065, 1215});
+        row("beepBx", "Beep On/Off", "Turn alarm on/off", {375, 1815, 1740, 345});
+        row("beepTime", nullptr, "Enter an alarm time", {2250, 1800, 1080, 330});
+        row("beepDate", nullptr, "Enter an alarm date", {3375, 1800, 1080, 330});
+        row("arrowLeft2", nullptr, "decrease time by 1 minute", {2520, 2205, 240, 240});
+        row("arrowRight2", nullptr, "increase time by 1 minute", {2880, 2205, 240, 240});
+        row("arrowLeft1", nullptr, "decrease date by 1 day", {3600, 2205, 240, 240});
+        row("arrowRight1", nullptr, "increase date by 1 day", {3960, 2205, 240, 240});
+        row("Frame1", nullptr, "", {480, 2775, 4065, 615});
+        row("Option1", "short alarm", "", {120, 270, 1455, 270});
+        row("Option2", "long alarm", "", {2520, 3045, 1455, 270});
+        row("OKButton", "OK", "acknowledge/toggle alarm", {4620, 150, 1400, 375});
+        row("runBtn", " Edit Commands ",
+            "add a command file to be run at a specified date & time", {4620, 675, 1400, 600});
+        row("Frame2", nullptr, "", {4620, 1350, 1395, 990});
+        row("check2", "Run Queued Commands", "run saved commands? toggle ", {4680, 1575, 1260, 660});
+        row("aboutBtn", "About", "view About information", {4590, 2475, 1400, 375});
+        row("exitBtn", "Close", "exit", {4590, 3015, 1400, 375});
+    }
+    void shouldLayOutEveryControl()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, tip);
+        QFETCH(QRect, twips);
+        TestProgram t;
+        t.program->showClock();
+        clockFrm *window = t.program->clockWindow();
+        auto *w = control(window, name.toLatin1().constData());
+        QCOMPARE(w->geometry(), Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
+        QCOMPARE(w->toolTip(), tip);
+        if (!text.isNull())
+            QCOMPARE(qobject_cast<QAbstractButton *>(w)->text(), text);
+    }
+
+    void windowShouldStartAsTheClockWithAnAlarmAMinuteAhead()
+    {
+        TestProgram t(QDateTime(QDate(2002, 1, 2), QTime(14, 59, 30)));
+        t.program->lastCmdText = QStringLiteral("left over");
+        t.program->showClock();
+        clockFrm *window = t.program->clockWindow();
+        QCOMPARE(window->windowTitle(), QStringLiteral("clock"));
+        QCOMPARE(window->size(), Twips::rect(0, 0, 6180, 3510).size());
+        QVERIFY(window->isVisible());
+        QCOMPARE(control<QLineEdit>(window, "beepTime")->text(), QStringLiteral("15:00:30"));
+        QCOMPARE(control<QLineEdit>(window, "beepDate")->text(),
+                 TimeText::systemDateText(QDate(2002, 1, 2)));
+        QVERIFY(control<QCheckBox>(window, "beepBx")->isChecked());
+        QVERIFY(control<QRadioButton>(window, "Option1")->isChecked());
+        QVERIFY(!control<QCheckBox>(window, "check2")->isChecked());
+        QVERIFY(t.program->lastCmdText.isEmpty());
+        QVERIFY(t.program->dbPath.endsWith(QStringLiteral("Clock.mdb")));
+        QVERIFY(window->isTicking());
+    }
+
+    void tickShouldShowTheTimeAndRingFromTheAlarmOn_data()
+    {
+        QTest::addColumn<bool>("longAlarm");
+        QTest::newRow("short alarm") << false;
+        QTest::newRow("long alarm") << true;
+    }
+    void tickShouldShowTheTimeAndRingFromTheAlarmOn()
+    {
+        QFETCH(bool, longAlarm);
+        TestProgram t(QDateTime(QDate(2002, 1, 2), QTime(14, 59, 30)));
+        t.program->showClock();
+        clockFrm *window = t.program->clockWindow();
+        if (longAlarm)
+            QTest::mouseClick(control(window, "Option2"), Qt::LeftButton);
+        QCOMPARE(control<QRadioButton>(window, "Option1")->isChecked(), !longAlarm);
+        const int perTick = longAlarm ? clockFrm::longAlarmBeeps : 1;
+
+        t.time->set(QDateTime(QDate(2002, 1, 2), QTime(15, 0, 29)));
+        window->Timer1_Timer();
+        QCOMPARE(control<QLabel>(window, "clockTime")->text(), QStringLiteral("15:00:29"));
+        QCOMPARE(t.beeper->beeps, 0);
+
+        t.time->advance(1);
+        window->Timer1_Timer();
+        QCOMPARE(t.beeper->beeps, perTick);
+        t.time->advance(1);
+        window->Timer1_Timer();
+        QCOMPARE(t.beeper->beeps, 2 * perTick);
+
+        // OK acknowledges; a second OK arms it again while the time has come.
+        QTest::mouseClick(control(window, "OKButton"), Qt::LeftButton);
+        t.time->advance(1);
+        window->Timer1_Timer();
+        QCOMPARE(t.beeper->beeps, 2 * perTick);
+        QTest::mouseClick(control(window, "OKButton"), Qt::LeftButton);
+        window->Timer1_Timer();
+        QCOMPARE(t.beeper->beeps, 3 * perTick);
+    }
+
+    void pastAlarmShouldRingEveryTickAfterMidnight()
+    {
+        TestProgram t(QDateTime(QDate(2002, 1, 2), QTime(23, 0)));
+        t.program->showClock();
+        clockFrm *window = t.program->clockWindow();
+        t.time->set(QDateTime(QDate(2002, 1, 4), QTime(0, 0, 1)));
+        for (int i = 0; i < 3; ++i)
+            window->Timer1_Timer();
+        QCOMPARE(t.beeper->beeps, 3);
+    }
+
+    void tickShouldCopyTheEditorsDate()
+    {
+        TestProgram t;
+        t.program->showClock();
+        clockFrm *window = t.program->clockWindow();
+        const QString date = TimeText::systemDateText(QDate(2030, 5, 6));
+        t.program->alarmDateOverride = date;
+        window->Timer1_Timer();
+        QCOMPARE(control<QLineEdit>(window, "beepDate")->text(), date);
+        // The arrows change it only until the next tick copies it back.
+        QTest::mouseClick(control(window, "arrowRight1"), Qt::LeftButton);
+        QCOMPARE(control<QLineEdit>(window, "beepDate")->text(),
+                 TimeText::systemDateText(QDate(2030, 5, 7)));
+        window->Timer1_Timer();
+        QCOMPARE(control<QLineEdit>(window, "beepDate")->text(), date);
+    }
+
+    void unreadableAlarmShouldNeitherRingNorStopTheClock()
+    {
+        TestProgram t;
+        t.program->showClock();
+        clockFrm *window = t.program->clockWindow();
+        control<QLineEdit>(window, "beepDate")->setText(QStringLiteral("someday"));
+        t.time->advance(120);
+        window->Timer1_Timer();
+        QCOMPARE(t.beeper->beeps, 0);
+        QCOMPARE(control<QLabel>(window, "clockTime")->text(),
+                 TimeText::clockText(t.time->now().time()));
+    }
+
+    void okShouldShowTheRunLogOnlyWhileACommandIsRemembered()
+    {
+        TestProgram t;
+        t.program->showClock();
+        clockFrm *window = t.program->clockWindow();
+        QTest::mouseClick(control(window, "OKButton"), Qt::LeftButton);
+        QVERIFY(t.dialogs->messages.empty());
+        QVERIFY(!control<QCheckBox>(window, "beepBx")->isChecked());
+
+        t.program->lastCmdText = QStringLiteral("/usr/bin/true");
+        QTest::mouseClick(control(window, "OKButton"), Qt::LeftButton);
+        QCOMPARE(t.dialogs->messages.size(), std::size_t(1));
+        QCOMPARE(t.dialogs->messages[0].text, QStringLiteral("Scheduled Programs: \r\n\r\n"));
+        QCOMPARE(t.dialogs->messages[0].icon, Dialogs::Icon::Information);
+        QVERIFY(t.dialogs->messages[0].title.isEmpty());
+        QVERIFY(control<QCheckBox>(window, "beepBx")->isChecked());
+    }
+
+    void optionsShouldExcludeEachOther()
+    {
+        TestProgram t;
+        t.program->showClock();
+        clockFrm *window = t.program->clockWindow();
+        auto *shortAlarm = control<QRadioButton>(window, "Option1");
+        auto *longAlarm = control<QRadioButton>(window, "Option2");
+        QTest::mouseClick(longAlarm, Qt::LeftButton);
+        QVERIFY(longAlarm->isChecked() && !shortAlarm->isChecked());
+        QTest::mouseClick(shortAlarm, Qt::LeftButton);
+        QVERIFY(shortAlarm->isChecked() && !longAlarm->isChecked());
+    }
+
+    void arrowsShouldStepTheAlarm_data()
+    {
+        QTest::addColumn<QString>("arrow");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QTime>("timeAfter");
+        QTest::addColumn<int>("daysAfter");
+        QTest::newRow("minute up") << "arrowRight2" << "23:59:30" << QTime(0, 0, 30) << 0;
+        QTest::newRow("minute down below midnight")
+            << "arrowLeft2" << "00:00:15" << QTime(23, 59, 15) << -1;
+        QTest::newRow("day up") << "arrowRight1" << "10:00:00" << QTime(10, 0) << 1;
+        QTest::newRow("day down") << "arrowLeft1" << "10:00:00" << QTime(10, 0) << -1;
+    }
+    void arrowsShouldStepTheAlarm()
+    {
+        QFETCH(QString, arrow);
+        QFETCH(QString, time);
+        QFETCH(QTime, timeAfter);
+        QFETCH(int, daysAfter);
+        TestProgram t;
+        t.program->showClock();
+        clockFrm *window = t.program->clockWindow();
+        auto *timeField = control<QLineEdit>(window, "beepTime");
+        auto *dateField = control<QLineEdit>(window, "beepDate");
+        const QDate day(2002, 3, 1);
+        timeField->setText(time);
+        dateField->setText(TimeText::systemDateText(day));
+        QTest::mouseClick(control(window, arrow.toLatin1().constData()), Qt::LeftButton);
+        QCOMPARE(TimeText::readTime(timeField->text()), std::optional<QTime>(timeAfter));
+        QCOMPARE(TimeText::readDate(dateField->text()), std::optional<QDate>(day.addDays(daysAfter)));
+        QCOMPARE(t.beeper->beeps, 0);
+    }
+
+    void arrowOnUnreadableTextShouldBeepAndLeaveIt()
+    {
+        TestProgram t;
+        t.program->showClock();
+        clockFrm *window = t.program->clockWindow();
+        auto *timeField = control<QLineEdit>(window, "beepTime");
+        timeField->setText(QStringLiteral("teatime"));
+        QTest::mouseClick(control(window, "arrowRight2"), Qt::LeftButton);
+        QCOMPARE(timeField->text(), QStringLiteral("teatime"));
+        QCOMPARE(t.beeper->beeps, 1);
+    }
+
+    void hiddenClockShouldGoOnTicking()
+    {
+        TestProgram t;
+        t.program->showClock();
+        clockFrm *window = t.program->clockWindow();
+        window->hide();
+        QVERIFY(window->isTicking());
+    }
+
+    void closeShouldEndTheProgram()
+    {
+        TestProgram t;
+        t.program->showClock();
+        QTest::mouseClick(control(t.program->clockWindow(), "exitBtn"), Qt::LeftButton);
+        QTRY_VERIFY(!t.program->clockWindow());
+        QCOMPARE(t.lastWindowClosedCalls, 1);
+    }
+};
+
+QTEST_MAIN(ClockFrmTest)
+#include "tst_clockfrm.moc"
