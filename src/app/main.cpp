@@ -16,10 +16,11 @@ int main(int argc, char *argv[])
     // The program ends when its last window closes, hidden ones included.
     QApplication::setQuitOnLastWindowClosed(false);
     // The windows name the classic fonts; desktops without them use these.
-    const QStringList sans = {QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"),
-                              QStringLiteral("Liberation Sans"), QStringLiteral("Noto Sans")};
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
-    QFont::insertSubstitutions(QStringLiteral("Verdana"), sans.mid(1));
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Verdana"),
+                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
 
     ChimewellProgram program(ChimewellProgram::systemServices(), [] { QApplication::quit(); });
     program.showClock();

@@ -7,6 +7,7 @@
 #include "SecondTicker.h"
 #include "TimeText.h"
 #include "Twips.h"
+#include "WrappingCheckBox.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -72,6 +73,18 @@ void clockFrm::buildControls()
     Twips::place(beepDate, "beepDate", 3375, 1800, 1080, 330);
     beepDate->setFont(sansSerif(12));
     beepDate->setToolTip(QStringLiteral("Enter an alarm date"));
+    // The narrow fields show a long date or time whole, in a smaller size
+    // only when the table's size would cut it.
+    for (QLineEdit *field : {beepTime, beepDate}) {
+        field->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px; }"));
+        connect(field, &QLineEdit::textChanged, field, [field](const QString &text) {
+            QFont f = sansSerif(12);
+            const int room = field->contentsRect().width() - 4;
+            while (f.pointSizeF() > 8 && QFontMetrics(f).horizontalAdvance(text) > room)
+                f.setPointSizeF(f.pointSizeF() - 0.5);
+            field->setFont(f);
+        });
+    }
 
     const auto arrow = [this](ArrowImage::Direction direction, const char *name, int left,
                               const char *tip) {
@@ -117,11 +130,10 @@ void clockFrm::buildControls()
     Frame2->setFrameShape(QFrame::Box);
     Frame2->setFrameShadow(QFrame::Sunken);
 
-    check2 = new QCheckBox(QStringLiteral("Run Queued Commands"), this);
+    check2 = new WrappingCheckBox(QStringLiteral("Run Queued Commands"), this);
     Twips::place(check2, "check2", 4680, 1575, 1260, 660);
     check2->setFont(sansSerif(8.25));
     check2->setToolTip(QStringLiteral("run saved commands? toggle "));
-    check2->setStyleSheet(QStringLiteral("QCheckBox { padding: 0px; }"));
 
     aboutBtn = new QPushButton(QStringLiteral("About"), this);
     Twips::place(aboutBtn, "aboutBtn", 4590, 2475, 1400, 375);
