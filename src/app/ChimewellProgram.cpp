@@ -1,5 +1,6 @@
 #include "ChimewellProgram.h"
 
+#include "SystemRegistry.h"
 #include "ToolkitBeeper.h"
 #include "clockFrm.h"
 
@@ -13,6 +14,7 @@ ChimewellProgram::ChimewellProgram(Services services, std::function<void()> onLa
 ChimewellProgram::~ChimewellProgram()
 {
     // Windows go before the services they use.
+    delete m_about.data();
     delete m_clock.data();
 }
 
@@ -32,7 +34,7 @@ void ChimewellProgram::windowGone(QObject *gone)
 
 bool ChimewellProgram::anyWindowOpen(const std::function<bool(QObject *)> &open) const
 {
-    return open(m_clock);
+    return open(m_clock) || open(m_about);
 }
 
 clockFrm &ChimewellProgram::clock()
@@ -66,7 +68,14 @@ bool ChimewellProgram::showList()
 
 bool ChimewellProgram::showAbout()
 {
-    return false;
+    if (m_about) {
+        m_about->show();
+        return true;
+    }
+    m_about = new frmAbout(*this);
+    adopt(m_about);
+    m_about->Form_Load();
+    return true;
 }
 
 QString ChimewellProgram::clockAlarmTime()
@@ -84,6 +93,7 @@ Services ChimewellProgram::systemServices()
     s.time = std::make_unique<SystemTimeSource>();
     s.beeper = std::make_unique<PacedBeeper>(toolkitBeep());
     s.dialogs = std::make_unique<QtDialogs>();
+    s.registry = std::make_unique<SystemRegistry>();
     s.processes = std::make_unique<SystemProcessStarter>();
     return s;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "clockFrm.h"
+#include "frmAbout.h"
 
 class QWidget;
 
@@ -35,6 +36,7 @@ public:
 
     // The windows open now, or null; the accessors create nothing.
     [[nodiscard]] clockFrm *clockWindow() const { return m_clock; }
+    [[nodiscard]] frmAbout *aboutWindow() const { return m_about; }
 
     // The real services of the desktop.
     [[nodiscard]] static Services systemServices();
@@ -48,4 +50,5 @@ private:
     Services m_services;
     std::function<void()> m_onLastWindowClosed;
     QPointer<clockFrm> m_clock;
+    QPointer<frmAbout> m_about;
 };

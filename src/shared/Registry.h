@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 
@@ -17,7 +16,7 @@ public:
     struct Value
     {
         std::uint32_t type = 0;
-        QByteArray data; // as stored: text without its NUL, or 4 little-endian bytes
+        QByteArray data; // text in UTF-8, or the bytes as stored (a number: 4, lowest first)
     };
 
     virtual ~Registry() = default;
