@@ -25,9 +25,11 @@ void ArrowImage::paintEvent(QPaintEvent *)
     const qreal h = height();
     QPolygonF arrow;
     if (m_direction == Direction::Left)
-        arrow << QPointF(w * 0.22, h * 0.5) << QPointF(w * 0.72, h * 0.2) << QPointF(w * 0.72, h * 0.8);
+        arrow << QPointF(w * 0.22, h * 0.5) << QPointF(w * 0.72, h * 0.2)
+              << QPointF(w * 0.72, h * 0.8);
     else
-        arrow << QPointF(w * 0.78, h * 0.5) << QPointF(w * 0.28, h * 0.2) << QPointF(w * 0.28, h * 0.8);
+        arrow << QPointF(w * 0.78, h * 0.5) << QPointF(w * 0.28, h * 0.2)
+              << QPointF(w * 0.28, h * 0.8);
     p.setPen(Qt::NoPen);
     p.setBrush(isEnabled() ? QColor(0, 0, 128) : palette().color(QPalette::Mid));
     p.drawPolygon(arrow);

@@ -3,7 +3,6 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
-
 #include <utility>
 
 namespace TimeText {
@@ -140,7 +139,8 @@ std::optional<QDate> readDate(const QString &rawText)
     // never lies in the 1900s.
     if (auto d = tryDate(locale, text, twoDigit))
         return d->year() < 2000 ? d->addYears(100) : *d;
-    for (const auto &[loc, format] : {std::pair{locale, user}, {c, QStringLiteral("yyyy-M-d")},
+    for (const auto &[loc, format] : {std::pair{locale, user},
+                                      {c, QStringLiteral("yyyy-M-d")},
                                       {c, QStringLiteral("M-d-yyyy")}}) {
         if (auto d = tryDate(loc, text, format); d && d->year() >= 1000)
             return d;

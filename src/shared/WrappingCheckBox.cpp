@@ -5,8 +5,7 @@
 #include <QStylePainter>
 
 WrappingCheckBox::WrappingCheckBox(const QString &text, QWidget *parent) : QCheckBox(text, parent)
-{
-}
+{}
 
 QRect WrappingCheckBox::captionRect() const
 {
@@ -27,8 +26,8 @@ void WrappingCheckBox::paintEvent(QPaintEvent *)
     indicator.moveTop((height() - indicator.height()) / 2);
     option.rect = indicator;
     p.drawPrimitive(QStyle::PE_IndicatorCheckBox, option);
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                             QPalette::WindowText));
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     p.drawText(captionRect(), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, text());
     if (hasFocus()) {
         QStyleOptionFocusRect focus;

@@ -12,8 +12,7 @@
 #include <QTest>
 
 namespace {
-template <typename T = QWidget>
-T *control(QWidget *window, const char *name)
+template <typename T = QWidget> T *control(QWidget *window, const char *name)
 {
     auto *w = window->findChild<T *>(QLatin1String(name));
     if (!w)
@@ -50,10 +49,11 @@ private slots:
         row("Option1", "short alarm", "", {120, 270, 1455, 270});
         row("Option2", "long alarm", "", {2520, 3045, 1455, 270});
         row("OKButton", "OK", "acknowledge/toggle alarm", {4620, 150, 1400, 375});
-        row("runBtn", " Edit Commands ",
-            "add a command file to be run at a specified date & time", {4620, 675, 1400, 600});
+        row("runBtn", " Edit Commands ", "add a command file to be run at a specified date & time",
+            {4620, 675, 1400, 600});
         row("Frame2", nullptr, "", {4620, 1350, 1395, 990});
-        row("check2", "Run Queued Commands", "run saved commands? toggle ", {4680, 1575, 1260, 660});
+        row("check2", "Run Queued Commands", "run saved commands? toggle ",
+            {4680, 1575, 1260, 660});
         row("aboutBtn", "About", "view About information", {4590, 2475, 1400, 375});
         row("exitBtn", "Close", "exit", {4590, 3015, 1400, 375});
     }
@@ -210,11 +210,14 @@ private slots:
         QTest::addColumn<QString>("time");
         QTest::addColumn<QTime>("timeAfter");
         QTest::addColumn<int>("daysAfter");
-        QTest::newRow("minute up") << "arrowRight2" << "23:59:30" << QTime(0, 0, 30) << 0;
-        QTest::newRow("minute down below midnight")
-            << "arrowLeft2" << "00:00:15" << QTime(23, 59, 15) << -1;
-        QTest::newRow("day up") << "arrowRight1" << "10:00:00" << QTime(10, 0) << 1;
-        QTest::newRow("day down") << "arrowLeft1" << "10:00:00" << QTime(10, 0) << -1;
+        QTest::newRow("minute up") << "arrowRight2"
+                                   << "23:59:30" << QTime(0, 0, 30) << 0;
+        QTest::newRow("minute down below midnight") << "arrowLeft2"
+                                                    << "00:00:15" << QTime(23, 59, 15) << -1;
+        QTest::newRow("day up") << "arrowRight1"
+                                << "10:00:00" << QTime(10, 0) << 1;
+        QTest::newRow("day down") << "arrowLeft1"
+                                  << "10:00:00" << QTime(10, 0) << -1;
     }
     void arrowsShouldStepTheAlarm()
     {
@@ -232,7 +235,8 @@ private slots:
         dateField->setText(TimeText::systemDateText(day));
         QTest::mouseClick(control(window, arrow.toLatin1().constData()), Qt::LeftButton);
         QCOMPARE(TimeText::readTime(timeField->text()), std::optional<QTime>(timeAfter));
-        QCOMPARE(TimeText::readDate(dateField->text()), std::optional<QDate>(day.addDays(daysAfter)));
+        QCOMPARE(TimeText::readDate(dateField->text()),
+                 std::optional<QDate>(day.addDays(daysAfter)));
         QCOMPARE(t.beeper->beeps, 0);
     }
 

@@ -18,12 +18,18 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("padded");
-        QTest::newRow("hour") << "9:05:07" << "09:05:07";
-        QTest::newRow("minute") << "14:5:07" << "14:05:07";
-        QTest::newRow("second") << "14:05:7" << "14:05:07";
-        QTest::newRow("all three") << "9:5:7" << "09:05:07";
-        QTest::newRow("12-hour marker kept") << "2:05:07 PM" << "02:05:07 PM";
-        QTest::newRow("already padded") << "14:05:07" << "14:05:07";
+        QTest::newRow("hour") << "9:05:07"
+                              << "09:05:07";
+        QTest::newRow("minute") << "14:5:07"
+                                << "14:05:07";
+        QTest::newRow("second") << "14:05:7"
+                                << "14:05:07";
+        QTest::newRow("all three") << "9:5:7"
+                                   << "09:05:07";
+        QTest::newRow("12-hour marker kept") << "2:05:07 PM"
+                                             << "02:05:07 PM";
+        QTest::newRow("already padded") << "14:05:07"
+                                        << "14:05:07";
     }
     void padTimeShouldPadEachField()
     {
@@ -39,17 +45,25 @@ private slots:
         QTest::addColumn<int>("step");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("wrapsBelowMidnight");
-        QTest::newRow("up across midnight") << "de_DE" << "23:59:30" << 1 << "00:00:30" << false;
-        QTest::newRow("up across the hour") << "de_DE" << "09:59:00" << 1 << "10:00:00" << false;
-        QTest::newRow("up keeps seconds") << "en_GB" << "14:05:59" << 1 << "14:06:59" << false;
-        QTest::newRow("down across midnight") << "de_DE" << "00:00:15" << -1 << "23:59:15" << true;
-        QTest::newRow("down across the hour") << "en_GB" << "10:00:00" << -1 << "09:59:00" << false;
-        QTest::newRow("12-hour marker") << "en_US" << "2:04:07 PM" << 1 << "02:05:07 PM" << false;
-        QTest::newRow("12-hour down to AM")
-            << "en_US" << "12:00:07 PM" << -1 << "11:59:07 AM" << false;
+        QTest::newRow("up across midnight") << "de_DE"
+                                            << "23:59:30" << 1 << "00:00:30" << false;
+        QTest::newRow("up across the hour") << "de_DE"
+                                            << "09:59:00" << 1 << "10:00:00" << false;
+        QTest::newRow("up keeps seconds") << "en_GB"
+                                          << "14:05:59" << 1 << "14:06:59" << false;
+        QTest::newRow("down across midnight") << "de_DE"
+                                              << "00:00:15" << -1 << "23:59:15" << true;
+        QTest::newRow("down across the hour") << "en_GB"
+                                              << "10:00:00" << -1 << "09:59:00" << false;
+        QTest::newRow("12-hour marker") << "en_US"
+                                        << "2:04:07 PM" << 1 << "02:05:07 PM" << false;
+        QTest::newRow("12-hour down to AM") << "en_US"
+                                            << "12:00:07 PM" << -1 << "11:59:07 AM" << false;
         QTest::newRow("24-hour text in a 12-hour locale")
-            << "en_US" << "14:04:07" << 1 << "02:05:07 PM" << false;
-        QTest::newRow("ja_JP") << "ja_JP" << "9:04:07" << 1 << "09:05:07" << false;
+            << "en_US"
+            << "14:04:07" << 1 << "02:05:07 PM" << false;
+        QTest::newRow("ja_JP") << "ja_JP"
+                               << "9:04:07" << 1 << "09:05:07" << false;
     }
     void minuteStepsShouldFollowTheUsersFormat()
     {
@@ -96,8 +110,10 @@ private slots:
     {
         QTest::addColumn<QString>("time");
         QTest::addColumn<QString>("date");
-        QTest::newRow("time") << "half past nine" << "02.01.2002";
-        QTest::newRow("date at the midnight wrap") << "00:00:15" << "someday";
+        QTest::newRow("time") << "half past nine"
+                              << "02.01.2002";
+        QTest::newRow("date at the midnight wrap") << "00:00:15"
+                                                   << "someday";
     }
     void unreadableFieldsShouldStayAsTheyWere()
     {
@@ -164,22 +180,30 @@ private slots:
         const int past = int(AlarmRule::State::Past);
         const int due = int(AlarmRule::State::Due);
         const QString today = QStringLiteral("1/2/2002");
-        QTest::newRow("past day") << "en_US" << true << "1/1/2002" << "23:00:00" << QTime(0, 0) << past;
-        QTest::newRow("future day") << "en_US" << true << "1/3/2002" << "00:00:00" << QTime(23, 0) << quiet;
-        QTest::newRow("before") << "en_US" << true << today << "15:00:30" << QTime(15, 0, 29) << quiet;
+        QTest::newRow("past day") << "en_US" << true << "1/1/2002"
+                                  << "23:00:00" << QTime(0, 0) << past;
+        QTest::newRow("future day") << "en_US" << true << "1/3/2002"
+                                    << "00:00:00" << QTime(23, 0) << quiet;
+        QTest::newRow("before") << "en_US" << true << today << "15:00:30" << QTime(15, 0, 29)
+                                << quiet;
         QTest::newRow("at") << "en_US" << true << today << "15:00:30" << QTime(15, 0, 30) << due;
         QTest::newRow("after") << "en_US" << true << today << "15:00:30" << QTime(16, 0) << due;
-        QTest::newRow("unpadded rings") << "en_US" << true << today << "9:30:00" << QTime(9, 30) << due;
+        QTest::newRow("unpadded rings")
+            << "en_US" << true << today << "9:30:00" << QTime(9, 30) << due;
         QTest::newRow("12-hour PM waits for the afternoon")
             << "en_US" << true << today << "02:05:07 PM" << QTime(9, 0) << quiet;
         QTest::newRow("12-hour PM rings on time")
             << "en_US" << true << today << "02:05:07 PM" << QTime(14, 5, 7) << due;
         QTest::newRow("12-hour AM on the second")
             << "en_US" << true << today << "07:30:00 AM" << QTime(7, 30) << due;
-        QTest::newRow("switched off") << "en_US" << false << "1/1/2002" << "00:00:00" << QTime(12, 0) << quiet;
-        QTest::newRow("unreadable date") << "en_US" << true << "soon" << "00:00:00" << QTime(12, 0) << quiet;
-        QTest::newRow("unreadable time") << "en_US" << true << today << "noonish" << QTime(12, 0) << quiet;
-        QTest::newRow("de date") << "de_DE" << true << "02.01.2002" << "12:00:00" << QTime(12, 0) << due;
+        QTest::newRow("switched off") << "en_US" << false << "1/1/2002"
+                                      << "00:00:00" << QTime(12, 0) << quiet;
+        QTest::newRow("unreadable date") << "en_US" << true << "soon"
+                                         << "00:00:00" << QTime(12, 0) << quiet;
+        QTest::newRow("unreadable time")
+            << "en_US" << true << today << "noonish" << QTime(12, 0) << quiet;
+        QTest::newRow("de date") << "de_DE" << true << "02.01.2002"
+                                 << "12:00:00" << QTime(12, 0) << due;
     }
     void alarmShouldSoundFromItsTimeOfDay()
     {
@@ -201,8 +225,8 @@ private slots:
         QTest::addColumn<QString>("time");
         const QDate day(2002, 1, 2);
         QTest::newRow("afternoon") << QDateTime(day, QTime(14, 59, 30)) << day << "15:00:30";
-        QTest::newRow("before midnight") << QDateTime(day, QTime(23, 59, 10)) << day.addDays(1)
-                                         << "00:00:10";
+        QTest::newRow("before midnight")
+            << QDateTime(day, QTime(23, 59, 10)) << day.addDays(1) << "00:00:10";
     }
     void startAlarmShouldBeOneMinuteAhead()
     {

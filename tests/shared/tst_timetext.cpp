@@ -17,10 +17,18 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("time");
         QTest::addColumn<QString>("date");
-        QTest::newRow("en_US") << "en_US" << "2:05:07 PM" << "1/2/2002";
-        QTest::newRow("de_DE") << "de_DE" << "14:05:07" << "02.01.2002";
-        QTest::newRow("en_GB") << "en_GB" << "14:05:07" << "02/01/2002";
-        QTest::newRow("ja_JP") << "ja_JP" << "14:05:07" << "2002/01/02";
+        QTest::newRow("en_US") << "en_US"
+                               << "2:05:07 PM"
+                               << "1/2/2002";
+        QTest::newRow("de_DE") << "de_DE"
+                               << "14:05:07"
+                               << "02.01.2002";
+        QTest::newRow("en_GB") << "en_GB"
+                               << "14:05:07"
+                               << "02/01/2002";
+        QTest::newRow("ja_JP") << "ja_JP"
+                               << "14:05:07"
+                               << "2002/01/02";
     }
     void shouldWriteTheUsersFormats()
     {
@@ -47,17 +55,26 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QTime>("expected");
         const QTime invalid;
-        QTest::newRow("24h unpadded") << "de_DE" << "9:30:00" << QTime(9, 30);
-        QTest::newRow("24h no seconds") << "de_DE" << "9:30" << QTime(9, 30);
-        QTest::newRow("12h in a 24h locale") << "de_DE" << "2:05:07 PM" << QTime(14, 5, 7);
-        QTest::newRow("12h padded") << "en_US" << "02:05:07 PM" << QTime(14, 5, 7);
-        QTest::newRow("12h narrow space") << "en_US" << QString::fromUtf8("2:05:07\u202FPM")
-                                          << QTime(14, 5, 7);
-        QTest::newRow("12h midnight") << "en_US" << "12:00:10 AM" << QTime(0, 0, 10);
-        QTest::newRow("24h in a 12h locale") << "en_US" << "14:05:07" << QTime(14, 5, 7);
-        QTest::newRow("garbage") << "en_US" << "soon" << invalid;
-        QTest::newRow("empty") << "de_DE" << "" << invalid;
-        QTest::newRow("out of range") << "de_DE" << "25:00:00" << invalid;
+        QTest::newRow("24h unpadded") << "de_DE"
+                                      << "9:30:00" << QTime(9, 30);
+        QTest::newRow("24h no seconds") << "de_DE"
+                                        << "9:30" << QTime(9, 30);
+        QTest::newRow("12h in a 24h locale") << "de_DE"
+                                             << "2:05:07 PM" << QTime(14, 5, 7);
+        QTest::newRow("12h padded") << "en_US"
+                                    << "02:05:07 PM" << QTime(14, 5, 7);
+        QTest::newRow("12h narrow space")
+            << "en_US" << QString::fromUtf8("2:05:07\u202FPM") << QTime(14, 5, 7);
+        QTest::newRow("12h midnight") << "en_US"
+                                      << "12:00:10 AM" << QTime(0, 0, 10);
+        QTest::newRow("24h in a 12h locale") << "en_US"
+                                             << "14:05:07" << QTime(14, 5, 7);
+        QTest::newRow("garbage") << "en_US"
+                                 << "soon" << invalid;
+        QTest::newRow("empty") << "de_DE"
+                               << "" << invalid;
+        QTest::newRow("out of range") << "de_DE"
+                                      << "25:00:00" << invalid;
     }
     void shouldReadTimes()
     {
@@ -77,17 +94,26 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDate>("expected");
         const QDate invalid;
-        QTest::newRow("us two-digit year is this century")
-            << "en_US" << "1/2/02" << QDate(2002, 1, 2);
-        QTest::newRow("us padded") << "en_US" << "01/02/2002" << QDate(2002, 1, 2);
-        QTest::newRow("de unpadded") << "de_DE" << "2.1.2002" << QDate(2002, 1, 2);
-        QTest::newRow("de two-digit") << "de_DE" << "02.01.26" << QDate(2026, 1, 2);
-        QTest::newRow("gb day first") << "en_GB" << "02/01/2002" << QDate(2002, 1, 2);
-        QTest::newRow("iso anywhere") << "en_GB" << "2026-12-13" << QDate(2026, 12, 13);
-        QTest::newRow("fixed anywhere") << "ja_JP" << "12-13-2026" << QDate(2026, 12, 13);
-        QTest::newRow("no such day") << "en_US" << "2/30/2002" << invalid;
-        QTest::newRow("words") << "en_US" << "tomorrow" << invalid;
-        QTest::newRow("empty") << "en_US" << "" << invalid;
+        QTest::newRow("us two-digit year is this century") << "en_US"
+                                                           << "1/2/02" << QDate(2002, 1, 2);
+        QTest::newRow("us padded") << "en_US"
+                                   << "01/02/2002" << QDate(2002, 1, 2);
+        QTest::newRow("de unpadded") << "de_DE"
+                                     << "2.1.2002" << QDate(2002, 1, 2);
+        QTest::newRow("de two-digit") << "de_DE"
+                                      << "02.01.26" << QDate(2026, 1, 2);
+        QTest::newRow("gb day first") << "en_GB"
+                                      << "02/01/2002" << QDate(2002, 1, 2);
+        QTest::newRow("iso anywhere") << "en_GB"
+                                      << "2026-12-13" << QDate(2026, 12, 13);
+        QTest::newRow("fixed anywhere") << "ja_JP"
+                                        << "12-13-2026" << QDate(2026, 12, 13);
+        QTest::newRow("no such day") << "en_US"
+                                     << "2/30/2002" << invalid;
+        QTest::newRow("words") << "en_US"
+                               << "tomorrow" << invalid;
+        QTest::newRow("empty") << "en_US"
+                               << "" << invalid;
     }
     void shouldReadDates()
     {
