@@ -5,8 +5,9 @@
 
 #include <QApplication>
 #include <QTimer>
-#include <algorithm>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <vector>
 
 namespace {

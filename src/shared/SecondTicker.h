@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+
 #include <functional>
 
 class TimeSource;

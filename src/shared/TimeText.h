@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QTime>
+
 #include <optional>
 
 // How times and dates are written and read back. The user's formats come from

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QWidget>
+
 #include <cmath>
 
 namespace Twips {
