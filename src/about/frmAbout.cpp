@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
+
 #include <cmath>
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+
 #include <cstdint>
 
 class Program;

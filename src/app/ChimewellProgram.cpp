@@ -1,5 +1,6 @@
 #include "ChimewellProgram.h"
 
+#include "SoundSystem.h"
 #include "SystemRegistry.h"
 #include "ToolkitBeeper.h"
 #include "clockFrm.h"
@@ -91,7 +92,7 @@ Services ChimewellProgram::systemServices()
 {
     Services s;
     s.time = std::make_unique<SystemTimeSource>();
-    s.beeper = std::make_unique<PacedBeeper>(toolkitBeep());
+    s.beeper = std::make_unique<PacedBeeper>(alarmSound(desktopSoundSystem(), toolkitBeep()));
     s.dialogs = std::make_unique<QtDialogs>();
     s.registry = std::make_unique<SystemRegistry>();
     s.processes = std::make_unique<SystemProcessStarter>();

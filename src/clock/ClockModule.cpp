@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTime>
 
 namespace ClockModule {
@@ -13,9 +15,20 @@ QString dbPathIn(const QString &programDir)
     return QDir::toNativeSeparators(QDir(programDir).filePath(QLatin1String(scheduleFileName)));
 }
 
+QString dbPathFor(const QString &programDir, bool programDirWritable, const QString &dataDir)
+{
+    if (programDirWritable || dataDir.isEmpty())
+        return dbPathIn(programDir);
+    // A folder that cannot be made shows up as the schedule's own open error.
+    QDir().mkpath(dataDir);
+    return dbPathIn(dataDir);
+}
+
 void setDbPath(Program &program)
 {
-    program.dbPath = dbPathIn(QCoreApplication::applicationDirPath());
+    const QString programDir = QCoreApplication::applicationDirPath();
+    program.dbPath = dbPathFor(programDir, QFileInfo(programDir).isWritable(),
+                               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
 QDate dayAfter(QDate &date)

@@ -13,7 +13,11 @@ inline constexpr char scheduleFileName[] = "Clock.mdb";
 
 // The schedule file in `programDir`.
 QString dbPathIn(const QString &programDir);
-// Sets the program's dbPath from the program's own folder.
+// Where the schedule file lives: beside the program when the user can write
+// its folder, else in `dataDir` (created when missing), since a schedule in a
+// folder the user cannot write fails every change and every launch.
+QString dbPathFor(const QString &programDir, bool programDirWritable, const QString &dataDir);
+// Sets the program's dbPath from the program's own folder and the user's data folder.
 void setDbPath(Program &program);
 
 // The day after / before; the argument takes the same value.

@@ -2,6 +2,7 @@
 #include "ToolkitBeeper.h"
 
 #include <QTest>
+
 #include <memory>
 
 namespace {
