@@ -23,11 +23,13 @@ public:
     [[nodiscard]] QSqlDatabase connection() const;
 
     // Runs a statement that returns no rows (written in the schedule's SQL
-    // dialect, as DataModule builds it). Throws ScheduleError on failure.
-    void execute(const QString &statement);
+    // dialect, as DataModule builds it). Throws ScheduleError on failure;
+    // gives the number of rows changed.
+    int execute(const QString &statement);
 
 private:
     Database(QString path, QString connectionName);
+    void createSchedule();
 
     QString m_path;
     QString m_connectionName;

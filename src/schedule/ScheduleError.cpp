@@ -2,8 +2,7 @@
 
 ScheduleError::ScheduleError(int number, QString description)
     : m_number(number), m_description(std::move(description)), m_what(m_description.toUtf8())
-{
-}
+{}
 
 ScheduleError ScheduleError::noCurrentRecord()
 {

@@ -1,0 +1,151 @@
+#include "DataModule.h"
+
+#include "Database.h"
+#include "RecordSet.h"
+#include "ScheduleError.h"
+#include "TimeText.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace {
+bool isText(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray ||
+           v.typeId() == QMetaType::QChar;
+}
+
+bool isDate(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
+}
+
+// The value as it is written into the statement.
+QString valueText(const QVariant &v)
+{
+    if (isDate(v))
+        return TimeText::systemDateText(v.typeId() == QMetaType::QDate ? v.toDate()
+                                                                       : v.toDateTime().date());
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return v.toString();
+}
+
+bool isPresent(const DataModule::Arg &a)
+{
+    return a && a->isValid() && !a->isNull() && !valueText(*a).isEmpty();
+}
+} // namespace
+
+DataModule::DataModule() = default;
+DataModule::~DataModule() = default;
+
+DataModule::Result DataModule::dbQuery(const QString &path, Arg table, Arg field, Arg value,
+                                       Arg returnField, Arg mode)
+{
+    Arguments args{path,
+                   std::move(table),
+                   std::move(field),
+                   std::move(value),
+                   std::move(returnField),
+                   std::move(mode)};
+    return dbQuery(args);
+}
+
+std::shared_ptr<Database> DataModule::handle() const
+{
+    if (!dbHandle)
+        throw ScheduleError(ScheduleError::CannotOpen, QStringLiteral("No schedule is open."));
+    return dbHandle;
+}
+
+DataModule::Result DataModule::dbQuery(Arguments &args)
+{
+    if (!args.mode)
+        args.mode = QString();
+    if (!isPresent(args.field))
+        args.field = QStringLiteral("*");
+    const QString mode = args.mode->toString();
+    const QString field = args.field->toString();
+    const QString table = args.table ? args.table->toString() : QString();
+
+    if (!args.table) {
+        dbSql.clear();
+    } else {
+        dbHandle = Database::open(args.path);
+        if (isPresent(args.value)) {
+            const QVariant &v = *args.value;
+            QString text = valueText(v);
+            QString op = QStringLiteral("] = ");
+            QString close = QStringLiteral(") ;");
+            if (isText(v)) {
+                // Doubled quotes keep the value a value, whatever it holds.
+                text.replace(QLatin1Char('\''), QLatin1String("''"));
+                op = QStringLiteral("] = '");
+                close = QStringLiteral("') ;");
+            } else if (isDate(v)) {
+                op = QStringLiteral("] = #");
+                close = QStringLiteral("#) ;");
+            }
+            dbWhere = QStringLiteral(" Where  ([") + table + QStringLiteral("]![") + field + op +
+                      text + close;
+        } else {
+            dbWhere.clear();
+        }
+        dbSql = QStringLiteral("Select  *  From [") + table + QStringLiteral("] ") + dbWhere;
+    }
+
+    Result result;
+    if (mode == u"count") {
+        // Each step may fail on its own; the count is what got through.
+        if (field == u"*")
+            dbSql = QStringLiteral("Select  *  From [") + table + QStringLiteral("]  ") + dbWhere;
+        else
+            dbSql = QStringLiteral("Select  Count([") + table + QStringLiteral("]!") + field +
+                    QStringLiteral(")   From ") + table + dbWhere;
+        if (!dbSql.endsWith(QLatin1Char(';')))
+            dbSql += QLatin1Char(';');
+        std::unique_ptr<RecordSet> counted;
+        try {
+            counted = RecordSet::openQuery(handle(), dbSql);
+        } catch (const ScheduleError &) {
+        }
+        if (counted) {
+            try {
+                counted->moveLast();
+            } catch (const ScheduleError &) {
+            }
+            try {
+                counted->moveFirst();
+            } catch (const ScheduleError &) {
+            }
+            result.value = counted->recordCount();
+        }
+        return result;
+    }
+    try {
+        if (mode == u"get" || mode == u"return" || mode == u"one") {
+            dbRecords = RecordSet::openQuery(handle(), dbSql);
+            dbRecords->moveLast();
+            dbRecords->moveFirst();
+            result.value = dbRecords->value(args.returnField.value_or(QVariant()).toString());
+        } else if (mode == u"recordset" || mode == u"rec") {
+            result.value = dbSql;
+            result.records = RecordSet::openQuery(handle(), dbSql);
+            result.value = QVariant();
+            result.records->moveLast();
+            result.records->moveFirst();
+        } else if (mode == u"source" || mode == u"filter" || mode == u"fltr") {
+            result.value = dbSql;
+        } else if (mode == u"delete") {
+            dbSql = QStringLiteral("Delete  *  From ") + table + dbWhere;
+            handle()->execute(dbSql);
+        } else if (mode != u"dbp") {
+            dbHandle.reset();
+            dbSql.clear();
+        }
+    } catch (const ScheduleError &) {
+        // Ends the call quietly; the result is what it holds by now.
+    }
+    return result;
+}

@@ -1,0 +1,43 @@
+#include "RecordSet.h"
+
+#include "Database.h"
+#include "ScheduleError.h"
+#include "ScheduleStatement.h"
+#include "SqlRecordSet.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+std::unique_ptr<RecordSet> RecordSet::openTable(std::shared_ptr<Database> db, const QString &table)
+{
+    return std::make_unique<SqlRecordSet>(std::move(db), table,
+                                          QStringLiteral("SELECT rowid FROM ") +
+                                              ScheduleStatement::quoted(table) +
+                                              QStringLiteral(" ORDER BY rowid"),
+                                          QVariantList());
+}
+
+std::unique_ptr<RecordSet> RecordSet::openQuery(std::shared_ptr<Database> db,
+                                                const QString &statement)
+{
+    const ScheduleStatement st = ScheduleStatement::parse(statement);
+    if (st.kind() == ScheduleStatement::Kind::SelectRows)
+        return std::make_unique<SqlRecordSet>(std::move(db), st.table(), st.rowIdSql(),
+                                              st.values());
+    if (st.kind() == ScheduleStatement::Kind::Delete)
+        throw ScheduleError(ScheduleError::BadStatement,
+                            QStringLiteral("The statement \"%1\" gives no rows.").arg(statement));
+    QSqlQuery q(db->connection());
+    q.setForwardOnly(true);
+    bool ok = q.prepare(st.sql());
+    if (ok) {
+        for (const QVariant &v : st.values())
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok)
+        throw ScheduleError(ScheduleError::StoreFailed,
+                            QStringLiteral("The schedule cannot run \"%1\": %2.")
+                                .arg(statement, q.lastError().text()));
+    return std::make_unique<SqlRecordSet>(std::move(db), q);
+}

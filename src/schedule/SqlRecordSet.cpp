@@ -1,0 +1,512 @@
+#include "SqlRecordSet.h"
+
+#include "Database.h"
+#include "ScheduleError.h"
+#include "ScheduleStatement.h"
+#include "TimeText.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QTime>
+
+namespace {
+const QString isoTime = QStringLiteral("HH:mm:ss");
+
+enum class Kind { Id, YesNo, Date, Time, Text };
+
+Kind kindOf(const QString &column)
+{
+    const QString c = column.toLower();
+    if (c == u"id")
+        return Kind::Id;
+    if (c == u"runyn")
+        return Kind::YesNo;
+    if (c == u"cmddate")
+        return Kind::Date;
+    if (c == u"cmdtime")
+        return Kind::Time;
+    return Kind::Text;
+}
+
+// Holds one read lock over several statements instead of taking it for each.
+class ReadTransaction
+{
+public:
+    explicit ReadTransaction(Database &db) : m_db(db.connection())
+    {
+        m_open = QSqlQuery(m_db).exec(QStringLiteral("BEGIN"));
+    }
+    ~ReadTransaction()
+    {
+        if (m_open)
+            QSqlQuery(m_db).exec(QStringLiteral("COMMIT"));
+    }
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+
+private:
+    QSqlDatabase m_db;
+    bool m_open = false;
+};
+
+bool isEmpty(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+// A stored value as the program reads it. Text that is not a date or a time
+// where one is expected is shown as it stands.
+QVariant typed(const QString &column, const QVariant &stored)
+{
+    if (isEmpty(stored))
+        return {};
+    switch (kindOf(column)) {
+    case Kind::YesNo:
+        return stored.toLongLong() != 0;
+    case Kind::Date: {
+        const QDate d = QDate::fromString(stored.toString(), Qt::ISODate);
+        return d.isValid() ? QVariant(d) : QVariant(stored.toString());
+    }
+    case Kind::Time: {
+        const QTime t = QTime::fromString(stored.toString(), isoTime);
+        return t.isValid() ? QVariant(t) : QVariant(stored.toString());
+    }
+    case Kind::Id:
+    case Kind::Text:
+        break;
+    }
+    return stored.toString();
+}
+
+ScheduleError badValue(const QString &column, const QVariant &value, const char *what)
+{
+    return {ScheduleError::BadValue, QStringLiteral("\"%1\" is not %2 for %3.")
+                                         .arg(value.toString(), QLatin1String(what), column)};
+}
+
+bool isText(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
+}
+
+// A value as the schedule stores it: 0/1, ISO date and time text, text; an
+// empty text is NULL.
+QVariant storable(const QString &column, const QVariant &value)
+{
+    if (isEmpty(value) || (isText(value) && value.toString().isEmpty()))
+        return {};
+    switch (kindOf(column)) {
+    case Kind::YesNo: {
+        if (!isText(value))
+            return value.toBool() ? 1 : 0;
+        const QString t = value.toString().trimmed().toLower();
+        if (t == u"true" || t == u"yes" || t == u"1" || t == u"-1")
+            return 1;
+        if (t == u"false" || t == u"no" || t == u"0")
+            return 0;
+        throw badValue(column, value, "yes or no");
+    }
+    case Kind::Date: {
+        QDate d;
+        if (value.typeId() == QMetaType::QDate)
+            d = value.toDate();
+        else if (value.typeId() == QMetaType::QDateTime)
+            d = value.toDateTime().date();
+        else if (isText(value))
+            d = TimeText::readDate(value.toString()).value_or(QDate());
+        if (!d.isValid())
+            throw badValue(column, value, "a date");
+        return d.toString(Qt::ISODate);
+    }
+    case Kind::Time: {
+        QTime t;
+        if (value.typeId() == QMetaType::QTime)
+            t = value.toTime();
+        else if (value.typeId() == QMetaType::QDateTime)
+            t = value.toDateTime().time();
+        else if (isText(value))
+            t = TimeText::readTime(value.toString()).value_or(QTime());
+        if (!t.isValid())
+            throw badValue(column, value, "a time of day");
+        return t.toString(isoTime);
+    }
+    case Kind::Id:
+    case Kind::Text:
+        break;
+    }
+    return value.toString();
+}
+} // namespace
+
+SqlRecordSet::SqlRecordSet(std::shared_ptr<Database> db, QString table, const QString &rowIdSql,
+                           const QVariantList &values)
+    : m_db(std::move(db)), m_table(std::move(table))
+{
+    const QString quotedTable = ScheduleStatement::quoted(m_table);
+    // One short read: the ids and the column names see the same schedule.
+    ReadTransaction read(*m_db);
+    {
+        QSqlQuery ids = prepared(rowIdSql);
+        for (const QVariant &v : values)
+            ids.addBindValue(v);
+        if (!ids.exec())
+            storeFailed(ids);
+        while (ids.next())
+            m_rowIds.push_back(ids.value(0).toLongLong());
+    }
+    {
+        QSqlQuery shape =
+            prepared(QStringLiteral("SELECT * FROM ") + quotedTable + QStringLiteral(" LIMIT 0"));
+        if (!shape.exec())
+            storeFailed(shape);
+        const QSqlRecord record = shape.record();
+        for (int i = 0; i < record.count(); ++i)
+            m_columns.push_back(record.fieldName(i));
+    }
+    m_rowQuery = prepared(QStringLiteral("SELECT * FROM ") + quotedTable +
+                          QStringLiteral(" WHERE rowid = ?"));
+}
+
+SqlRecordSet::SqlRecordSet(std::shared_ptr<Database> db, QSqlQuery &query)
+    : m_db(std::move(db)), m_fixed(true)
+{
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i)
+        m_columns.push_back(record.fieldName(i));
+    while (query.next()) {
+        QVariantList row;
+        for (int i = 0; i < record.count(); ++i)
+            row.push_back(query.value(i));
+        m_fixedRows.push_back(row);
+    }
+}
+
+SqlRecordSet::~SqlRecordSet() = default;
+
+int SqlRecordSet::rowCount() const
+{
+    return static_cast<int>(m_fixed ? m_fixedRows.size() : m_rowIds.size());
+}
+
+bool SqlRecordSet::eof() const
+{
+    if (m_currentDeleted)
+        return false;
+    return rowCount() == 0 || m_position >= rowCount();
+}
+
+bool SqlRecordSet::bof() const
+{
+    if (m_currentDeleted)
+        return false;
+    return rowCount() == 0 || m_position < 0;
+}
+
+bool SqlRecordSet::hasCurrent() const
+{
+    return !m_currentDeleted && m_position >= 0 && m_position < rowCount();
+}
+
+int SqlRecordSet::recordCount() const
+{
+    return rowCount();
+}
+
+void SqlRecordSet::moveTo(qsizetype position)
+{
+    // A move drops an edit that was not stored.
+    cancelUpdate();
+    m_currentDeleted = false;
+    m_position = position;
+}
+
+void SqlRecordSet::moveFirst()
+{
+    if (rowCount() == 0)
+        throw ScheduleError::noCurrentRecord();
+    moveTo(0);
+}
+
+void SqlRecordSet::moveLast()
+{
+    if (rowCount() == 0)
+        throw ScheduleError::noCurrentRecord();
+    moveTo(rowCount() - 1);
+}
+
+void SqlRecordSet::moveNext()
+{
+    if (eof())
+        throw ScheduleError::noCurrentRecord();
+    // After a delete the next row has already slid into the deleted one's place.
+    moveTo(m_currentDeleted ? m_position : m_position + 1);
+}
+
+void SqlRecordSet::movePrevious()
+{
+    if (bof())
+        throw ScheduleError::noCurrentRecord();
+    moveTo(m_position - 1);
+}
+
+void SqlRecordSet::requireCurrent() const
+{
+    if (!hasCurrent())
+        throw ScheduleError::noCurrentRecord();
+}
+
+void SqlRecordSet::requireUpdatable() const
+{
+    if (m_fixed)
+        throw ScheduleError(ScheduleError::ReadOnlyRows,
+                            QStringLiteral("The rows of a count cannot be changed."));
+}
+
+void SqlRecordSet::addNew()
+{
+    requireUpdatable();
+    cancelUpdate();
+    m_mode = Mode::Add;
+    m_original.clear();
+    m_buffer = QVariantList(m_columns.size());
+    m_changed = QList<bool>(m_columns.size(), false);
+}
+
+void SqlRecordSet::edit()
+{
+    requireUpdatable();
+    requireCurrent();
+    cancelUpdate();
+    m_original = currentRow();
+    m_buffer = m_original;
+    m_changed = QList<bool>(m_columns.size(), false);
+    m_mode = Mode::Edit;
+}
+
+void SqlRecordSet::update()
+{
+    switch (m_mode) {
+    case Mode::None:
+        throw ScheduleError(ScheduleError::NotEditing,
+                            QStringLiteral("There is no new or edited row to store."));
+    case Mode::Edit:
+        storeEdit();
+        break;
+    case Mode::Add:
+        storeNew();
+        break;
+    }
+    cancelUpdate();
+}
+
+void SqlRecordSet::cancelUpdate()
+{
+    m_mode = Mode::None;
+    m_original.clear();
+    m_buffer.clear();
+    m_changed.clear();
+}
+
+bool SqlRecordSet::editing() const
+{
+    return m_mode != Mode::None;
+}
+
+void SqlRecordSet::storeEdit()
+{
+    const qint64 rowId = m_rowIds.at(m_position);
+    QStringList assignments;
+    QVariantList values;
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        if (!m_changed.at(i))
+            continue;
+        assignments.push_back(ScheduleStatement::quoted(m_columns.at(i)) + QStringLiteral(" = ?"));
+        values.push_back(m_buffer.at(i));
+    }
+    if (!assignments.isEmpty()) {
+        // Only while the row still holds what edit() read: a row another
+        // program changed or deleted meanwhile is never overwritten.
+        QStringList unchanged = {QStringLiteral("rowid = ?")};
+        values.push_back(rowId);
+        for (qsizetype i = 0; i < m_columns.size(); ++i) {
+            unchanged.push_back(ScheduleStatement::quoted(m_columns.at(i)) +
+                                QStringLiteral(" IS ?"));
+            values.push_back(m_original.at(i));
+        }
+        QSqlQuery q = prepared(QStringLiteral("UPDATE ") + ScheduleStatement::quoted(m_table) +
+                               QStringLiteral(" SET ") + assignments.join(QStringLiteral(", ")) +
+                               QStringLiteral(" WHERE ") + unchanged.join(QStringLiteral(" AND ")));
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        if (!q.exec())
+            storeFailed(q);
+        if (q.numRowsAffected() == 0) {
+            (void)readRow(rowId); // throws when the row is gone
+            throw ScheduleError(ScheduleError::RowChanged,
+                                QStringLiteral("The row was changed by another program since it "
+                                               "was read; it was not stored."));
+        }
+    }
+    m_lastModified = rowId;
+}
+
+void SqlRecordSet::storeNew()
+{
+    QStringList names;
+    QStringList marks;
+    QVariantList values;
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        if (!m_changed.at(i))
+            continue;
+        names.push_back(ScheduleStatement::quoted(m_columns.at(i)));
+        marks.push_back(QStringLiteral("?"));
+        values.push_back(m_buffer.at(i));
+    }
+    const QString table = ScheduleStatement::quoted(m_table);
+    QSqlQuery q = prepared(
+        names.isEmpty()
+            ? QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES")
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        storeFailed(q);
+    const qint64 rowId = q.lastInsertId().toLongLong();
+    // A new row joins the set at its end.
+    m_rowIds.push_back(rowId);
+    m_lastModified = rowId;
+}
+
+void SqlRecordSet::deleteCurrent()
+{
+    requireUpdatable();
+    requireCurrent();
+    cancelUpdate();
+    const qint64 rowId = m_rowIds.at(m_position);
+    QSqlQuery q = prepared(QStringLiteral("DELETE FROM ") + ScheduleStatement::quoted(m_table) +
+                           QStringLiteral(" WHERE rowid = ?"));
+    q.addBindValue(rowId);
+    if (!q.exec())
+        storeFailed(q);
+    if (q.numRowsAffected() == 0)
+        throw ScheduleError(ScheduleError::RowDeleted,
+                            QStringLiteral("The row was deleted by another program."));
+    m_rowIds.removeAt(m_position);
+    m_currentDeleted = true;
+}
+
+QVariant SqlRecordSet::bookmark() const
+{
+    requireCurrent();
+    return m_fixed ? QVariant(qlonglong(m_position)) : QVariant(qlonglong(m_rowIds.at(m_position)));
+}
+
+void SqlRecordSet::setBookmark(const QVariant &bookmark)
+{
+    bool ok = false;
+    const qint64 mark = bookmark.toLongLong(&ok);
+    const qsizetype position = !ok       ? -1
+                               : m_fixed ? (mark < rowCount() ? mark : -1)
+                                         : m_rowIds.indexOf(mark);
+    if (position < 0)
+        throw ScheduleError(ScheduleError::BadBookmark,
+                            QStringLiteral("The bookmark names no row of this set."));
+    moveTo(position);
+}
+
+QVariant SqlRecordSet::lastModified() const
+{
+    return m_lastModified ? QVariant(qlonglong(*m_lastModified)) : QVariant();
+}
+
+QVariant SqlRecordSet::value(const QString &column) const
+{
+    if (m_mode != Mode::None)
+        return typed(column, m_buffer.at(columnIndex(column)));
+    requireCurrent();
+    const int index = columnIndex(column);
+    const QVariant stored = currentRow().at(index);
+    return m_fixed ? stored : typed(column, stored);
+}
+
+void SqlRecordSet::setValue(const QString &column, const QVariant &value)
+{
+    if (m_mode == Mode::None) {
+        requireCurrent();
+        throw ScheduleError(
+            ScheduleError::NotEditing,
+            QStringLiteral("The row must be edited before %1 can be changed.").arg(column));
+    }
+    const int index = columnIndex(column);
+    if (kindOf(column) == Kind::Id) {
+        // The store numbers the rows; writing back the same number is harmless.
+        if (isEmpty(value) || value.toString() == m_buffer.at(index).toString())
+            return;
+        throw ScheduleError(
+            ScheduleError::BadValue,
+            QStringLiteral("%1 is given by the schedule and cannot be changed.").arg(column));
+    }
+    m_buffer[index] = storable(column, value);
+    m_changed[index] = true;
+}
+
+QStringList SqlRecordSet::columnNames() const
+{
+    return m_columns;
+}
+
+int SqlRecordSet::columnIndex(const QString &column) const
+{
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).compare(column, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    }
+    throw ScheduleError(ScheduleError::UnknownColumn,
+                        QStringLiteral("The schedule has no column \"%1\".").arg(column));
+}
+
+QVariantList SqlRecordSet::currentRow() const
+{
+    requireCurrent();
+    if (m_fixed)
+        return m_fixedRows.at(m_position);
+    return readRow(m_rowIds.at(m_position));
+}
+
+QVariantList SqlRecordSet::readRow(qint64 rowId) const
+{
+    m_rowQuery->bindValue(0, rowId);
+    if (!m_rowQuery->exec())
+        storeFailed(*m_rowQuery);
+    if (!m_rowQuery->next()) {
+        m_rowQuery->finish();
+        throw ScheduleError(ScheduleError::RowDeleted,
+                            QStringLiteral("The row was deleted by another program."));
+    }
+    QVariantList row;
+    for (qsizetype i = 0; i < m_columns.size(); ++i)
+        row.push_back(m_rowQuery->value(static_cast<int>(i)));
+    // Releases the read lock at once, so other programs can write.
+    m_rowQuery->finish();
+    return row;
+}
+
+QSqlQuery SqlRecordSet::prepared(const QString &sql) const
+{
+    QSqlQuery q(m_db->connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        storeFailed(q);
+    return q;
+}
+
+void SqlRecordSet::storeFailed(const QSqlQuery &query) const
+{
+    throw ScheduleError(ScheduleError::StoreFailed,
+                        QStringLiteral("The schedule %1 refused the change or read: %2.")
+                            .arg(m_db->path(), query.lastError().text()));
+}

@@ -1,0 +1,235 @@
+#include "DataModule.h"
+#include "Database.h"
+#include "RecordSet.h"
+#include "ScheduleError.h"
+#include "ScheduleFixture.h"
+#include "TimeText.h"
+
+#include <QLocale>
+
+namespace {
+const QString injection = QStringLiteral("it's'; drop table Table1; --");
+const QDate day(2002, 1, 2);
+
+QStringList namesOf(RecordSet &rs)
+{
+    QStringList names;
+    if (rs.recordCount() == 0)
+        return names;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        names << rs.value(QStringLiteral("cmdName")).toString();
+    return names;
+}
+} // namespace
+
+class DataModuleTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Before the data tables, which write dates in the user's format.
+    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
+    void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("Clock.mdb"));
+        QFile::remove(m_path);
+        (void)Database::open(m_path);
+        m_other = std::make_unique<OtherProgram>(m_path);
+        m_other->addCommand(QStringLiteral("alpha"), QStringLiteral("a.txt"), day, QTime(9, 0));
+        m_other->addCommand(QStringLiteral("beta"), QStringLiteral("b.txt"), day.addDays(1), {},
+                            false);
+        m_other->addCommand(QStringLiteral("O'Brien"), QStringLiteral("c.txt"), day, {}, false);
+        m_other->addCommand(injection, QStringLiteral("d.txt"), {}, {});
+    }
+    void cleanup() { m_other.reset(); }
+
+    // The statement texts are the schedule's own, blanks included; a text
+    // value's quotes are doubled.
+    void conditionsShouldBuildTheStatementAndFindTheirRows_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QStringList>("names");
+        const QString all = QStringLiteral("Select  *  From [Table1] ");
+        QTest::newRow("no condition")
+            << QString() << QVariant() << all
+            << QStringList{QStringLiteral("alpha"), QStringLiteral("beta"),
+                           QStringLiteral("O'Brien"), injection};
+        QTest::newRow("text") << "cmdName" << QVariant(QStringLiteral("beta"))
+                              << all + " Where  ([Table1]![cmdName] = 'beta') ;"
+                              << QStringList{QStringLiteral("beta")};
+        QTest::newRow("text with a quote") << "cmdName" << QVariant(QStringLiteral("O'Brien"))
+                                           << all + " Where  ([Table1]![cmdName] = 'O''Brien') ;"
+                                           << QStringList{QStringLiteral("O'Brien")};
+        QTest::newRow("date") << "cmdDate" << QVariant(day)
+                              << all + " Where  ([Table1]![cmdDate] = #" +
+                                     TimeText::systemDateText(day) + "#) ;"
+                              << QStringList{QStringLiteral("alpha"), QStringLiteral("O'Brien")};
+        QTest::newRow("number") << "ID" << QVariant(2) << all + " Where  ([Table1]![ID] = 2) ;"
+                                << QStringList{QStringLiteral("beta")};
+        QTest::newRow("yes/no") << "RunYN" << QVariant(false)
+                                << all + " Where  ([Table1]![RunYN] = False) ;"
+                                << QStringList{QStringLiteral("beta"), QStringLiteral("O'Brien")};
+        QTest::newRow("no match") << "cmdName" << QVariant(QStringLiteral("gamma"))
+                                  << all + " Where  ([Table1]![cmdName] = 'gamma') ;"
+                                  << QStringList();
+    }
+    void conditionsShouldBuildTheStatementAndFindTheirRows()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(QString, statement);
+        QFETCH(QStringList, names);
+        DataModule data;
+        const DataModule::Arg fieldArg = field.isNull() ? DataModule::Arg() : QVariant(field);
+        const DataModule::Arg valueArg = value.isValid() ? DataModule::Arg(value) : std::nullopt;
+        const auto source = data.dbQuery(m_path, QStringLiteral("Table1"), fieldArg, valueArg, {},
+                                         QStringLiteral("source"));
+        QCOMPARE(source.value.toString(), statement);
+        QCOMPARE(data.dbSql, statement);
+
+        // Found as a set even when nothing matches.
+        auto rec = data.dbQuery(m_path, QStringLiteral("Table1"), fieldArg, valueArg, {},
+                                QStringLiteral("rec"));
+        QVERIFY(rec.records);
+        QCOMPARE(namesOf(*rec.records), names);
+    }
+
+    void runnersCallShouldAskForPendingRowsInTableOrder()
+    {
+        DataModule data;
+        auto rec = data.dbQuery(m_path, QStringLiteral("table1"), QStringLiteral("runyn"),
+                                QVariant(true), {}, QStringLiteral("rec"));
+        QCOMPARE(data.dbSql,
+                 QStringLiteral("Select  *  From [table1]  Where  ([table1]![runyn] = True) ;"));
+        QCOMPARE(namesOf(*rec.records), (QStringList{QStringLiteral("alpha"), injection}));
+    }
+
+    void quotedValueShouldFindItsRowAndChangeNothing()
+    {
+        const auto before = m_other->rows(QStringLiteral("SELECT * FROM Table1"));
+        DataModule data;
+        auto rec = data.dbQuery(m_path, QStringLiteral("Table1"), QStringLiteral("cmdName"),
+                                QVariant(injection), {}, QStringLiteral("rec"));
+        QCOMPARE(namesOf(*rec.records), QStringList{injection});
+        const auto got =
+            data.dbQuery(m_path, QStringLiteral("Table1"), QStringLiteral("cmdName"),
+                         QVariant(injection), QStringLiteral("cmdText"), QStringLiteral("get"));
+        QCOMPARE(got.value, QVariant(QStringLiteral("d.txt")));
+        QCOMPARE(m_other->rows(QStringLiteral("SELECT * FROM Table1")), before);
+    }
+
+    void sourceShouldTouchNoRowAndDeleteExactlyTheMatchingOnes()
+    {
+        const auto before = m_other->rows(QStringLiteral("SELECT * FROM Table1"));
+        DataModule data;
+        (void)data.dbQuery(m_path, QStringLiteral("Table1"), QStringLiteral("RunYN"),
+                           QVariant(false), {}, QStringLiteral("fltr"));
+        QCOMPARE(m_other->rows(QStringLiteral("SELECT * FROM Table1")), before);
+
+        const auto result = data.dbQuery(m_path, QStringLiteral("Table1"), QStringLiteral("RunYN"),
+                                         QVariant(false), {}, QStringLiteral("delete"));
+        QVERIFY(result.isEmpty());
+        QCOMPARE(data.dbSql, QStringLiteral("Delete  *  From Table1 Where  ([Table1]![RunYN] = "
+                                            "False) ;"));
+        QCOMPARE(m_other->rows(QStringLiteral("SELECT cmdName FROM Table1 ORDER BY ID")),
+                 (QList<QVariantList>{{QStringLiteral("alpha")}, {injection}}));
+    }
+
+    void countShouldGiveTheRowsOfItsStatement_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QVariant>("count");
+        QTest::newRow("all rows") << QString() << QVariant() << "Select  *  From [Table1]  ;"
+                                  << QVariant(4);
+        // A named column counts in one row.
+        QTest::newRow("named column")
+            << "cmdName" << QVariant(QStringLiteral("alpha"))
+            << "Select  Count([Table1]!cmdName)   From Table1 Where  ([Table1]![cmdName] = "
+               "'alpha') ;"
+            << QVariant(1);
+        QTest::newRow("rejected statement")
+            << "*" << QVariant(QStringLiteral("gamma"))
+            << "Select  *  From [Table1]   Where  ([Table1]![*] = 'gamma') ;" << QVariant();
+    }
+    void countShouldGiveTheRowsOfItsStatement()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(QString, statement);
+        QFETCH(QVariant, count);
+        DataModule data;
+        const auto result = data.dbQuery(
+            m_path, QStringLiteral("Table1"), field.isNull() ? DataModule::Arg() : QVariant(field),
+            value.isValid() ? DataModule::Arg(value) : std::nullopt, {}, QStringLiteral("count"));
+        QCOMPARE(data.dbSql, statement);
+        QCOMPARE(result.value, count);
+    }
+
+    void modesShouldKeepOrReleaseTheDatabase_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("dbp") << "dbp" << true;
+        QTest::newRow("source") << "source" << true;
+        QTest::newRow("unknown word") << "Rec" << false;
+        QTest::newRow("empty word") << "" << false;
+    }
+    void modesShouldKeepOrReleaseTheDatabase()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, kept);
+        DataModule data;
+        const auto result =
+            data.dbQuery(m_path, QStringLiteral("Table1"), {}, {}, {}, QVariant(mode));
+        QCOMPARE(bool(data.dbHandle), kept);
+        QCOMPARE(data.dbSql.isEmpty(), !kept);
+        QCOMPARE(result.value.isValid(), mode == u"source");
+    }
+
+    void argumentsShouldBeFilledInPlaceAndNoTableOpensNothing()
+    {
+        DataModule data;
+        const QString missing = m_dir.filePath(QStringLiteral("none.mdb"));
+        DataModule::Arguments args{missing, {}, QVariant(QString()), {}, {}, {}};
+        const auto result = data.dbQuery(args);
+        QCOMPARE(args.field, DataModule::Arg(QStringLiteral("*")));
+        QCOMPARE(args.mode, DataModule::Arg(QString()));
+        QVERIFY(result.isEmpty());
+        QVERIFY(data.dbSql.isEmpty());
+        QVERIFY(!QFile::exists(missing));
+    }
+
+    void strangersFileShouldFailTheCallAndStayAsItWas()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("notes.mdb"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, '\x5a'));
+        }
+        const QByteArray before = fileBytes(path);
+        DataModule data;
+        try {
+            (void)data.dbQuery(path, QStringLiteral("table1"), QStringLiteral("runyn"),
+                               QVariant(true), {}, QStringLiteral("rec"));
+            QFAIL("a stranger's file was opened");
+        } catch (const ScheduleError &e) {
+            QCOMPARE(e.number(), ScheduleError::NotASchedule);
+        }
+        QCOMPARE(fileBytes(path), before);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::unique_ptr<OtherProgram> m_other;
+};
+
+QTEST_GUILESS_MAIN(DataModuleTest)
+#include "tst_datamodule.moc"

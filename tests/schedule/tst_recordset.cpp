@@ -1,0 +1,352 @@
+#include "Database.h"
+#include "RecordSet.h"
+#include "ScheduleError.h"
+#include "ScheduleFixture.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <functional>
+
+namespace {
+// The error number a call raises, or 0.
+int failureOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const ScheduleError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+QStringList namesOf(RecordSet &rs)
+{
+    QStringList names;
+    if (rs.recordCount() == 0)
+        return names;
+    rs.moveFirst();
+    for (; !rs.eof(); rs.moveNext())
+        names << rs.value(QStringLiteral("cmdName")).toString();
+    return names;
+}
+} // namespace
+
+class RecordSetTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("Clock.mdb"));
+        QFile::remove(m_path);
+    }
+
+    void newScheduleShouldBeCreatedWithItsTableAndPendingIndex_data()
+    {
+        QTest::addColumn<bool>("emptyFileFirst");
+        QTest::newRow("missing file") << false;
+        QTest::newRow("zero-byte file") << true;
+    }
+    void newScheduleShouldBeCreatedWithItsTableAndPendingIndex()
+    {
+        QFETCH(bool, emptyFileFirst);
+        if (emptyFileFirst) {
+            QFile f(m_path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        {
+            auto db = Database::open(m_path);
+        }
+        OtherProgram other(m_path);
+        QCOMPARE(other.scalar(QStringLiteral("PRAGMA application_id")).toLongLong(), 0x43484D57);
+        QCOMPARE(other.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+        QCOMPARE(other.rows(QStringLiteral("SELECT name FROM pragma_table_info('Table1')")).size(),
+                 8);
+        const QString plan = other
+                                 .rows(QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM "
+                                                      "Table1 WHERE RunYN = ? ORDER BY rowid"),
+                                       {1})
+                                 .first()
+                                 .last()
+                                 .toString();
+        QVERIFY2(plan.contains(QStringLiteral("USING COVERING INDEX")), qPrintable(plan));
+    }
+
+    void strangersFileShouldBeRefusedAndLeftByteForByte_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("random bytes") << "random"
+                                      << "not an SQLite database";
+        QTest::newRow("text shorter than a header") << "short"
+                                                    << "not an SQLite database";
+        QTest::newRow("SQLite file without Table1") << "sqlite"
+                                                    << "no table Table1";
+    }
+    void strangersFileShouldBeRefusedAndLeftByteForByte()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        if (kind == u"random") {
+            QFile f(m_path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray bytes(8192, Qt::Uninitialized);
+            QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(bytes.data()),
+                                          bytes.size() / 4);
+            f.write(bytes);
+        } else if (kind == u"short") {
+            QFile f(m_path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("notes");
+        } else {
+            OtherProgram other(m_path);
+            QVERIFY(other.exec(QStringLiteral("CREATE TABLE Orders (ID INTEGER, Item TEXT)")));
+            QVERIFY(other.exec(QStringLiteral("INSERT INTO Orders VALUES (1, 'tea')")));
+        }
+        const QByteArray before = fileBytes(m_path);
+        const QStringList filesBefore = QDir(m_dir.path()).entryList(QDir::Files);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                (void)Database::open(m_path);
+                QFAIL("a stranger's file was opened as a schedule");
+            } catch (const ScheduleError &e) {
+                QCOMPARE(e.number(), ScheduleError::NotASchedule);
+                QVERIFY2(e.description().contains(m_path), qPrintable(e.description()));
+                QVERIFY2(e.description().contains(why), qPrintable(e.description()));
+            }
+            QCOMPARE(fileBytes(m_path), before);
+            QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), filesBefore);
+        }
+    }
+
+    void emptyTableShouldFailEveryMoveWithNoCurrentRecord_data()
+    {
+        QTest::addColumn<QString>("move");
+        for (const char *m : {"first", "last", "next", "previous"})
+            QTest::newRow(m) << m;
+    }
+    void emptyTableShouldFailEveryMoveWithNoCurrentRecord()
+    {
+        QFETCH(QString, move);
+        auto rs = RecordSet::openTable(Database::open(m_path), QStringLiteral("Table1"));
+        QVERIFY(rs->eof() && rs->bof());
+        try {
+            if (move == u"first")
+                rs->moveFirst();
+            else if (move == u"last")
+                rs->moveLast();
+            else if (move == u"next")
+                rs->moveNext();
+            else
+                rs->movePrevious();
+            QFAIL("the move succeeded");
+        } catch (const ScheduleError &e) {
+            QCOMPARE(e.number(), 3021);
+            QCOMPARE(e.description(), QStringLiteral("No current record."));
+        }
+    }
+
+    void cursorShouldWalkBothWaysAndStopPastEachEnd()
+    {
+        auto db = Database::open(m_path);
+        OtherProgram other(m_path);
+        const QStringList names = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        for (const QString &n : names)
+            other.addCommand(n, n, {}, {});
+        auto rs = RecordSet::openTable(db, QStringLiteral("table1"));
+        QCOMPARE(rs->value(QStringLiteral("cmdName")).toString(), names.first());
+        rs->moveLast();
+        QCOMPARE(rs->recordCount(), names.size());
+        rs->moveNext();
+        QVERIFY(rs->eof() && !rs->hasCurrent());
+        QCOMPARE(failureOf([&] { rs->moveNext(); }), 3021);
+        QCOMPARE(failureOf([&] { (void)rs->value(QStringLiteral("cmdName")); }), 3021);
+        QStringList backwards;
+        for (rs->movePrevious(); !rs->bof(); rs->movePrevious())
+            backwards.prepend(rs->value(QStringLiteral("cmdName")).toString());
+        QCOMPARE(backwards, names);
+        QCOMPARE(failureOf([&] { rs->movePrevious(); }), 3021);
+        QCOMPARE(failureOf([&] { rs->edit(); }), 3021);
+        QCOMPARE(failureOf([&] { rs->deleteCurrent(); }), 3021);
+        QCOMPARE(failureOf([&] { rs->setValue(QStringLiteral("cmdName"), QStringLiteral("x")); }),
+                 3021);
+    }
+
+    void deletingTheLastRowThenMovingNextShouldLeaveTheSetPastItsEnd()
+    {
+        auto db = Database::open(m_path);
+        OtherProgram other(m_path);
+        other.addCommand(QStringLiteral("a"), {}, {}, {});
+        other.addCommand(QStringLiteral("b"), {}, {}, {});
+        auto rs = RecordSet::openTable(db, QStringLiteral("Table1"));
+        rs->moveLast();
+        rs->deleteCurrent();
+        QVERIFY(!rs->hasCurrent());
+        QCOMPARE(failureOf([&] { (void)rs->value(QStringLiteral("cmdName")); }), 3021);
+        rs->moveNext();
+        QVERIFY(rs->eof());
+        QCOMPARE(other.rows(QStringLiteral("SELECT cmdName FROM Table1")),
+                 QList<QVariantList>{{QStringLiteral("a")}});
+    }
+
+    void addedRowShouldBeStoredTypedAndFoundByItsBookmark()
+    {
+        auto db = Database::open(m_path);
+        OtherProgram other(m_path);
+        other.addCommand(QStringLiteral("first"), {}, {}, {});
+        auto rs = RecordSet::openTable(db, QStringLiteral("Table1"));
+        const QVariant firstMark = rs->bookmark();
+        const QDate date(2002, 1, 2);
+        const QTime time(15, 0);
+        rs->addNew();
+        rs->setValue(QStringLiteral("CMDNAME"), QStringLiteral("backup"));
+        rs->setValue(QStringLiteral("cmddate"), date);
+        rs->setValue(QStringLiteral("cmdTime"), time);
+        rs->setValue(QStringLiteral("comments"), QString());
+        rs->update();
+        // The new row is stored; the set stays where it was until moved.
+        QCOMPARE(rs->bookmark(), firstMark);
+        rs->setBookmark(rs->lastModified());
+        QCOMPARE(rs->value(QStringLiteral("cmdName")), QVariant(QStringLiteral("backup")));
+        QCOMPARE(rs->value(QStringLiteral("RunYN")), QVariant(true)); // the table's default
+        QCOMPARE(rs->value(QStringLiteral("cmdDate")), QVariant(date));
+        QCOMPARE(rs->value(QStringLiteral("cmdTime")), QVariant(time));
+        QVERIFY(!rs->value(QStringLiteral("Comments")).isValid());
+        QCOMPARE(rs->value(QStringLiteral("ID")).toString(),
+                 other.scalar(QStringLiteral("SELECT max(ID) FROM Table1")).toString());
+        QCOMPARE(other.rows(
+                     QStringLiteral("SELECT RunYN, cmdDate, cmdTime, Comments IS NULL FROM Table1 "
+                                    "WHERE cmdName = 'backup'")),
+                 (QList<QVariantList>{{1, date.toString(Qt::ISODate),
+                                       time.toString(QStringLiteral("HH:mm:ss")), 1}}));
+        rs->moveLast();
+        QCOMPARE(rs->recordCount(), 2);
+        QCOMPARE(rs->value(QStringLiteral("cmdName")).toString(), QStringLiteral("backup"));
+    }
+
+    void editShouldStoreOnUpdateAndDropOnCancelOrMove()
+    {
+        auto db = Database::open(m_path);
+        OtherProgram other(m_path);
+        other.addCommand(QStringLiteral("a"), {}, {}, {});
+        other.addCommand(QStringLiteral("b"), {}, {}, {});
+        auto rs = RecordSet::openTable(db, QStringLiteral("Table1"));
+        rs->edit();
+        rs->setValue(QStringLiteral("cmdName"), QStringLiteral("dropped"));
+        QCOMPARE(rs->value(QStringLiteral("cmdName")).toString(), QStringLiteral("dropped"));
+        rs->cancelUpdate();
+        rs->edit();
+        rs->setValue(QStringLiteral("cmdName"), QStringLiteral("moved away"));
+        rs->moveNext();
+        rs->edit();
+        rs->setValue(QStringLiteral("RunYN"), false);
+        rs->update();
+        QVERIFY(!rs->editing());
+        QCOMPARE(rs->lastModified(), rs->bookmark());
+        QCOMPARE(other.rows(QStringLiteral("SELECT cmdName, RunYN FROM Table1 ORDER BY ID")),
+                 (QList<QVariantList>{{QStringLiteral("a"), 1}, {QStringLiteral("b"), 0}}));
+    }
+
+    void unreadableValuesShouldBeRefused_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("number");
+        QTest::newRow("date text") << "cmdDate" << QVariant(QStringLiteral("soon")) << 3407;
+        QTest::newRow("time text") << "cmdTime" << QVariant(QStringLiteral("25:99")) << 3407;
+        QTest::newRow("yes/no text") << "RunYN" << QVariant(QStringLiteral("maybe")) << 3407;
+        QTest::newRow("another ID") << "ID" << QVariant(999) << 3407;
+        QTest::newRow("unknown column") << "cmdColour" << QVariant(QStringLiteral("red")) << 3406;
+    }
+    void unreadableValuesShouldBeRefused()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        QFETCH(int, number);
+        auto db = Database::open(m_path);
+        OtherProgram other(m_path);
+        other.addCommand(QStringLiteral("a"), QStringLiteral("x"), QDate(2002, 1, 2), {});
+        const auto before = other.rows(QStringLiteral("SELECT * FROM Table1"));
+        auto rs = RecordSet::openTable(db, QStringLiteral("Table1"));
+        rs->edit();
+        QCOMPARE(failureOf([&] { rs->setValue(column, value); }), number);
+        rs->update();
+        QCOMPARE(other.rows(QStringLiteral("SELECT * FROM Table1")), before);
+    }
+
+    void rowChangedOrDeletedElsewhereShouldRaiseAndKeepTheirData_data()
+    {
+        QTest::addColumn<QString>("otherStatement");
+        QTest::addColumn<int>("number");
+        QTest::newRow("changed") << "UPDATE Table1 SET Comments = 'theirs'" << 3404;
+        QTest::newRow("deleted") << "DELETE FROM Table1" << 3403;
+    }
+    void rowChangedOrDeletedElsewhereShouldRaiseAndKeepTheirData()
+    {
+        QFETCH(QString, otherStatement);
+        QFETCH(int, number);
+        auto db = Database::open(m_path);
+        OtherProgram other(m_path);
+        other.addCommand(QStringLiteral("a"), QStringLiteral("x"), {}, {});
+        auto rs = RecordSet::openTable(db, QStringLiteral("Table1"));
+        rs->edit();
+        rs->setValue(QStringLiteral("Comments"), QStringLiteral("ours"));
+        QVERIFY(other.exec(otherStatement));
+        const auto theirs = other.rows(QStringLiteral("SELECT * FROM Table1"));
+        QCOMPARE(failureOf([&] { rs->update(); }), number);
+        QCOMPARE(other.rows(QStringLiteral("SELECT * FROM Table1")), theirs);
+        rs->cancelUpdate();
+        if (theirs.isEmpty())
+            QCOMPARE(failureOf([&] { (void)rs->value(QStringLiteral("cmdName")); }), 3403);
+        else
+            QCOMPARE(rs->value(QStringLiteral("Comments")).toString(), QStringLiteral("theirs"));
+    }
+
+    void anotherProgramWritingWhileTheSetIsOpenShouldNeverFail()
+    {
+        auto db = Database::open(m_path);
+        OtherProgram other(m_path);
+        other.addCommand(QStringLiteral("a"), {}, {}, {});
+        other.addCommand(QStringLiteral("b"), {}, {}, {});
+        auto rs = RecordSet::openTable(db, QStringLiteral("Table1"));
+        (void)rs->value(QStringLiteral("cmdName"));
+        rs->edit();
+        QVERIFY2(other.exec(QStringLiteral("UPDATE Table1 SET cmdDesc = 'theirs' WHERE cmdName = "
+                                           "'b'")),
+                 qPrintable(other.error));
+        QVERIFY2(other.exec(QStringLiteral("INSERT INTO Table1 (cmdName) VALUES ('c')")),
+                 qPrintable(other.error));
+        rs->setValue(QStringLiteral("cmdDesc"), QStringLiteral("ours"));
+        rs->update();
+        rs->moveNext();
+        QCOMPARE(rs->value(QStringLiteral("cmdDesc")).toString(), QStringLiteral("theirs"));
+        QVERIFY2(other.exec(QStringLiteral("DELETE FROM Table1 WHERE cmdName = 'c'")),
+                 qPrintable(other.error));
+        QCOMPARE(other.rows(QStringLiteral("SELECT cmdName, cmdDesc FROM Table1 ORDER BY ID")),
+                 (QList<QVariantList>{{QStringLiteral("a"), QStringLiteral("ours")},
+                                      {QStringLiteral("b"), QStringLiteral("theirs")}}));
+    }
+
+    void queryShouldGiveTheRowsItsConditionNames()
+    {
+        auto db = Database::open(m_path);
+        OtherProgram other(m_path);
+        other.addCommand(QStringLiteral("a"), {}, {}, {}, true);
+        other.addCommand(QStringLiteral("b"), {}, {}, {}, false);
+        other.addCommand(QStringLiteral("c"), {}, {}, {}, true);
+        auto rs = RecordSet::openQuery(
+            db, QStringLiteral("Select  *  From [table1]  Where  ([table1]![runyn] = True) ;"));
+        QCOMPARE(namesOf(*rs), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+        auto none = RecordSet::openQuery(
+            db, QStringLiteral("Select * From [Table1] Where ([Table1]![cmdName] = 'z''s')"));
+        QVERIFY(none->eof() && none->bof());
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+QTEST_GUILESS_MAIN(RecordSetTest)
+#include "tst_recordset.moc"
