@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -13,6 +14,12 @@ int main(int argc, char *argv[])
                                             .arg(AppInfo::versionMajor())
                                             .arg(AppInfo::versionMinor())
                                             .arg(AppInfo::versionRevision()));
+    // The desktop matches the windows to the menu entry and its icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("chimewell"));
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 256})
+        icon.addFile(QStringLiteral(":/chimewell/chimewell-%1.png").arg(size));
+    QApplication::setWindowIcon(icon);
     // The program ends when its last window closes, hidden ones included.
     QApplication::setQuitOnLastWindowClosed(false);
     // The windows name the classic fonts; desktops without them use these.

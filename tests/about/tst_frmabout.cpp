@@ -5,6 +5,7 @@
 #include "frmAbout.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QLabel>
 #include <QTest>
 #include <QtEndian>
@@ -100,6 +101,17 @@ private slots:
                  QStringLiteral("Description:  ") + AppInfo::description());
         QVERIFY(control<QLabel>(window, "lblDisclaimer")->text().isEmpty());
         QVERIFY(!control<QLabel>(window, "picIcon")->pixmap().isNull());
+    }
+
+    void menuEntryShouldNameAndDescribeTheProgramAsAboutDoes()
+    {
+        QFile entry(QStringLiteral(CHIMEWELL_DESKTOP_ENTRY));
+        QVERIFY2(entry.open(QIODevice::ReadOnly | QIODevice::Text), CHIMEWELL_DESKTOP_ENTRY);
+        QHash<QString, QString> keys;
+        for (const QString &line : QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n')))
+            keys.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+        QCOMPARE(keys.value(QStringLiteral("Name")), AppInfo::title());
+        QCOMPARE(keys.value(QStringLiteral("Comment")), AppInfo::description());
     }
 
     void versionShouldFollowTheTitleSizedToItsCharacters()
