@@ -16,6 +16,8 @@ ChimewellProgram::~ChimewellProgram()
 {
     // Windows go before the services they use.
     delete m_about.data();
+    delete m_list.data();
+    delete m_editor.data();
     delete m_clock.data();
 }
 
@@ -35,7 +37,7 @@ void ChimewellProgram::windowGone(QObject *gone)
 
 bool ChimewellProgram::anyWindowOpen(const std::function<bool(QObject *)> &open) const
 {
-    return open(m_clock) || open(m_about);
+    return open(m_clock) || open(m_editor) || open(m_list) || open(m_about);
 }
 
 clockFrm &ChimewellProgram::clock()
@@ -57,14 +59,35 @@ bool ChimewellProgram::showClock()
     return true;
 }
 
+commandFrm2 &ChimewellProgram::editor()
+{
+    if (!m_editor) {
+        m_editor = new commandFrm2(*this);
+        adopt(m_editor);
+        m_editor->Form_Load();
+    }
+    return *m_editor;
+}
+
 bool ChimewellProgram::showEditor()
 {
-    return false;
+    const bool existed = m_editor;
+    commandFrm2 &window = editor();
+    if (existed)
+        window.show();
+    return true;
 }
 
 bool ChimewellProgram::showList()
 {
-    return false;
+    if (m_list) {
+        m_list->show();
+        return true;
+    }
+    m_list = new commandsTbl(*this);
+    adopt(m_list);
+    m_list->Form_Load();
+    return true;
 }
 
 bool ChimewellProgram::showAbout()
@@ -84,8 +107,9 @@ QString ChimewellProgram::clockAlarmTime()
     return clock().alarmTime();
 }
 
-void ChimewellProgram::editorShowRow(const QString &)
+void ChimewellProgram::editorShowRow(const QString &id)
 {
+    editor().showRow(id);
 }
 
 Services ChimewellProgram::systemServices()

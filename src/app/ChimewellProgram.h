@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "clockFrm.h"
+#include "commandFrm2.h"
+#include "commandsTbl.h"
 #include "frmAbout.h"
 
 class QWidget;
@@ -36,6 +38,8 @@ public:
 
     // The windows open now, or null; the accessors create nothing.
     [[nodiscard]] clockFrm *clockWindow() const { return m_clock; }
+    [[nodiscard]] commandFrm2 *editorWindow() const { return m_editor; }
+    [[nodiscard]] commandsTbl *listWindow() const { return m_list; }
     [[nodiscard]] frmAbout *aboutWindow() const { return m_about; }
 
     // The real services of the desktop.
@@ -43,6 +47,7 @@ public:
 
 private:
     clockFrm &clock();
+    commandFrm2 &editor();
     void adopt(QWidget *window);
     void windowGone(QObject *gone);
     [[nodiscard]] bool anyWindowOpen(const std::function<bool(QObject *)> &open) const;
@@ -50,5 +55,7 @@ private:
     Services m_services;
     std::function<void()> m_onLastWindowClosed;
     QPointer<clockFrm> m_clock;
+    QPointer<commandFrm2> m_editor;
+    QPointer<commandsTbl> m_list;
     QPointer<frmAbout> m_about;
 };

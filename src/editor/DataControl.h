@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Database;
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+class RecordSet;
+
+// The record navigator of a window: it opens a table of the schedule, shows
+// the current row in the fields bound to its columns, and stores a change made
+// in them when the row is saved, when the set moves to another row, and when
+// it closes. Its own buttons move first, previous, next and last.
+class DataControl : public QWidget
+{
+    Q_OBJECT
+public:
+    // How a bound text box's text is stored.
+    enum class Kind {
+        Text,
+        // Read back in the user's formats; an unreadable text is never stored.
+        Date,
+        Time,
+        // Assigned by the store: shown, never written.
+        Key,
+    };
+
+    explicit DataControl(QWidget *parent = nullptr);
+    ~DataControl() override;
+
+    // Opens `table` of the schedule at `path` and shows its first row. Throws
+    // ScheduleError when the file is not a schedule; nothing is open then.
+    void open(const QString &path, const QString &table);
+    // Stores a pending change, then releases the set and the file, also when
+    // storing fails (the failure is thrown after).
+    void close();
+    [[nodiscard]] bool isOpen() const noexcept { return m_set != nullptr; }
+    // The open set, or null. Moving it directly leaves the fields behind.
+    [[nodiscard]] RecordSet *recordset() const noexcept { return m_set.get(); }
+
+    void bind(QLineEdit *field, const QString &column, Kind kind = Kind::Text);
+    void bind(QPlainTextEdit *field, const QString &column);
+    void bind(QCheckBox *field, const QString &column);
+
+    // Each move stores a pending change first. A failure (ScheduleError)
+    // leaves the set where it was and the fields as they were.
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    // Starts a new row with the bound fields empty.
+    void addNew();
+    // Writes every bound field into the current or new row, stores it, and
+    // shows the row stored last.
+    void updateRecord();
+    // Deletes the current row; a new row not yet stored is dropped instead,
+    // and the row shown before it comes back. True when a stored row went.
+    bool deleteCurrent();
+    // Stores what was changed in the bound fields since the row was shown.
+    void storePending();
+    [[nodiscard]] bool dataChanged() const noexcept { return m_changed; }
+    // Shows the current row (empty fields where there is none).
+    void refresh();
+
+    // How a stored value reads in a field or a grid cell: dates and times in
+    // the user's formats, yes/no as True/False, NULL as nothing.
+    [[nodiscard]] static QString displayText(const QVariant &value);
+    // A failure in words for the user: a ScheduleError's description, or what
+    // any other failure says.
+    [[nodiscard]] static QString describe(const std::exception &error);
+
+signals:
+    // The fields show another row (or none).
+    void currentChanged();
+    // One of the navigator's own buttons failed (a ScheduleError's number
+    // and description).
+    void failed(int number, const QString &description);
+
+private:
+    struct Binding
+    {
+        QString column;
+        std::function<void(const QVariant &)> show;
+        // Null for a column that is never written.
+        std::function<QVariant()> read;
+    };
+
+    void requireOpen() const;
+    void writeFields();
+    void fieldChanged();
+    void navigate(const std::function<void()> &move);
+
+    std::shared_ptr<Database> m_db;
+    std::unique_ptr<RecordSet> m_set;
+    std::vector<Binding> m_bindings;
+    bool m_filling = false;
+    bool m_changed = false;
+    QToolButton *m_first = nullptr;
+    QToolButton *m_previous = nullptr;
+    QToolButton *m_next = nullptr;
+    QToolButton *m_last = nullptr;
+};

@@ -1,0 +1,550 @@
+#include "commandFrm2.h"
+
+#include "ArrowImage.h"
+#include "ClockModule.h"
+#include "DataControl.h"
+#include "Program.h"
+#include "ScheduleError.h"
+#include "TimeText.h"
+#include "Twips.h"
+#include "TypingLimit.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <exception>
+
+namespace {
+const QString tableName = QStringLiteral("Table1");
+
+QFont sansSerif(double points = 9.75)
+{
+    return Twips::font(QStringLiteral("MS Sans Serif"), points);
+}
+
+void paint(QWidget *control, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette p = control->palette();
+    p.setColor(role, colour);
+    control->setPalette(p);
+}
+
+QString noRecords()
+{
+    return QStringLiteral("there are no command records to move to");
+}
+
+QString cannotRead(const QString &text, const char *what)
+{
+    return QStringLiteral("\"%1\" cannot be read as a %2.. nothing was stepped")
+        .arg(text, QLatin1String(what));
+}
+} // namespace
+
+commandFrm2::commandFrm2(Program &program, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_program(program)
+{
+    setObjectName(QStringLiteral("commandFrm2"));
+    setFont(Twips::font(QStringLiteral("Verdana"), 9.75));
+    const QRect area = Twips::rect(975, 1020, 7965, 5025);
+    setFixedSize(area.size());
+    move(area.topLeft());
+    // The window's own surface reports the pointer moving over it.
+    setMouseTracking(true);
+    buildControls();
+    m_stepper = new QTimer(this);
+    m_stepper->setObjectName(QStringLiteral("stepper"));
+    m_stepper->setInterval(0);
+    connect(m_stepper, &QTimer::timeout, this, &commandFrm2::continueStepping);
+    connectHandlers();
+}
+
+commandFrm2::~commandFrm2() = default;
+
+void commandFrm2::buildControls()
+{
+    // The band goes first so that the buttons lie on top of it.
+    Text1 = new QLineEdit(this);
+    Twips::place(Text1, "Text1", 0, 0, 7950, 525);
+    Text1->setFont(sansSerif());
+    Text1->setReadOnly(true);
+    Text1->setFocusPolicy(Qt::NoFocus);
+    Text1->setFrame(false);
+    paint(Text1, QPalette::Base, Twips::colour(0xC00000));
+
+    const auto button = [this](const char *name, const char *caption, const char *tip, int left,
+                               int top, int width, int height) {
+        auto *b = new QPushButton(QLatin1String(caption), this);
+        Twips::place(b, name, left, top, width, height);
+        b->setFont(sansSerif());
+        b->setToolTip(QLatin1String(tip));
+        return b;
+    };
+    listBtn = button("listBtn", "List", "show list of saved commands", 120, 90, 915, 300);
+    newBtn = button("newBtn", "Add", "add a command record ", 1200, 90, 915, 300);
+    prevBtn = button("prevBtn", "Previous", "move to previous command record", 2340, 90, 975, 300);
+    nextBtn = button("nextBtn", "Next", "move to next command record", 3540, 90, 915, 300);
+    delBtn = button("delBtn", "Delete", "delete this command", 4680, 90, 915, 300);
+    saveBtn = button("saveBtn", "Save", "save record changes", 5820, 90, 915, 300);
+    OKButton = button("OKButton", "Exit", "close this form", 6900, 90, 915, 300);
+
+    Line1 = new QFrame(this);
+    Twips::place(Line1, "Line1", 0, 630, 7920, Twips::perPixel);
+    Line1->setAutoFillBackground(true);
+    paint(Line1, QPalette::Window, Twips::colour(0x808000));
+    // A line is drawn on the window's surface, not a control of its own.
+    Line1->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    cmdBtn = button("cmdBtn", "Command", "browse disk for a command file", 120, 720, 1140, 285);
+
+    const auto textBox = [this](const char *name, int left, int top, int width, int height) {
+        auto *box = new QLineEdit(this);
+        Twips::place(box, name, left, top, width, height);
+        box->setFont(sansSerif());
+        box->setMouseTracking(true);
+        box->installEventFilter(this);
+        return box;
+    };
+    const auto label = [this](const char *name, const char *caption, int left, int top, int width,
+                              int height) {
+        auto *l = new QLabel(QLatin1String(caption), this);
+        Twips::place(l, name, left, top, width, height);
+        l->setFont(sansSerif());
+        return l;
+    };
+    const auto textArea = [this](const char *name, int left, int top, int width, int height) {
+        auto *area = new QPlainTextEdit(this);
+        Twips::place(area, name, left, top, width, height);
+        area->setFont(sansSerif());
+        area->viewport()->setMouseTracking(true);
+        area->viewport()->installEventFilter(this);
+        return area;
+    };
+
+    cmdText = textBox("cmdText", 1350, 720, 6435, 360);
+    new TypingLimit(cmdText, cmdTextLimit);
+
+    nameLbl = label("nameLbl", "Name", 180, 1110, 1065, 240);
+    cmdName = textBox("cmdName", 1350, 1110, 6435, 360);
+
+    dateLbl = label("dateLbl", "Scheduled Date", 180, 1485, 1545, 240);
+    beepDate = textBox("beepDate", 1830, 1485, 1305, 330);
+
+    const auto arrow = [this](ArrowImage::Direction direction, const char *name, int left, int top,
+                              const char *tip) {
+        auto *image = new ArrowImage(direction, this);
+        Twips::place(image, name, left, top, 240, 240);
+        image->setToolTip(QLatin1String(tip));
+        return image;
+    };
+    using Dir = ArrowImage::Direction;
+    arrowLeft1 = arrow(Dir::Left, "arrowLeft1", 3180, 1560, "decrease date by 1 day");
+    arrowRight1 = arrow(Dir::Right, "arrowRight1", 3480, 1560, "increase date by 1 day");
+    arrowLeft1b =
+        arrow(Dir::Left, "arrowLeft1b", 3930, 1560, "continuously decrease date by 1 day");
+    arrowRight1b =
+        arrow(Dir::Right, "arrowRight1b", 4230, 1560, "continuously increase date by 1 day");
+
+    timeLbl = label("timeLbl", "Scheduled Time", 180, 1860, 1545, 240);
+    beepTime = textBox("beepTime", 1830, 1860, 1080, 330);
+    arrowLeft2 = arrow(Dir::Left, "arrowLeft2", 2955, 1935, "decrease time by 1 minute");
+    arrowRight2 = arrow(Dir::Right, "arrowRight2", 3255, 1935, "increase time by 1 minute");
+    arrowLeft2b =
+        arrow(Dir::Left, "arrowLeft2b", 3705, 1935, "continuously decrease time by 1 minute");
+    arrowRight2b =
+        arrow(Dir::Right, "arrowRight2b", 4005, 1935, "continuously increase time by 1 minute");
+
+    runYN = new QCheckBox(QStringLiteral("Run"), this);
+    Twips::place(runYN, "runYN", 180, 2205, 1365, 270);
+    runYN->setFont(sansSerif());
+    runYN->setToolTip(QStringLiteral("Run at specified date & time?"));
+    // The caption stands to the left of the box.
+    runYN->setLayoutDirection(Qt::RightToLeft);
+    runYN->setChecked(true);
+
+    ID = new QLineEdit(this);
+    Twips::place(ID, "ID", 1800, 2250, 480, 240);
+    ID->setFont(Twips::font(QStringLiteral("Verdana"), 8.25));
+    ID->setReadOnly(true);
+    ID->setFrame(false);
+    paint(ID, QPalette::Base, palette().color(QPalette::Window));
+    paint(ID, QPalette::Text, Twips::colour(0x808080));
+
+    descLbl = label("descLbl", "Description", 180, 2550, 1140, 240);
+    cmdDesc = textArea("cmdDesc", 1350, 2550, 6435, 855);
+    cmdDesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    Data2 = new DataControl(this);
+    Twips::place(Data2, "Data2", 120, 2835, 1230, 345);
+    Data2->setFont(sansSerif());
+
+    Label1 = label("Label1", "Comments", 180, 3465, 1080, 315);
+    Comments = textArea("Comments", 1350, 3465, 6435, 915);
+    Comments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    statusLbl = new QLabel(this);
+    Twips::place(statusLbl, "statusLbl", 180, 4455, 7650, 540);
+    statusLbl->setFont(Twips::font(QStringLiteral("Verdana"), 8.25));
+    statusLbl->setWordWrap(true);
+    statusLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // In the table's column order, so a row's name is shown before its command.
+    Data2->bind(ID, QStringLiteral("ID"), DataControl::Kind::Key);
+    Data2->bind(runYN, QStringLiteral("RunYN"));
+    Data2->bind(cmdName, QStringLiteral("cmdName"));
+    Data2->bind(cmdText, QStringLiteral("cmdText"));
+    Data2->bind(cmdDesc, QStringLiteral("cmdDesc"));
+    Data2->bind(beepDate, QStringLiteral("cmdDate"), DataControl::Kind::Date);
+    Data2->bind(beepTime, QStringLiteral("cmdTime"), DataControl::Kind::Time);
+    Data2->bind(Comments, QStringLiteral("Comments"));
+}
+
+void commandFrm2::connectHandlers()
+{
+    // A text box raises its change on every change of its text, typed or set.
+    connect(beepDate, &QLineEdit::textChanged, this, &commandFrm2::beepDate_Change);
+    connect(cmdText, &QLineEdit::textChanged, this, &commandFrm2::cmdText_Change);
+    connect(listBtn, &QPushButton::clicked, this, &commandFrm2::listBtn_Click);
+    connect(newBtn, &QPushButton::clicked, this, &commandFrm2::newBtn_Click);
+    connect(prevBtn, &QPushButton::clicked, this, &commandFrm2::prevBtn_Click);
+    connect(nextBtn, &QPushButton::clicked, this, &commandFrm2::nextBtn_Click);
+    connect(delBtn, &QPushButton::clicked, this, &commandFrm2::delBtn_Click);
+    connect(saveBtn, &QPushButton::clicked, this, &commandFrm2::saveRecord);
+    connect(OKButton, &QPushButton::clicked, this, &commandFrm2::OKButton_Click);
+    connect(cmdBtn, &QPushButton::clicked, this, &commandFrm2::cmdBtn_Click);
+    connect(arrowRight2, &ArrowImage::clicked, this, &commandFrm2::arrowRight2_Click);
+    connect(arrowLeft2, &ArrowImage::clicked, this, &commandFrm2::arrowLeft2_Click);
+    connect(arrowRight1, &ArrowImage::clicked, this, &commandFrm2::arrowRight1_Click);
+    connect(arrowLeft1, &ArrowImage::clicked, this, &commandFrm2::arrowLeft1_Click);
+    connect(arrowRight2b, &ArrowImage::clicked, this, &commandFrm2::arrowRight2b_Click);
+    connect(arrowLeft2b, &ArrowImage::clicked, this, &commandFrm2::arrowLeft2b_Click);
+    connect(arrowRight1b, &ArrowImage::clicked, this, &commandFrm2::arrowRight1b_Click);
+    connect(arrowLeft1b, &ArrowImage::clicked, this, &commandFrm2::arrowLeft1b_Click);
+    connect(Data2, &DataControl::failed, this, [this](int number, const QString &description) {
+        report(ScheduleError(number, description),
+               QStringLiteral("there are no command records to move to"));
+    });
+}
+
+void commandFrm2::Form_Load()
+{
+    try {
+        Data2->open(m_program.dbPath, tableName);
+    } catch (const ScheduleError &error) {
+        offerNothing(error.description());
+    }
+    show();
+    if (!Data2->isOpen())
+        return;
+    if (beepDate->text().isEmpty())
+        beepDate->setText(TimeText::fixedDateText(m_program.time().today()));
+    if (beepTime->text().isEmpty())
+        beepTime->setText(m_program.clockAlarmTime());
+}
+
+void commandFrm2::offerNothing(const QString &why)
+{
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             listBtn,      newBtn,      prevBtn,      nextBtn,    delBtn,      saveBtn,
+             cmdBtn,       cmdText,     cmdName,      beepDate,   beepTime,    arrowLeft1,
+             arrowRight1,  arrowLeft1b, arrowRight1b, arrowLeft2, arrowRight2, arrowLeft2b,
+             arrowRight2b, runYN,       cmdDesc,      Data2,      Comments})
+        control->setEnabled(false);
+    statusLbl->setText(QStringLiteral("No commands can be kept: %1").arg(why));
+}
+
+void commandFrm2::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void commandFrm2::Form_Unload()
+{
+    stopStepping = true;
+    m_stepper->stop();
+    try {
+        Data2->close();
+    } catch (const std::exception &error) {
+        m_program.dialogs().message(this,
+                                    QStringLiteral("The change to this command was not saved: %1")
+                                        .arg(DataControl::describe(error)));
+    }
+    m_program.showClock();
+}
+
+void commandFrm2::mouseMoveEvent(QMouseEvent *event)
+{
+    // Moves over a control that does not take them arrive here too.
+    if (childAt(event->position().toPoint()))
+        return;
+    statusLbl->clear();
+    stopStepping = true;
+}
+
+void commandFrm2::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (childAt(event->position().toPoint()))
+        return;
+    stopStepping = true;
+}
+
+bool commandFrm2::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        if (watched == beepTime)
+            statusLbl->setText(QStringLiteral("Enter an alarm time"));
+        else if (watched == cmdText)
+            statusLbl->setText(QStringLiteral("Enter a command to run at alarm time - or use the "
+                                              "Command button at left to select a command file"));
+        else if (watched == cmdName)
+            statusLbl->setText(QStringLiteral("Enter command name"));
+        else if (watched == beepDate)
+            statusLbl->setText(QStringLiteral("Enter an alarm date"));
+        else if (watched == cmdDesc->viewport())
+            statusLbl->setText(QStringLiteral("Enter command description"));
+    } else if (event->type() == QEvent::FocusIn) {
+        if (watched == beepDate)
+            beepDate_GotFocus();
+        else if (watched == beepTime)
+            beepTime_GotFocus();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void commandFrm2::beepDate_Change()
+{
+    m_program.alarmDateOverride = beepDate->text();
+}
+
+void commandFrm2::cmdText_Change()
+{
+    if (!cmdName->text().isEmpty())
+        m_program.lastCmdText = cmdText->text();
+}
+
+void commandFrm2::beepDate_GotFocus()
+{
+    if (beepDate->text().isEmpty())
+        beepDate->setText(TimeText::systemDateText(m_program.time().today()));
+    update();
+}
+
+void commandFrm2::beepTime_GotFocus()
+{
+    if (beepTime->text().isEmpty())
+        beepTime->setText(TimeText::systemTimeText(m_program.time().timeOfDay()));
+}
+
+void commandFrm2::report(const ScheduleError &error, const QString &noRow)
+{
+    statusLbl->setText(error.number() == ScheduleError::NoCurrentRecord ? noRow
+                                                                        : error.description());
+}
+
+void commandFrm2::attempt(const QString &noRow, const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const ScheduleError &error) {
+        report(error, noRow);
+    } catch (const std::exception &error) {
+        statusLbl->setText(DataControl::describe(error));
+    }
+}
+
+void commandFrm2::listBtn_Click()
+{
+    m_program.showList();
+}
+
+void commandFrm2::newBtn_Click()
+{
+    attempt(QStringLiteral("no command record can be added here"), [this] {
+        Data2->addNew();
+        m_program.lastCmdText.clear();
+        m_program.msgTitle.clear();
+        const QDateTime now = m_program.time().now();
+        beepDate->setText(TimeText::systemDateText(now.date()));
+        beepTime->setText(TimeText::systemTimeText(now.time()));
+        runYN->setChecked(true);
+    });
+}
+
+void commandFrm2::saveRecord()
+{
+    attempt(QStringLiteral("no command record is shown.. nothing was saved"),
+            [this] { Data2->updateRecord(); });
+}
+
+void commandFrm2::delBtn_Click()
+{
+    attempt(QStringLiteral("no command record is shown.. nothing was deleted"), [this] {
+        if (Data2->deleteCurrent())
+            Data2->moveNext();
+    });
+}
+
+void commandFrm2::nextBtn_Click()
+{
+    attempt(noRecords(), [this] {
+        try {
+            Data2->moveNext();
+            return;
+        } catch (const ScheduleError &error) {
+            if (error.number() != ScheduleError::NoCurrentRecord)
+                throw;
+        }
+        statusLbl->setText(
+            QStringLiteral("end of records encountered.. moving to beginning of file"));
+        m_program.beeper().beep();
+        Data2->moveFirst();
+    });
+}
+
+void commandFrm2::prevBtn_Click()
+{
+    attempt(noRecords(), [this] {
+        try {
+            Data2->movePrevious();
+            return;
+        } catch (const ScheduleError &error) {
+            if (error.number() != ScheduleError::NoCurrentRecord)
+                throw;
+        }
+        statusLbl->setText(
+            QStringLiteral("beginning of records encountered.. moving to end of file"));
+        m_program.beeper().beep();
+        Data2->moveLast();
+    });
+}
+
+void commandFrm2::OKButton_Click()
+{
+    close();
+}
+
+void commandFrm2::cmdBtn_Click()
+{
+    if (!cmdText->text().isEmpty())
+        m_program.lastCmdText = cmdText->text();
+    const QString chosen = m_program.dialogs().openFileName(this);
+    if (!chosen.isEmpty())
+        m_dialogFileName = chosen;
+    pickedFile = m_dialogFileName;
+    if (!pickedFile.isEmpty())
+        cmdText->setText(pickedFile);
+}
+
+bool commandFrm2::stepTime(bool up)
+{
+    QString time = beepTime->text();
+    QString date = beepDate->text();
+    const bool stepped =
+        up ? ClockModule::stepMinuteUp(time) : ClockModule::stepMinuteDown(time, date);
+    if (!stepped) {
+        statusLbl->setText(TimeText::readTime(time) ? cannotRead(date, "date")
+                                                    : cannotRead(time, "time"));
+        return false;
+    }
+    // Below midnight the editor's own date goes back a day, before the time.
+    if (date != beepDate->text())
+        beepDate->setText(date);
+    beepTime->setText(time);
+    return true;
+}
+
+bool commandFrm2::stepDate(int days)
+{
+    QString date = beepDate->text();
+    if (!ClockModule::stepDay(date, days)) {
+        statusLbl->setText(cannotRead(date, "date"));
+        return false;
+    }
+    beepDate->setText(date);
+    return true;
+}
+
+void commandFrm2::arrowRight2_Click()
+{
+    stopStepping = false;
+    stepTime(true);
+}
+
+void commandFrm2::arrowLeft2_Click()
+{
+    stopStepping = false;
+    stepTime(false);
+}
+
+void commandFrm2::arrowRight1_Click()
+{
+    stopStepping = false;
+    stepDate(1);
+}
+
+void commandFrm2::arrowLeft1_Click()
+{
+    stopStepping = false;
+    stepDate(-1);
+}
+
+void commandFrm2::arrowRight2b_Click()
+{
+    stepContinuously([this] { return stepTime(true); });
+}
+
+void commandFrm2::arrowLeft2b_Click()
+{
+    stepContinuously([this] { return stepTime(false); });
+}
+
+void commandFrm2::arrowRight1b_Click()
+{
+    stepContinuously([this] { return stepDate(1); });
+}
+
+void commandFrm2::arrowLeft1b_Click()
+{
+    stepContinuously([this] { return stepDate(-1); });
+}
+
+void commandFrm2::stepContinuously(std::function<bool()> step)
+{
+    stopStepping = false;
+    m_step = std::move(step);
+    m_stepper->start();
+}
+
+void commandFrm2::continueStepping()
+{
+    if (stopStepping || !m_step || !m_step()) {
+        m_stepper->stop();
+        return;
+    }
+    update();
+}
+
+void commandFrm2::showRow(const QString &key)
+{
+    try {
+        Data2->moveFirst();
+        while (ID->text() != key)
+            Data2->moveNext();
+    } catch (const ScheduleError &error) {
+        // Past the last row the walk ends; an empty set never moved.
+        if (error.number() != ScheduleError::NoCurrentRecord)
+            report(error, {});
+    } catch (const std::exception &error) {
+        statusLbl->setText(DataControl::describe(error));
+    }
+}

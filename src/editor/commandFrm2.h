@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class ArrowImage;
+class DataControl;
+class Program;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+class ScheduleError;
+
+// The command editor: one row of the schedule at a time in bound fields, with
+// adding, saving, deleting and moving between rows, a file browser for the
+// command, arrows that step the scheduled date and time, and a status line.
+// Its date drives the clock's alarm date; closing it shows the clock again.
+class commandFrm2 : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int cmdTextLimit = 100;
+
+    explicit commandFrm2(Program &program, QWidget *parent = nullptr);
+    ~commandFrm2() override;
+
+    void Form_Load();
+    // Moves to the first row, then on until the ID field reads `key`; stops
+    // where a move fails (past the last row). An empty set changes nothing.
+    void showRow(const QString &key);
+    void saveRecord();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Form_Unload();
+    void beepDate_Change();
+    void cmdText_Change();
+    void beepDate_GotFocus();
+    void beepTime_GotFocus();
+    void listBtn_Click();
+    void newBtn_Click();
+    void prevBtn_Click();
+    void nextBtn_Click();
+    void delBtn_Click();
+    void OKButton_Click();
+    void cmdBtn_Click();
+    void arrowRight2_Click();
+    void arrowLeft2_Click();
+    void arrowRight1_Click();
+    void arrowLeft1_Click();
+    void arrowRight2b_Click();
+    void arrowLeft2b_Click();
+    void arrowRight1b_Click();
+    void arrowLeft1b_Click();
+
+    void buildControls();
+    void connectHandlers();
+    // Nothing to edit: a file that is not a schedule stays untouched.
+    void offerNothing(const QString &why);
+    // Runs a handler's work; a failure goes to the status line, where the
+    // failure "no current record" reads `noRow`.
+    void attempt(const QString &noRow, const std::function<void()> &work);
+    void report(const ScheduleError &error, const QString &noRow);
+    // One step of a field; false (with the reason in the status line) when
+    // its text cannot be read, leaving the fields as they were.
+    bool stepTime(bool up);
+    bool stepDate(int days);
+    void stepContinuously(std::function<bool()> step);
+    void continueStepping();
+
+    Program &m_program;
+    QLineEdit *Text1 = nullptr;
+    QPushButton *listBtn = nullptr;
+    QPushButton *newBtn = nullptr;
+    QPushButton *prevBtn = nullptr;
+    QPushButton *nextBtn = nullptr;
+    QPushButton *delBtn = nullptr;
+    QPushButton *saveBtn = nullptr;
+    QPushButton *OKButton = nullptr;
+    QFrame *Line1 = nullptr;
+    QPushButton *cmdBtn = nullptr;
+    QLineEdit *cmdText = nullptr;
+    QLabel *nameLbl = nullptr;
+    QLineEdit *cmdName = nullptr;
+    QLabel *dateLbl = nullptr;
+    QLineEdit *beepDate = nullptr;
+    ArrowImage *arrowLeft1 = nullptr;
+    ArrowImage *arrowRight1 = nullptr;
+    ArrowImage *arrowLeft1b = nullptr;
+    ArrowImage *arrowRight1b = nullptr;
+    QLabel *timeLbl = nullptr;
+    QLineEdit *beepTime = nullptr;
+    ArrowImage *arrowLeft2 = nullptr;
+    ArrowImage *arrowRight2 = nullptr;
+    ArrowImage *arrowLeft2b = nullptr;
+    ArrowImage *arrowRight2b = nullptr;
+    QCheckBox *runYN = nullptr;
+    QLineEdit *ID = nullptr;
+    QLabel *descLbl = nullptr;
+    QPlainTextEdit *cmdDesc = nullptr;
+    DataControl *Data2 = nullptr;
+    QLabel *Label1 = nullptr;
+    QPlainTextEdit *Comments = nullptr;
+    QLabel *statusLbl = nullptr;
+
+    bool stopStepping = true;
+    QString pickedFile;
+    // The file dialog remembers the last file chosen; a cancel gives it back.
+    QString m_dialogFileName;
+    // Steps without pause while the event loop goes on, so ticks, clicks and
+    // mouse moves still arrive; it stops with the window.
+    QTimer *m_stepper = nullptr;
+    std::function<bool()> m_step;
+};

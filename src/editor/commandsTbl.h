@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+class DataControl;
+class Program;
+class QPushButton;
+class QTableWidget;
+
+// The whole schedule as a grid, as it was when the window loaded. A click on
+// a row shows that command in the editor.
+class commandsTbl : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit commandsTbl(Program &program, QWidget *parent = nullptr);
+    ~commandsTbl() override;
+
+    void Form_Load();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void OKButton_Click();
+    void Grid1_Click();
+    void Grid1_MouseMove();
+
+    void buildControls();
+    // Copies every row of the set into the grid, then returns to the first.
+    void fillGrid();
+    // The grid follows the navigator's moves to the row with the same ID.
+    void followNavigator();
+
+    Program &m_program;
+    DataControl *Data2 = nullptr;
+    QPushButton *OKButton = nullptr;
+    QTableWidget *Grid1 = nullptr;
+};

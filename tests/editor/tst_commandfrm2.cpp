@@ -1,0 +1,612 @@
+#include "ScheduleFile.h"
+#include "TestProgram.h"
+#include "TimeText.h"
+#include "Twips.h"
+#include "commandFrm2.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+const QString isoTime = QStringLiteral("HH:mm:ss");
+
+template <typename T> T *child(QWidget *window, const char *name)
+{
+    return window->findChild<T *>(QLatin1String(name));
+}
+
+QVariantMap commandRow(const QString &name, QDate date = {}, QTime time = {})
+{
+    QVariantMap row{{QStringLiteral("cmdName"), name},
+                    {QStringLiteral("cmdText"), QStringLiteral("/usr/bin/") + name},
+                    {QStringLiteral("RunYN"), 1}};
+    if (date.isValid())
+        row.insert(QStringLiteral("cmdDate"), date.toString(Qt::ISODate));
+    if (time.isValid())
+        row.insert(QStringLiteral("cmdTime"), time.toString(isoTime));
+    return row;
+}
+
+QStringList storedNames(const ScheduleFile &file)
+{
+    QStringList names;
+    for (const QVariantMap &row : file.rows())
+        names.push_back(row.value(QStringLiteral("cmdName")).toString());
+    return names;
+}
+
+// A point of the window's own surface, right of the fields.
+QPoint surfacePoint()
+{
+    return Twips::rect(7880, 3000, 15, 15).topLeft();
+}
+
+void click(QWidget *window, const char *name)
+{
+    QWidget *control = child<QWidget>(window, name);
+    QVERIFY2(control, name);
+    QTest::mouseClick(control, Qt::LeftButton);
+}
+
+void retype(QLineEdit *field, const QString &text)
+{
+    field->clear();
+    QTest::keyClicks(field, text);
+}
+} // namespace
+
+class tst_commandFrm2 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void addTypeAndSaveStoresTheRowAndShowsItsId_data();
+    void addTypeAndSaveStoresTheRowAndShowsItsId();
+    void nextAndPreviousWrapAfterPassingTheEnd_data();
+    void nextAndPreviousWrapAfterPassingTheEnd();
+    void deleteRemovesTheShownRowWithoutAsking_data();
+    void deleteRemovesTheShownRowWithoutAsking();
+    void typedChangeIsStoredOnSaveMoveAndClose_data();
+    void typedChangeIsStoredOnSaveMoveAndClose();
+    void failuresLeaveTableAndFieldAsTheyWere_data();
+    void failuresLeaveTableAndFieldAsTheyWere();
+    void commandButtonPutsThePickedFileIntoCmdText_data();
+    void commandButtonPutsThePickedFileIntoCmdText();
+    void shownDateDrivesTheClockAlarmDate();
+    void cmdTextUnderANameLetsOkShowTheRunLog();
+    void continuousTimeStepperMovesDateBackAtEachMidnight_data();
+    void continuousTimeStepperMovesDateBackAtEachMidnight();
+    void cmdTextLimitHoldsTypingOnly_data();
+    void cmdTextLimitHoldsTypingOnly();
+    void hintsFollowThePointer_data();
+    void hintsFollowThePointer();
+    void emptyDateAndTimeFillOnFocus_data();
+    void emptyDateAndTimeFillOnFocus();
+    void fileThatIsNotAScheduleOffersNothingAndStaysUntouched();
+    void navigatorButtonsStopAtTheEnds_data();
+    void navigatorButtonsStopAtTheEnds();
+
+private:
+    static commandFrm2 *openEditor(TestProgram &t, const ScheduleFile &file);
+};
+
+void tst_commandFrm2::init()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+commandFrm2 *tst_commandFrm2::openEditor(TestProgram &t, const ScheduleFile &file)
+{
+    // The clock's load points dbPath at the program's folder, so it goes first.
+    t.program->showClock();
+    t.program->dbPath = file.path();
+    t.program->showEditor();
+    return t.program->editorWindow();
+}
+
+void tst_commandFrm2::addTypeAndSaveStoresTheRowAndShowsItsId_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("en_US") << "en_US";
+    // 02/01/2002 is the 2nd of January here, not the 1st of February.
+    QTest::newRow("en_GB") << "en_GB";
+    QTest::newRow("de_DE") << "de_DE";
+}
+
+void tst_commandFrm2::addTypeAndSaveStoresTheRowAndShowsItsId()
+{
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    TestProgram t;
+    ScheduleFile file;
+    file.insert(commandRow(QStringLiteral("earlier")));
+    commandFrm2 *editor = openEditor(t, file);
+    QVERIFY(editor);
+
+    click(editor, "newBtn");
+    QTest::keyClicks(child<QLineEdit>(editor, "cmdName"), QStringLiteral("backup"));
+    QTest::keyClicks(child<QLineEdit>(editor, "cmdText"), QStringLiteral("/usr/bin/backup"));
+    auto *desc = child<QPlainTextEdit>(editor, "cmdDesc");
+    QTest::keyClicks(desc, QStringLiteral("nightly"));
+    QTest::keyClick(desc, Qt::Key_Return);
+    QTest::keyClicks(desc, QStringLiteral("copy"));
+    click(editor, "saveBtn");
+
+    const QList<QVariantMap> rows = file.rows();
+    QCOMPARE(rows.size(), 2);
+    const QVariantMap &added = rows.last();
+    QCOMPARE(added.value("RunYN").toInt(), 1);
+    QCOMPARE(added.value("cmdName").toString(), QStringLiteral("backup"));
+    QCOMPARE(added.value("cmdText").toString(), QStringLiteral("/usr/bin/backup"));
+    QCOMPARE(added.value("cmdDesc").toString(), QStringLiteral("nightly\r\ncopy"));
+    QCOMPARE(added.value("cmdDate").toString(), t.time->today().toString(Qt::ISODate));
+    QCOMPARE(added.value("cmdTime").toString(), t.time->timeOfDay().toString(isoTime));
+    QVERIFY(added.value("Comments").isNull());
+    QCOMPARE(child<QLineEdit>(editor, "ID")->text(), added.value("ID").toString());
+    QCOMPARE(child<QLineEdit>(editor, "cmdName")->text(), QStringLiteral("backup"));
+}
+
+void tst_commandFrm2::nextAndPreviousWrapAfterPassingTheEnd_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("shownAfterEachClick");
+    QTest::addColumn<QString>("wrapMessage");
+    QTest::newRow("next") << "nextBtn" << QStringList{"B", "C", "", "A"}
+                          << "end of records encountered.. moving to beginning of file";
+    QTest::newRow("previous") << "prevBtn" << QStringList{"", "C"}
+                              << "beginning of records encountered.. moving to end of file";
+}
+
+void tst_commandFrm2::nextAndPreviousWrapAfterPassingTheEnd()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, shownAfterEachClick);
+    QFETCH(QString, wrapMessage);
+    TestProgram t;
+    ScheduleFile file;
+    for (const char *name : {"A", "B", "C"})
+        file.insert(commandRow(QLatin1String(name)));
+    commandFrm2 *editor = openEditor(t, file);
+    auto *name = child<QLineEdit>(editor, "cmdName");
+    auto *status = child<QLabel>(editor, "statusLbl");
+    QCOMPARE(name->text(), QStringLiteral("A"));
+
+    const qsizetype wrapClick = shownAfterEachClick.size() - 1;
+    for (qsizetype i = 0; i < shownAfterEachClick.size(); ++i) {
+        click(editor, button.toLatin1().constData());
+        QCOMPARE(name->text(), shownAfterEachClick.at(i));
+        QCOMPARE(t.beeper->beeps, i == wrapClick ? 1 : 0);
+        QCOMPARE(status->text() == wrapMessage, i == wrapClick);
+    }
+    QCOMPARE(storedNames(file), (QStringList{"A", "B", "C"}));
+}
+
+void tst_commandFrm2::deleteRemovesTheShownRowWithoutAsking_data()
+{
+    QTest::addColumn<int>("nextsBefore");
+    QTest::addColumn<QString>("shownAfter");
+    QTest::newRow("first row") << 0 << "B";
+    QTest::newRow("middle row") << 1 << "C";
+    QTest::newRow("last row: past the end") << 2 << "";
+}
+
+void tst_commandFrm2::deleteRemovesTheShownRowWithoutAsking()
+{
+    QFETCH(int, nextsBefore);
+    QFETCH(QString, shownAfter);
+    TestProgram t;
+    ScheduleFile file;
+    QStringList names{"A", "B", "C"};
+    for (const QString &n : names)
+        file.insert(commandRow(n));
+    commandFrm2 *editor = openEditor(t, file);
+    for (int i = 0; i < nextsBefore; ++i)
+        click(editor, "nextBtn");
+
+    click(editor, "delBtn");
+
+    names.removeAt(nextsBefore);
+    QCOMPARE(storedNames(file), names);
+    QCOMPARE(child<QLineEdit>(editor, "cmdName")->text(), shownAfter);
+    QVERIFY(t.dialogs->messages.empty());
+}
+
+void tst_commandFrm2::typedChangeIsStoredOnSaveMoveAndClose_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Save") << "saveBtn";
+    QTest::newRow("Next") << "nextBtn";
+    QTest::newRow("Exit") << "OKButton";
+    QTest::newRow("close box") << "";
+}
+
+void tst_commandFrm2::typedChangeIsStoredOnSaveMoveAndClose()
+{
+    QFETCH(QString, how);
+    TestProgram t;
+    ScheduleFile file;
+    file.insert(commandRow(QStringLiteral("A")));
+    file.insert(commandRow(QStringLiteral("B")));
+    commandFrm2 *editor = openEditor(t, file);
+    t.program->clockWindow()->hide();
+
+    QTest::keyClicks(child<QLineEdit>(editor, "cmdName"), QStringLiteral(" renamed"));
+    if (how.isEmpty())
+        editor->close();
+    else
+        click(editor, how.toLatin1().constData());
+
+    QCOMPARE(storedNames(file), (QStringList{"A renamed", "B"}));
+    const bool closed = how.isEmpty() || how == QLatin1String("OKButton");
+    QCOMPARE(t.program->clockWindow()->isVisible(), closed);
+    QTRY_COMPARE(t.program->editorWindow() == nullptr, closed);
+}
+
+void tst_commandFrm2::failuresLeaveTableAndFieldAsTheyWere_data()
+{
+    QTest::addColumn<bool>("withRow");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Save, empty table") << false << ""
+                                       << ""
+                                       << "saveBtn";
+    QTest::newRow("Delete, empty table") << false << ""
+                                         << ""
+                                         << "delBtn";
+    QTest::newRow("Next, empty table") << false << ""
+                                       << ""
+                                       << "nextBtn";
+    QTest::newRow("Previous, empty table") << false << ""
+                                           << ""
+                                           << "prevBtn";
+    QTest::newRow("Save, unreadable date") << true << "beepDate"
+                                           << "13/45/2002"
+                                           << "saveBtn";
+    QTest::newRow("Save, unreadable time") << true << "beepTime"
+                                           << "25:99"
+                                           << "saveBtn";
+    QTest::newRow("Next, unreadable date") << true << "beepDate"
+                                           << "someday"
+                                           << "nextBtn";
+    QTest::newRow("Add, unreadable time") << true << "beepTime"
+                                          << "noon"
+                                          << "newBtn";
+    QTest::newRow("time arrow, unreadable time") << true << "beepTime"
+                                                 << "noon"
+                                                 << "arrowRight2";
+    QTest::newRow("date arrow, unreadable date") << true << "beepDate"
+                                                 << "someday"
+                                                 << "arrowLeft1";
+    QTest::newRow("continuous time arrow, unreadable time") << true << "beepTime"
+                                                            << "noon"
+                                                            << "arrowLeft2b";
+    QTest::newRow("continuous date arrow, unreadable date") << true << "beepDate"
+                                                            << "someday"
+                                                            << "arrowRight1b";
+}
+
+void tst_commandFrm2::failuresLeaveTableAndFieldAsTheyWere()
+{
+    QFETCH(bool, withRow);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, button);
+    TestProgram t;
+    ScheduleFile file;
+    if (withRow)
+        file.insert(commandRow(QStringLiteral("A"), QDate(2002, 3, 4), QTime(8, 30)));
+    const QList<QVariantMap> before = file.rows();
+    commandFrm2 *editor = openEditor(t, file);
+    if (!field.isEmpty())
+        retype(child<QLineEdit>(editor, field.toLatin1().constData()), text);
+
+    click(editor, button.toLatin1().constData());
+    QTest::qWait(20);
+
+    QVERIFY(!child<QLabel>(editor, "statusLbl")->text().isEmpty());
+    QCOMPARE(file.rows(), before);
+    if (!field.isEmpty())
+        QCOMPARE(child<QLineEdit>(editor, field.toLatin1().constData())->text(), text);
+    if (withRow)
+        QCOMPARE(child<QLineEdit>(editor, "cmdName")->text(), QStringLiteral("A"));
+}
+
+void tst_commandFrm2::commandButtonPutsThePickedFileIntoCmdText_data()
+{
+    QTest::addColumn<QStringList>("dialogAnswers");
+    QTest::addColumn<QString>("expected");
+    // An empty answer is a cancel; cmdText is retyped between two dialogs.
+    QTest::newRow("a pick") << QStringList{"/opt/tools/report"} << "/opt/tools/report";
+    QTest::newRow("cancel after an earlier pick")
+        << QStringList{"/opt/tools/report", ""} << "/opt/tools/report";
+    QTest::newRow("a second pick")
+        << QStringList{"/opt/tools/report", "/opt/tools/sync"} << "/opt/tools/sync";
+    QTest::newRow("cancel before any pick") << QStringList{""} << "/usr/bin/A";
+}
+
+void tst_commandFrm2::commandButtonPutsThePickedFileIntoCmdText()
+{
+    QFETCH(QStringList, dialogAnswers);
+    QFETCH(QString, expected);
+    TestProgram t;
+    ScheduleFile file;
+    file.insert(commandRow(QStringLiteral("A")));
+    commandFrm2 *editor = openEditor(t, file);
+    auto *cmdText = child<QLineEdit>(editor, "cmdText");
+
+    for (qsizetype i = 0; i < dialogAnswers.size(); ++i) {
+        if (i > 0)
+            retype(cmdText, QStringLiteral("typed by hand"));
+        t.dialogs->fileAnswers.push_back(dialogAnswers.at(i));
+        click(editor, "cmdBtn");
+    }
+
+    QCOMPARE(cmdText->text(), expected);
+    QCOMPARE(t.dialogs->fileDialogs, dialogAnswers.size());
+}
+
+void tst_commandFrm2::shownDateDrivesTheClockAlarmDate()
+{
+    TestProgram t;
+    ScheduleFile file;
+    const QList<QDate> dates{QDate(2002, 3, 4), QDate(2003, 12, 31)};
+    for (const QDate &date : dates)
+        file.insert(commandRow(QStringLiteral("dated"), date));
+    commandFrm2 *editor = openEditor(t, file);
+    clockFrm *clock = t.program->clockWindow();
+    auto *clockDate = child<QLineEdit>(clock, "beepDate");
+
+    for (const QDate &date : dates) {
+        if (date != dates.first())
+            click(editor, "nextBtn");
+        const QString shown = TimeText::systemDateText(date);
+        QCOMPARE(child<QLineEdit>(editor, "beepDate")->text(), shown);
+        QCOMPARE(t.program->alarmDateOverride.toString(), shown);
+        QVERIFY(clockDate->text() != shown);
+        clock->Timer1_Timer();
+        QCOMPARE(clockDate->text(), shown);
+    }
+}
+
+void tst_commandFrm2::cmdTextUnderANameLetsOkShowTheRunLog()
+{
+    TestProgram t;
+    ScheduleFile file;
+    commandFrm2 *editor = openEditor(t, file);
+    QWidget *clock = t.program->clockWindow();
+    click(editor, "newBtn");
+
+    QTest::keyClicks(child<QLineEdit>(editor, "cmdText"), QStringLiteral("/usr/bin/back"));
+    QTest::keyClicks(child<QLineEdit>(editor, "cmdName"), QStringLiteral("backup"));
+    QVERIFY(t.program->lastCmdText.isEmpty());
+    click(clock, "OKButton");
+    QVERIFY(t.dialogs->messages.empty());
+
+    QTest::keyClicks(child<QLineEdit>(editor, "cmdText"), QStringLiteral("up"));
+    QCOMPARE(t.program->lastCmdText, QStringLiteral("/usr/bin/backup"));
+    click(clock, "OKButton");
+    QCOMPARE(t.dialogs->messages.size(), 1u);
+    QCOMPARE(t.dialogs->messages.front().title, t.program->msgTitle);
+}
+
+void tst_commandFrm2::continuousTimeStepperMovesDateBackAtEachMidnight_data()
+{
+    QTest::addColumn<bool>("byRelease");
+    QTest::newRow("pointer moves over the window") << false;
+    QTest::newRow("button released over the window") << true;
+}
+
+void tst_commandFrm2::continuousTimeStepperMovesDateBackAtEachMidnight()
+{
+    QFETCH(bool, byRelease);
+    TestProgram t;
+    ScheduleFile file;
+    const QDateTime start(QDate(2002, 3, 1), QTime(0, 1, 30));
+    file.insert(commandRow(QStringLiteral("A"), start.date(), start.time()));
+    commandFrm2 *editor = openEditor(t, file);
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QVERIFY(!editor->childAt(surfacePoint()));
+    auto *date = child<QLineEdit>(editor, "beepDate");
+    auto *time = child<QLineEdit>(editor, "beepTime");
+    QSignalSpy steps(time, &QLineEdit::textChanged);
+    const auto shown = [&] {
+        return QDateTime(TimeText::readDate(date->text()).value_or(QDate()),
+                         TimeText::readTime(time->text()).value_or(QTime()));
+    };
+
+    // Two midnights down, in the program's own event loop.
+    const QDate twoDaysBack = start.date().addDays(-2);
+    QEventLoop loop;
+    connect(date, &QLineEdit::textChanged, &loop, [&] {
+        if (shown().date() <= twoDaysBack)
+            loop.quit();
+    });
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    click(editor, "arrowLeft2b");
+    loop.exec();
+    QVERIFY(shown().date() <= twoDaysBack);
+    if (byRelease)
+        QTest::mouseClick(editor->windowHandle(), Qt::LeftButton, {}, surfacePoint());
+    else
+        QTest::mouseMove(editor->windowHandle(), surfacePoint());
+    const QDateTime stopped = shown();
+    QTest::qWait(50);
+
+    QCOMPARE(shown(), stopped);
+    QCOMPARE(stopped, start.addSecs(-60 * steps.count()));
+    QCOMPARE(t.program->alarmDateOverride.toString(), date->text());
+}
+
+void tst_commandFrm2::cmdTextLimitHoldsTypingOnly_data()
+{
+    QTest::addColumn<int>("storedLength");
+    // Characters typed, or (negative) deleted with Backspace.
+    QTest::addColumn<int>("keys");
+    QTest::newRow("short text grows") << 10 << 5;
+    QTest::newRow("typing stops at the limit") << commandFrm2::cmdTextLimit - 2 << 5;
+    QTest::newRow("longer stored text does not grow") << 150 << 3;
+    QTest::newRow("longer stored text can be shortened") << 150 << -2;
+}
+
+void tst_commandFrm2::cmdTextLimitHoldsTypingOnly()
+{
+    QFETCH(int, storedLength);
+    QFETCH(int, keys);
+    TestProgram t;
+    ScheduleFile file;
+    QVariantMap row = commandRow(QStringLiteral("A"));
+    const QString stored(storedLength, QLatin1Char('c'));
+    row.insert(QStringLiteral("cmdText"), stored);
+    file.insert(row);
+    commandFrm2 *editor = openEditor(t, file);
+    auto *cmdText = child<QLineEdit>(editor, "cmdText");
+    QCOMPARE(cmdText->text(), stored);
+
+    for (int i = 0; i < keys; ++i)
+        QTest::keyClick(cmdText, Qt::Key_T);
+    for (int i = 0; i > keys; --i)
+        QTest::keyClick(cmdText, Qt::Key_Backspace);
+    click(editor, "saveBtn");
+
+    const int limit = commandFrm2::cmdTextLimit;
+    const int expected =
+        keys < 0 ? storedLength + keys : qMin(storedLength + keys, qMax(storedLength, limit));
+    QCOMPARE(cmdText->text().size(), expected);
+    QCOMPARE(file.rows().first().value("cmdText").toString(), cmdText->text());
+}
+
+void tst_commandFrm2::hintsFollowThePointer_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("beepTime") << "beepTime"
+                              << "Enter an alarm time";
+    QTest::newRow("cmdText") << "cmdText"
+                             << "Enter a command to run at alarm time - or use the Command button "
+                                "at left to select a command file";
+    QTest::newRow("cmdName") << "cmdName"
+                             << "Enter command name";
+    QTest::newRow("beepDate") << "beepDate"
+                              << "Enter an alarm date";
+    QTest::newRow("cmdDesc") << "cmdDesc"
+                             << "Enter command description";
+}
+
+void tst_commandFrm2::hintsFollowThePointer()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, hint);
+    TestProgram t;
+    ScheduleFile file;
+    commandFrm2 *editor = openEditor(t, file);
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    auto *control = child<QWidget>(editor, field.toLatin1().constData());
+    auto *status = child<QLabel>(editor, "statusLbl");
+
+    QTest::mouseMove(editor->windowHandle(), control->geometry().center());
+    QCOMPARE(status->text(), hint);
+    QTest::mouseMove(editor->windowHandle(), surfacePoint());
+    QCOMPARE(status->text(), QString());
+}
+
+void tst_commandFrm2::emptyDateAndTimeFillOnFocus_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("date, en_US") << "beepDate"
+                                 << "en_US";
+    QTest::newRow("date, de_DE") << "beepDate"
+                                 << "de_DE";
+    QTest::newRow("time, en_US") << "beepTime"
+                                 << "en_US";
+    QTest::newRow("time, de_DE") << "beepTime"
+                                 << "de_DE";
+}
+
+void tst_commandFrm2::emptyDateAndTimeFillOnFocus()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    TestProgram t;
+    ScheduleFile file;
+    commandFrm2 *editor = openEditor(t, file);
+    auto *box = child<QLineEdit>(editor, field.toLatin1().constData());
+    box->clear();
+
+    QFocusEvent focus(QEvent::FocusIn);
+    QCoreApplication::sendEvent(box, &focus);
+
+    const QDateTime now = t.time->now();
+    QCOMPARE(box->text(), field == QLatin1String("beepDate")
+                              ? TimeText::systemDateText(now.date())
+                              : TimeText::systemTimeText(now.time()));
+}
+
+void tst_commandFrm2::fileThatIsNotAScheduleOffersNothingAndStaysUntouched()
+{
+    TestProgram t;
+    ScheduleFile file;
+    const QByteArray contents("notes about my commands, not a schedule\n");
+    {
+        QFile f(file.path());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(contents);
+    }
+    commandFrm2 *editor = openEditor(t, file);
+    QVERIFY(editor);
+
+    QVERIFY(!child<QLabel>(editor, "statusLbl")->text().isEmpty());
+    for (const char *name : {"newBtn", "saveBtn", "delBtn", "nextBtn", "prevBtn", "listBtn",
+                             "cmdBtn", "cmdText", "cmdName", "beepDate", "beepTime", "cmdDesc",
+                             "Comments", "runYN", "Data2", "arrowLeft2b"})
+        QVERIFY2(!child<QWidget>(editor, name)->isEnabled(), name);
+    click(editor, "OKButton");
+    QTRY_VERIFY(!t.program->editorWindow());
+    QFile f(file.path());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), contents);
+}
+
+void tst_commandFrm2::navigatorButtonsStopAtTheEnds_data()
+{
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("next stays on the last row")
+        << QStringList{"nextBtn", "nextBtn", "nextBtn"} << QStringList{"B", "C", "C"};
+    QTest::newRow("previous stays on the first row")
+        << QStringList{"lastBtn", "previousBtn", "previousBtn", "previousBtn"}
+        << QStringList{"C", "B", "A", "A"};
+    QTest::newRow("first") << QStringList{"lastBtn", "firstBtn"} << QStringList{"C", "A"};
+}
+
+void tst_commandFrm2::navigatorButtonsStopAtTheEnds()
+{
+    QFETCH(QStringList, buttons);
+    QFETCH(QStringList, shown);
+    TestProgram t;
+    ScheduleFile file;
+    for (const char *name : {"A", "B", "C"})
+        file.insert(commandRow(QLatin1String(name)));
+    commandFrm2 *editor = openEditor(t, file);
+    QWidget *navigator = child<QWidget>(editor, "Data2");
+
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        click(navigator, buttons.at(i).toLatin1().constData());
+        QCOMPARE(child<QLineEdit>(editor, "cmdName")->text(), shown.at(i));
+    }
+}
+
+QTEST_MAIN(tst_commandFrm2)
+#include "tst_commandfrm2.moc"

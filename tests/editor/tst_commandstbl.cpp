@@ -1,0 +1,251 @@
+#include "ScheduleFile.h"
+#include "TestProgram.h"
+#include "TimeText.h"
+#include "Twips.h"
+#include "commandFrm2.h"
+#include "commandsTbl.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+template <typename T> T *child(QWidget *window, const char *name)
+{
+    return window->findChild<T *>(QLatin1String(name));
+}
+
+QVariantMap commandRow(int n)
+{
+    return {{QStringLiteral("cmdName"), QStringLiteral("command %1").arg(n)},
+            {QStringLiteral("cmdText"), QStringLiteral("/usr/bin/tool%1").arg(n)},
+            {QStringLiteral("cmdDate"), QDate(2002, 1, n).toString(Qt::ISODate)},
+            {QStringLiteral("cmdTime"), QTime(n, 5, 7).toString(QStringLiteral("HH:mm:ss"))},
+            {QStringLiteral("RunYN"), n % 2}};
+}
+
+int columnNamed(QTableWidget *grid, const QString &name)
+{
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (grid->horizontalHeaderItem(c)->text().compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+int rowWithId(QTableWidget *grid, const QString &id)
+{
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        if (grid->item(r, 0)->text() == id)
+            return r;
+    }
+    return -1;
+}
+
+void clickCell(QTableWidget *grid, int row, int column)
+{
+    QTableWidgetItem *item = grid->item(row, column);
+    grid->scrollToItem(item);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(item).center());
+}
+} // namespace
+
+class tst_commandsTbl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void clickWalksTheEditorToTheRowWithThatId_data();
+    void clickWalksTheEditorToTheRowWithThatId();
+    void rowWithEmptyFirstCellChangesNothing();
+    void clickWhileTheEditorsSetIsEmptyChangesNothing();
+    void columnWidths_data();
+    void columnWidths();
+    void gridShowsTheTableAsItWasAtLoad_data();
+    void gridShowsTheTableAsItWasAtLoad();
+    void tooltipIsTheCurrentCellsText();
+
+private:
+    // The editor on `file`, then the list from its List button.
+    static QTableWidget *openList(TestProgram &t, const ScheduleFile &file);
+};
+
+void tst_commandsTbl::init()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+QTableWidget *tst_commandsTbl::openList(TestProgram &t, const ScheduleFile &file)
+{
+    t.program->showClock();
+    t.program->dbPath = file.path();
+    t.program->showEditor();
+    QTest::mouseClick(child<QPushButton>(t.program->editorWindow(), "listBtn"), Qt::LeftButton);
+    commandsTbl *list = t.program->listWindow();
+    return list ? child<QTableWidget>(list, "Grid1") : nullptr;
+}
+
+void tst_commandsTbl::clickWalksTheEditorToTheRowWithThatId_data()
+{
+    QTest::addColumn<QString>("editorBefore");
+    QTest::newRow("editor on its first row") << "first";
+    QTest::newRow("editor on its last row") << "last";
+    QTest::newRow("editor closed") << "closed";
+}
+
+void tst_commandsTbl::clickWalksTheEditorToTheRowWithThatId()
+{
+    QFETCH(QString, editorBefore);
+    TestProgram t;
+    ScheduleFile file;
+    for (int n = 1; n <= 9; ++n)
+        file.insert(commandRow(n));
+    QTableWidget *grid = openList(t, file);
+    QVERIFY(grid);
+    if (editorBefore == QLatin1String("last"))
+        QTest::mouseClick(child<QWidget>(t.program->editorWindow(), "lastBtn"), Qt::LeftButton);
+    if (editorBefore == QLatin1String("closed")) {
+        t.program->editorWindow()->close();
+        QTRY_VERIFY(!t.program->editorWindow());
+    }
+
+    const int row = rowWithId(grid, QStringLiteral("7"));
+    QVERIFY(row >= 0);
+    clickCell(grid, row, columnNamed(grid, QStringLiteral("cmdText")));
+
+    commandFrm2 *editor = t.program->editorWindow();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(child<QLineEdit>(editor, "ID")->text(), QStringLiteral("7"));
+    QCOMPARE(child<QLineEdit>(editor, "cmdName")->text(),
+             grid->item(row, columnNamed(grid, QStringLiteral("cmdName")))->text());
+}
+
+void tst_commandsTbl::rowWithEmptyFirstCellChangesNothing()
+{
+    TestProgram t;
+    ScheduleFile file;
+    for (int n = 1; n <= 3; ++n)
+        file.insert(commandRow(n));
+    QTableWidget *grid = openList(t, file);
+    auto *id = child<QLineEdit>(t.program->editorWindow(), "ID");
+    const QString shown = id->text();
+    grid->item(2, 0)->setText(QString());
+
+    clickCell(grid, 2, 2);
+
+    QCOMPARE(id->text(), shown);
+}
+
+void tst_commandsTbl::clickWhileTheEditorsSetIsEmptyChangesNothing()
+{
+    TestProgram t;
+    ScheduleFile file;
+    t.program->showClock();
+    t.program->dbPath = file.path();
+    t.program->showEditor();
+    commandFrm2 *editor = t.program->editorWindow();
+    // Rows another program stores after the editor opened its set.
+    for (int n = 1; n <= 3; ++n)
+        file.insert(commandRow(n));
+    t.program->showList();
+    auto *grid = child<QTableWidget>(t.program->listWindow(), "Grid1");
+    QCOMPARE(grid->rowCount(), 3);
+    QStringList before;
+    for (const char *name : {"ID", "cmdName", "cmdText", "beepDate", "beepTime"})
+        before.push_back(child<QLineEdit>(editor, name)->text());
+
+    clickCell(grid, 1, 0);
+
+    QStringList after;
+    for (const char *name : {"ID", "cmdName", "cmdText", "beepDate", "beepTime"})
+        after.push_back(child<QLineEdit>(editor, name)->text());
+    QCOMPARE(after, before);
+}
+
+void tst_commandsTbl::columnWidths_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("twips");
+    QTest::newRow("ID") << 0 << 500;
+    QTest::newRow("second") << 1 << 1000;
+    QTest::newRow("third") << 2 << 2000;
+    QTest::newRow("fourth") << 3 << 2000;
+    QTest::newRow("fifth") << 4 << 2000;
+}
+
+void tst_commandsTbl::columnWidths()
+{
+    QFETCH(int, column);
+    QFETCH(int, twips);
+    TestProgram t;
+    ScheduleFile file;
+    file.insert(commandRow(1));
+    QTableWidget *grid = openList(t, file);
+
+    QCOMPARE(grid->horizontalHeaderItem(0)->text(), QStringLiteral("ID"));
+    QCOMPARE(grid->columnWidth(column), Twips::toPixels(twips));
+}
+
+void tst_commandsTbl::gridShowsTheTableAsItWasAtLoad_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("en_US") << "en_US";
+    QTest::newRow("de_DE") << "de_DE";
+}
+
+void tst_commandsTbl::gridShowsTheTableAsItWasAtLoad()
+{
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    TestProgram t;
+    ScheduleFile file;
+    for (int n = 1; n <= 3; ++n)
+        file.insert(commandRow(n));
+    QTableWidget *grid = openList(t, file);
+    commandFrm2 *editor = t.program->editorWindow();
+
+    QTest::mouseClick(child<QPushButton>(editor, "newBtn"), Qt::LeftButton);
+    QTest::keyClicks(child<QLineEdit>(editor, "cmdName"), QStringLiteral("added later"));
+    QTest::mouseClick(child<QPushButton>(editor, "saveBtn"), Qt::LeftButton);
+    QCOMPARE(file.rows().size(), 4);
+
+    const QList<QVariantMap> atLoad = file.rows().mid(0, 3);
+    QCOMPARE(grid->rowCount(), atLoad.size());
+    const int dateColumn = columnNamed(grid, QStringLiteral("cmdDate"));
+    const int timeColumn = columnNamed(grid, QStringLiteral("cmdTime"));
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const QVariantMap &stored = atLoad.at(r);
+        QCOMPARE(grid->item(r, 0)->text(), stored.value("ID").toString());
+        QCOMPARE(grid->item(r, dateColumn)->text(),
+                 TimeText::systemDateText(
+                     QDate::fromString(stored.value("cmdDate").toString(), Qt::ISODate)));
+        QCOMPARE(grid->item(r, timeColumn)->text(),
+                 TimeText::systemTimeText(QTime::fromString(stored.value("cmdTime").toString(),
+                                                            QStringLiteral("HH:mm:ss"))));
+    }
+}
+
+void tst_commandsTbl::tooltipIsTheCurrentCellsText()
+{
+    TestProgram t;
+    ScheduleFile file;
+    for (int n = 1; n <= 3; ++n)
+        file.insert(commandRow(n));
+    QTableWidget *grid = openList(t, file);
+    QVERIFY(QTest::qWaitForWindowExposed(grid->window()));
+    const int textColumn = columnNamed(grid, QStringLiteral("cmdText"));
+
+    clickCell(grid, 1, textColumn);
+    const QPoint elsewhere = grid->visualItemRect(grid->item(0, textColumn)).center();
+    QTest::mouseMove(grid->window()->windowHandle(),
+                     grid->viewport()->mapTo(grid->window(), elsewhere));
+
+    QCOMPARE(grid->toolTip(), grid->item(1, textColumn)->text());
+}
+
+QTEST_MAIN(tst_commandsTbl)
+#include "tst_commandstbl.moc"
