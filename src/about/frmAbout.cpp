@@ -117,6 +117,8 @@ void frmAbout::buildControls()
 void frmAbout::Form_Load()
 {
     show();
+    // Enter and Esc reach OK only while About has the keyboard.
+    activateWindow();
     setWindowTitle(QStringLiteral("Quennel Productions"));
     lblVersion->setText(QStringLiteral("Version %1.%2.%3")
                             .arg(AppInfo::versionMajor())

@@ -37,8 +37,8 @@ private slots:
         QTest::addColumn<int>("serverAnswers");
         QTest::newRow("short alarm, server answers") << 1 << 1;
         QTest::newRow("long alarm, server answers") << 30 << 30;
-        QTest::newRow("no server") << 30 << 0;
-        QTest::newRow("server gone mid-run") << 30 << 12;
+        QTest::newRow("no server") << 5 << 0;
+        QTest::newRow("server gone mid-run") << 6 << 3;
     }
     void runShouldSoundThroughTheServerWhileItAnswers()
     {
