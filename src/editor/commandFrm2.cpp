@@ -230,8 +230,7 @@ void commandFrm2::connectHandlers()
     connect(arrowRight1b, &ArrowImage::clicked, this, &commandFrm2::arrowRight1b_Click);
     connect(arrowLeft1b, &ArrowImage::clicked, this, &commandFrm2::arrowLeft1b_Click);
     connect(Data2, &DataControl::failed, this, [this](int number, const QString &description) {
-        report(ScheduleError(number, description),
-               QStringLiteral("there are no command records to move to"));
+        report(ScheduleError(number, description), noRecords());
     });
 }
 
@@ -239,8 +238,8 @@ void commandFrm2::Form_Load()
 {
     try {
         Data2->open(m_program.dbPath, tableName);
-    } catch (const ScheduleError &error) {
-        offerNothing(error.description());
+    } catch (const std::exception &error) {
+        offerNothing(DataControl::describe(error));
     }
     show();
     if (!Data2->isOpen())
