@@ -1,5 +1,6 @@
 #include "ChimewellProgram.h"
 
+#include "DesktopLauncher.h"
 #include "SoundSystem.h"
 #include "SystemRegistry.h"
 #include "ToolkitBeeper.h"
@@ -120,5 +121,6 @@ Services ChimewellProgram::systemServices()
     s.dialogs = std::make_unique<QtDialogs>();
     s.registry = std::make_unique<SystemRegistry>();
     s.processes = std::make_unique<SystemProcessStarter>();
+    s.launcher = std::make_unique<DesktopLauncher>();
     return s;
 }

@@ -3,7 +3,9 @@
 #include "AlarmRule.h"
 #include "ArrowImage.h"
 #include "ClockModule.h"
+#include "DueCommandRunner.h"
 #include "Program.h"
+#include "RecordSet.h"
 #include "SecondTicker.h"
 #include "TimeText.h"
 #include "Twips.h"
@@ -47,6 +49,9 @@ clockFrm::clockFrm(Program &program, QWidget *parent)
     buildControls();
     Timer1 = new SecondTicker(m_program.time(), [this] { Timer1_Timer(); }, this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
+    m_runner = std::make_unique<DueCommandRunner>(
+        m_program, this, [this] { return check2->isChecked(); },
+        RunValues{m_runLog, ranNote, runDate, runTime, runRecords});
 }
 
 clockFrm::~clockFrm() = default;
@@ -216,6 +221,7 @@ void clockFrm::beepIt()
 
 void clockFrm::runCommands_()
 {
+    m_runner->runCommands_();
 }
 
 QString clockFrm::alarmTime() const

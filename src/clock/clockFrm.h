@@ -5,7 +5,10 @@
 #include <QTime>
 #include <QWidget>
 
+#include <memory>
+
 class ArrowImage;
+class DueCommandRunner;
 class Program;
 class QCheckBox;
 class QFrame;
@@ -13,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class RecordSet;
 class SecondTicker;
 
 // The clock window: the time, the alarm and its settings, and the once-a-second
@@ -74,5 +78,12 @@ private:
 
     // The run log, appended by the runner and shown by OK.
     QString m_runLog;
+    // The runner's working values: the launch being recorded and this tick's
+    // pending rows.
+    QString ranNote;
+    QDate runDate;
+    QTime runTime;
+    std::unique_ptr<RecordSet> runRecords;
+    std::unique_ptr<DueCommandRunner> m_runner;
     int beepCount = 0;
 };

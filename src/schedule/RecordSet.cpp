@@ -10,11 +10,9 @@
 
 std::unique_ptr<RecordSet> RecordSet::openTable(std::shared_ptr<Database> db, const QString &table)
 {
-    return std::make_unique<SqlRecordSet>(std::move(db), table,
-                                          QStringLiteral("SELECT rowid FROM ") +
-                                              ScheduleStatement::quoted(table) +
-                                              QStringLiteral(" ORDER BY rowid"),
-                                          QVariantList());
+    // The editor shows what is stored at the moment it looks.
+    return std::make_unique<SqlRecordSet>(std::move(db), table, QString(), QVariantList(),
+                                          SqlRecordSet::Reading::EachVisit);
 }
 
 std::unique_ptr<RecordSet> RecordSet::openQuery(std::shared_ptr<Database> db,
@@ -22,8 +20,8 @@ std::unique_ptr<RecordSet> RecordSet::openQuery(std::shared_ptr<Database> db,
 {
     const ScheduleStatement st = ScheduleStatement::parse(statement);
     if (st.kind() == ScheduleStatement::Kind::SelectRows)
-        return std::make_unique<SqlRecordSet>(std::move(db), st.table(), st.rowIdSql(),
-                                              st.values());
+        return std::make_unique<SqlRecordSet>(std::move(db), st.table(), st.whereSql(), st.values(),
+                                              SqlRecordSet::Reading::AtOpening);
     if (st.kind() == ScheduleStatement::Kind::Delete)
         throw ScheduleError(ScheduleError::BadStatement,
                             QStringLiteral("The statement \"%1\" gives no rows.").arg(statement));

@@ -275,7 +275,7 @@ QString ScheduleStatement::quoted(const QString &identifier)
 
 QString ScheduleStatement::sql() const
 {
-    const QString where = m_where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_where;
+    const QString where = whereSql();
     switch (m_kind) {
     case Kind::SelectRows:
         return QStringLiteral("SELECT * FROM ") + quoted(m_table) + where;
@@ -287,9 +287,7 @@ QString ScheduleStatement::sql() const
     return {};
 }
 
-QString ScheduleStatement::rowIdSql() const
+QString ScheduleStatement::whereSql() const
 {
-    const QString where = m_where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_where;
-    return QStringLiteral("SELECT rowid FROM ") + quoted(m_table) + where +
-           QStringLiteral(" ORDER BY rowid");
+    return m_where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_where;
 }

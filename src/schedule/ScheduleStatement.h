@@ -23,8 +23,8 @@ public:
 
     // The whole statement for SQLite.
     [[nodiscard]] QString sql() const;
-    // The row ids of the matching rows in the table's order (SelectRows only).
-    [[nodiscard]] QString rowIdSql() const;
+    // " WHERE ..." for SQLite, or empty when there is no condition.
+    [[nodiscard]] QString whereSql() const;
 
     // "name" for SQLite, quotes doubled.
     [[nodiscard]] static QString quoted(const QString &identifier);

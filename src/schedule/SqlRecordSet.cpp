@@ -141,23 +141,38 @@ QVariant storable(const QString &column, const QVariant &value)
 }
 } // namespace
 
-SqlRecordSet::SqlRecordSet(std::shared_ptr<Database> db, QString table, const QString &rowIdSql,
-                           const QVariantList &values)
+SqlRecordSet::SqlRecordSet(std::shared_ptr<Database> db, QString table, const QString &whereSql,
+                           const QVariantList &values, Reading reading)
     : m_db(std::move(db)), m_table(std::move(table))
 {
     const QString quotedTable = ScheduleStatement::quoted(m_table);
-    // One short read: the ids and the column names see the same schedule.
+    const bool readRows = reading == Reading::AtOpening;
+    // One short read: the ids, the column names and the rows agree.
     ReadTransaction read(*m_db);
     {
-        QSqlQuery ids = prepared(rowIdSql);
+        QSqlQuery rows = prepared((readRows ? QStringLiteral("SELECT rowid, * FROM ")
+                                            : QStringLiteral("SELECT rowid FROM ")) +
+                                  quotedTable + whereSql + QStringLiteral(" ORDER BY rowid"));
         for (const QVariant &v : values)
-            ids.addBindValue(v);
-        if (!ids.exec())
-            storeFailed(ids);
-        while (ids.next())
-            m_rowIds.push_back(ids.value(0).toLongLong());
+            rows.addBindValue(v);
+        if (!rows.exec())
+            storeFailed(rows);
+        const QSqlRecord record = rows.record();
+        const int fields = record.count();
+        for (int i = 1; readRows && i < fields; ++i)
+            m_columns.push_back(record.fieldName(i));
+        while (rows.next()) {
+            const qint64 rowId = rows.value(0).toLongLong();
+            m_rowIds.push_back(rowId);
+            if (readRows && m_rowIds.size() <= maxRowsReadAtOpening) {
+                QVariantList row;
+                for (int i = 1; i < fields; ++i)
+                    row.push_back(rows.value(i));
+                m_readAtOpening.insert(rowId, row);
+            }
+        }
     }
-    {
+    if (!readRows) {
         QSqlQuery shape =
             prepared(QStringLiteral("SELECT * FROM ") + quotedTable + QStringLiteral(" LIMIT 0"));
         if (!shape.exec())
@@ -280,7 +295,10 @@ void SqlRecordSet::edit()
     requireUpdatable();
     requireCurrent();
     cancelUpdate();
-    m_original = currentRow();
+    const qint64 rowId = m_rowIds.at(m_position);
+    // What is stored now, whatever was read before: the store depends on it.
+    m_readAtOpening.remove(rowId);
+    m_original = readRow(rowId);
     m_buffer = m_original;
     m_changed = QList<bool>(m_columns.size(), false);
     m_mode = Mode::Edit;
@@ -396,6 +414,7 @@ void SqlRecordSet::deleteCurrent()
         throw ScheduleError(ScheduleError::RowDeleted,
                             QStringLiteral("The row was deleted by another program."));
     m_rowIds.removeAt(m_position);
+    m_readAtOpening.remove(rowId);
     m_currentDeleted = true;
 }
 
@@ -474,7 +493,9 @@ QVariantList SqlRecordSet::currentRow() const
     requireCurrent();
     if (m_fixed)
         return m_fixedRows.at(m_position);
-    return readRow(m_rowIds.at(m_position));
+    const qint64 rowId = m_rowIds.at(m_position);
+    const auto early = m_readAtOpening.constFind(rowId);
+    return early != m_readAtOpening.cend() ? *early : readRow(rowId);
 }
 
 QVariantList SqlRecordSet::readRow(qint64 rowId) const

@@ -2,24 +2,36 @@
 
 #include "RecordSet.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlQuery>
 #include <QVariantList>
 
 #include <optional>
 
-// A record set over SQLite. Rows of a table are held as a list of row ids
-// taken at opening; each read fetches the current row afresh, so changes by
-// other programs show at once and no statement stays open between calls (a
-// writer elsewhere never waits on us). A store is conditional on the row as it
-// was read, so a row changed or deleted meanwhile raises an error instead of
-// being overwritten. A count's rows are held as read and cannot be changed.
+// A record set over SQLite. The rows of a table are held as a list of row ids
+// taken at opening, and no statement stays open between calls, so a writer
+// elsewhere never waits on us. edit() reads the row afresh and the store is
+// made only while the row still holds what edit() read: a row changed or
+// deleted meanwhile raises an error instead of being overwritten. A count's
+// rows are held as read and cannot be changed.
 class SqlRecordSet final : public RecordSet
 {
 public:
-    // The rows of `table` whose ids `rowIdSql` yields with `values` bound.
-    SqlRecordSet(std::shared_ptr<Database> db, QString table, const QString &rowIdSql,
-                 const QVariantList &values);
+    enum class Reading {
+        // Each read fetches the current row afresh: changes by other programs
+        // show at once (the editor).
+        EachVisit,
+        // The rows' values are read with their ids, in one statement (the
+        // runner's pending rows, read every second).
+        AtOpening,
+    };
+    static constexpr int maxRowsReadAtOpening = 1000;
+
+    // The rows of `table` that `whereSql` selects with `values` bound, in the
+    // table's order.
+    SqlRecordSet(std::shared_ptr<Database> db, QString table, const QString &whereSql,
+                 const QVariantList &values, Reading reading);
     // Fixed rows, as read by `query`.
     SqlRecordSet(std::shared_ptr<Database> db, QSqlQuery &query);
     ~SqlRecordSet() override;
@@ -70,6 +82,8 @@ private:
     QStringList m_columns;
     QList<qint64> m_rowIds;
     QList<QVariantList> m_fixedRows;
+    // Rows as read at opening, by row id.
+    QHash<qint64, QVariantList> m_readAtOpening;
     bool m_fixed = false;
     // -1 before the first row; rowCount() past the last.
     qsizetype m_position = 0;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QRandomGenerator>
+
 #include <functional>
 
 namespace {
@@ -341,6 +342,24 @@ private slots:
         auto none = RecordSet::openQuery(
             db, QStringLiteral("Select * From [Table1] Where ([Table1]![cmdName] = 'z''s')"));
         QVERIFY(none->eof() && none->bof());
+    }
+
+    void querySetShouldEditTheRowAsStoredNow()
+    {
+        auto db = Database::open(m_path);
+        OtherProgram other(m_path);
+        other.addCommand(QStringLiteral("a"), {}, {}, {}, true, QStringLiteral("old"));
+        auto rs = RecordSet::openQuery(
+            db, QStringLiteral("Select  *  From [table1]  Where  ([table1]![runyn] = True) ;"));
+        QCOMPARE(rs->value(QStringLiteral("Comments")).toString(), QStringLiteral("old"));
+        QVERIFY(other.exec(QStringLiteral("UPDATE Table1 SET Comments = 'theirs'")));
+        rs->edit();
+        QCOMPARE(rs->value(QStringLiteral("Comments")).toString(), QStringLiteral("theirs"));
+        rs->setValue(QStringLiteral("Comments"), QStringLiteral("ours;  theirs"));
+        rs->update();
+        QCOMPARE(other.scalar(QStringLiteral("SELECT Comments FROM Table1")).toString(),
+                 QStringLiteral("ours;  theirs"));
+        QCOMPARE(rs->value(QStringLiteral("Comments")).toString(), QStringLiteral("ours;  theirs"));
     }
 
 private:

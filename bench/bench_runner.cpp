@@ -1,0 +1,44 @@
+#include "BenchSchedule.h"
+#include "ChimewellProgram.h"
+#include "DueCommandRunner.h"
+#include "RecordSet.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+// One tick's pass of the runner over a schedule whose 10 pending rows are not
+// yet due: its cost must not grow with the rows already run.
+static void runnerPass(benchmark::State &state)
+{
+    Services services;
+    services.time = std::make_unique<SystemTimeSource>();
+    ChimewellProgram program(std::move(services));
+    program.dbPath = scheduleWithRows(state.range(0));
+    QString runLog;
+    QString ranNote;
+    QDate runDate;
+    QTime runTime;
+    std::unique_ptr<RecordSet> runRecords;
+    DueCommandRunner runner(
+        program, nullptr, [] { return true; },
+        RunValues{runLog, ranNote, runDate, runTime, runRecords});
+    for (auto _ : state)
+        runner.runCommands_();
+    if (!runLog.isEmpty())
+        state.SkipWithError("a row that was not due was launched");
+}
+BENCHMARK(runnerPass)
+    ->ArgName("rows")
+    ->Arg(1'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

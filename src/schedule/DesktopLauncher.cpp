@@ -1,0 +1,51 @@
+#include "DesktopLauncher.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace {
+// scheme://... or mailto:...; a one-letter scheme would be a drive letter.
+bool isAddress(const QString &text)
+{
+    static const QRegularExpression address(
+        QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+://\\S|^mailto:\\S"),
+        QRegularExpression::CaseInsensitiveOption);
+    return address.match(text).hasMatch();
+}
+} // namespace
+
+DesktopLauncher::DesktopLauncher(OpenUrl openUrl, StartProgram startProgram)
+    : m_openUrl(openUrl ? std::move(openUrl) : OpenUrl(&QDesktopServices::openUrl)),
+      m_startProgram(startProgram ? std::move(startProgram) : StartProgram([](const QString &p) {
+          return QProcess::startDetached(p, {});
+      }))
+{}
+
+void DesktopLauncher::open(QWidget *, const QString &commandText)
+{
+    if (commandText.isEmpty())
+        return;
+    if (isAddress(commandText)) {
+        const QUrl url(commandText, QUrl::StrictMode);
+        if (url.isValid())
+            m_openUrl(url);
+        return;
+    }
+    const QFileInfo file(commandText);
+    if (file.exists()) {
+        if (file.isFile() && file.isExecutable())
+            m_startProgram(file.absoluteFilePath());
+        else
+            m_openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+        return;
+    }
+    // A bare name is looked up on the PATH; a path that does not exist opens nothing.
+    if (!commandText.contains(QLatin1Char('/'))) {
+        const QString program = QStandardPaths::findExecutable(commandText);
+        if (!program.isEmpty())
+            m_startProgram(program);
+    }
+}

@@ -1,0 +1,222 @@
+#include "Database.h"
+#include "ScheduleFixture.h"
+#include "TestProgram.h"
+#include "TimeText.h"
+#include "clockFrm.h"
+
+#include <QCheckBox>
+#include <QLocale>
+#include <QTimer>
+
+namespace {
+const QDate today(2002, 1, 2);
+const QString crlf = QStringLiteral("\r\n");
+
+QString noteAt(const QDateTime &when)
+{
+    return QStringLiteral("Ran ") + TimeText::systemDateText(when.date()) + QLatin1Char(' ') +
+           TimeText::systemTimeText(when.time());
+}
+
+// A running program whose clock window ticks only when the test says so.
+struct RunningClock
+{
+    explicit RunningClock(const QString &path, QTime start = QTime(14, 59, 30))
+        : t(QDateTime(today, start))
+    {
+        t.program->showClock();
+        window = t.program->clockWindow();
+        t.program->dbPath = path;
+        // The alarm would beep too; only the runner's beeps count here.
+        window->findChild<QCheckBox *>(QStringLiteral("beepBx"))->setChecked(false);
+        t.beeper->beeps = 0;
+    }
+    void runQueued(bool on)
+    {
+        window->findChild<QCheckBox *>(QStringLiteral("check2"))->setChecked(on);
+    }
+    void tickAt(QTime time, QDate date = today)
+    {
+        t.time->set(QDateTime(date, time));
+        window->Timer1_Timer();
+    }
+    TestProgram t;
+    clockFrm *window = nullptr;
+};
+} // namespace
+
+class DueCommandRunnerTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
+    void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("Clock.mdb"));
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(m_path);
+    }
+
+    void scheduleShouldBeOpenedOnlyWhileRunQueuedIsChecked_data()
+    {
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("unchecked") << false;
+        QTest::newRow("checked") << true;
+    }
+    void scheduleShouldBeOpenedOnlyWhileRunQueuedIsChecked()
+    {
+        QFETCH(bool, checked);
+        RunningClock clock(m_path);
+        clock.runQueued(checked);
+        clock.tickAt(QTime(15, 0));
+        // Opening a missing schedule creates it.
+        QCOMPARE(QFile::exists(m_path), checked);
+        QVERIFY(clock.t.launcher->opened.isEmpty());
+        QCOMPARE(clock.t.beeper->beeps, 0);
+    }
+
+    void pendingRowShouldLaunchOnceWhenItsTimeHasCome_data()
+    {
+        QTest::addColumn<int>("dayOffset");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QList<QTime>>("ticks");
+        QTest::addColumn<QList<int>>("launchedAfterEachTick");
+        const QList<QTime> ticks = {QTime(14, 59, 59), QTime(15, 0, 0), QTime(15, 0, 1)};
+        QTest::newRow("yesterday 23:00") << -1 << QTime(23, 0) << ticks << QList<int>{1, 1, 1};
+        QTest::newRow("today 15:00") << 0 << QTime(15, 0) << ticks << QList<int>{0, 1, 1};
+        QTest::newRow("today 15:00:01") << 0 << QTime(15, 0, 1) << ticks << QList<int>{0, 0, 1};
+        QTest::newRow("tomorrow 00:00") << 1 << QTime(0, 0) << ticks << QList<int>{0, 0, 0};
+        QTest::newRow("no date") << 99 << QTime(0, 0) << ticks << QList<int>{0, 0, 0};
+    }
+    void pendingRowShouldLaunchOnceWhenItsTimeHasCome()
+    {
+        QFETCH(int, dayOffset);
+        QFETCH(QTime, time);
+        QFETCH(QList<QTime>, ticks);
+        QFETCH(QList<int>, launchedAfterEachTick);
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        const QDate date = dayOffset == 99 ? QDate() : today.addDays(dayOffset);
+        other.addCommand(QStringLiteral("report"), QStringLiteral("/tmp/report.txt"), date, time);
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        for (qsizetype i = 0; i < ticks.size(); ++i) {
+            clock.tickAt(ticks.at(i));
+            QCOMPARE(clock.t.launcher->opened.size(), launchedAfterEachTick.at(i));
+        }
+        QCOMPARE(clock.t.beeper->beeps, 0);
+    }
+
+    void launchShouldBeRecordedInTheRowAndTheRunLogInOrder()
+    {
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        other.addCommand(QStringLiteral("first"), QStringLiteral("/tmp/a.txt"), today, QTime(9, 0));
+        other.addCommand(QStringLiteral("second"), QStringLiteral("https://example.org/"),
+                         today.addDays(-3), QTime(18, 0), true, QStringLiteral("weekly"));
+        other.addCommand(QStringLiteral("done"), QStringLiteral("/tmp/c.txt"), today, QTime(9, 0),
+                         false, QStringLiteral("old"));
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        clock.tickAt(QTime(15, 0, 7));
+        const QString note = noteAt(clock.t.time->now());
+
+        QCOMPARE(clock.t.launcher->opened, (QStringList{QStringLiteral("/tmp/a.txt"),
+                                                        QStringLiteral("https://example.org/")}));
+        QCOMPARE(clock.t.launcher->owners.front(), clock.window);
+        QCOMPARE(clock.window->runLog(), crlf + crlf + "/tmp/a.txt" + crlf + note + crlf + crlf +
+                                             "https://example.org/" + crlf + note);
+        QCOMPARE(other.rows(QStringLiteral("SELECT RunYN, Comments FROM Table1 ORDER BY ID")),
+                 (QList<QVariantList>{{0, note},
+                                      {0, note + QStringLiteral(";  weekly")},
+                                      {0, QStringLiteral("old")}}));
+        clock.tickAt(QTime(15, 0, 8));
+        QCOMPARE(clock.t.launcher->opened.size(), 2);
+    }
+
+    void rowThatCannotBeLaunchedShouldBeepAndStayPending_data()
+    {
+        QTest::addColumn<QString>("cmdText");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("empty command text") << QString() << false;
+        QTest::newRow("read-only schedule") << "/tmp/a.txt" << true;
+    }
+    void rowThatCannotBeLaunchedShouldBeepAndStayPending()
+    {
+        QFETCH(QString, cmdText);
+        QFETCH(bool, readOnly);
+        (void)Database::open(m_path);
+        {
+            OtherProgram other(m_path);
+            other.addCommand(QStringLiteral("x"), cmdText, today, QTime(9, 0));
+        }
+        if (readOnly) {
+            QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ReadGroup));
+            // The file format's write version above 2 makes any connection
+            // read-only, also one with the rights to write (the tests may run
+            // as root).
+            QFile f(m_path);
+            QVERIFY(f.open(QIODevice::ReadWrite) || f.open(QIODevice::ReadOnly));
+            if (f.isWritable()) {
+                f.seek(18);
+                f.write("\x03", 1);
+            }
+        }
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        for (int tick = 1; tick <= 3; ++tick) {
+            clock.tickAt(QTime(15, 0, tick));
+            QCOMPARE(clock.t.beeper->beeps, tick);
+        }
+        QVERIFY(clock.t.launcher->opened.isEmpty());
+        QVERIFY(clock.window->runLog().isEmpty());
+        OtherProgram other(m_path);
+        QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), 1);
+    }
+
+    void rowAddedByAnotherProgramShouldLaunchAtItsTime()
+    {
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        clock.tickAt(QTime(14, 59, 58));
+        OtherProgram other(m_path);
+        other.addCommand(QStringLiteral("late"), QStringLiteral("/tmp/late.txt"), today,
+                         QTime(15, 0));
+        clock.tickAt(QTime(14, 59, 59));
+        QVERIFY(clock.t.launcher->opened.isEmpty());
+        clock.tickAt(QTime(15, 0));
+        QCOMPARE(clock.t.launcher->opened, QStringList{QStringLiteral("/tmp/late.txt")});
+    }
+
+    void twoCopiesOnOneScheduleShouldLaunchACommandOnce()
+    {
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        other.addCommand(QStringLiteral("once"), QStringLiteral("/tmp/once.txt"), today,
+                         QTime(9, 0));
+        RunningClock first(m_path);
+        RunningClock second(m_path);
+        first.runQueued(true);
+        second.runQueued(true);
+        // The second copy's tick runs while the first lets window events through.
+        QTimer::singleShot(0, second.window, [&second] { second.tickAt(QTime(15, 0)); });
+        first.tickAt(QTime(15, 0));
+        QCOMPARE(first.t.launcher->opened.size() + second.t.launcher->opened.size(), 1);
+        QCOMPARE(first.t.beeper->beeps + second.t.beeper->beeps, 0);
+        QCOMPARE(other
+                     .scalar(QStringLiteral("SELECT count(*) FROM Table1 WHERE Comments LIKE "
+                                            "'Ran %'"))
+                     .toInt(),
+                 1);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+QTEST_MAIN(DueCommandRunnerTest)
+#include "tst_duecommandrunner.moc"
