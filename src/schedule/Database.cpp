@@ -62,6 +62,10 @@ Database::~Database()
 
 std::shared_ptr<Database> Database::open(const QString &path)
 {
+    // The driver would make an empty name a private, temporary database.
+    if (path.isEmpty())
+        throw ScheduleError(ScheduleError::CannotOpen,
+                            QStringLiteral("No schedule file is named."));
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         throw notASchedule(path, QStringLiteral("it is a folder, not a file"));

@@ -58,8 +58,8 @@ QList<Token> tokenize(const QString &s)
             while (i < n && (s.at(i).isLetterOrNumber() || s.at(i) == u'_'))
                 ++i;
             tokens.push_back({Token::Word, s.mid(start, i - start)});
-        } else if (c.isDigit()) {
-            const qsizetype start = i;
+        } else if (c.isDigit() || (c == u'-' && i + 1 < n && s.at(i + 1).isDigit())) {
+            const qsizetype start = i++;
             while (i < n && (s.at(i).isDigit() || s.at(i) == u'.'))
                 ++i;
             tokens.push_back({Token::Number, s.mid(start, i - start)});

@@ -70,6 +70,8 @@ private slots:
                               << QStringList{QStringLiteral("alpha"), QStringLiteral("O'Brien")};
         QTest::newRow("number") << "ID" << QVariant(2) << all + " Where  ([Table1]![ID] = 2) ;"
                                 << QStringList{QStringLiteral("beta")};
+        QTest::newRow("negative number")
+            << "ID" << QVariant(-1) << all + " Where  ([Table1]![ID] = -1) ;" << QStringList();
         QTest::newRow("yes/no") << "RunYN" << QVariant(false)
                                 << all + " Where  ([Table1]![RunYN] = False) ;"
                                 << QStringList{QStringLiteral("beta"), QStringLiteral("O'Brien")};

@@ -114,7 +114,8 @@ private slots:
     {
         (void)Database::open(m_path);
         OtherProgram other(m_path);
-        other.addCommand(QStringLiteral("first"), QStringLiteral("/tmp/a.txt"), today, QTime(9, 0));
+        other.addCommand(QStringLiteral("first"), QStringLiteral("/no/such/report.txt"), today,
+                         QTime(9, 0));
         other.addCommand(QStringLiteral("second"), QStringLiteral("https://example.org/"),
                          today.addDays(-3), QTime(18, 0), true, QStringLiteral("weekly"));
         other.addCommand(QStringLiteral("done"), QStringLiteral("/tmp/c.txt"), today, QTime(9, 0),
@@ -124,11 +125,11 @@ private slots:
         clock.tickAt(QTime(15, 0, 7));
         const QString note = noteAt(clock.t.time->now());
 
-        QCOMPARE(clock.t.launcher->opened, (QStringList{QStringLiteral("/tmp/a.txt"),
+        QCOMPARE(clock.t.launcher->opened, (QStringList{QStringLiteral("/no/such/report.txt"),
                                                         QStringLiteral("https://example.org/")}));
         QCOMPARE(clock.t.launcher->owners.front(), clock.window);
-        QCOMPARE(clock.window->runLog(), crlf + crlf + "/tmp/a.txt" + crlf + note + crlf + crlf +
-                                             "https://example.org/" + crlf + note);
+        QCOMPARE(clock.window->runLog(), crlf + crlf + "/no/such/report.txt" + crlf + note + crlf +
+                                             crlf + "https://example.org/" + crlf + note);
         QCOMPARE(other.rows(QStringLiteral("SELECT RunYN, Comments FROM Table1 ORDER BY ID")),
                  (QList<QVariantList>{{0, note},
                                       {0, note + QStringLiteral(";  weekly")},
