@@ -23,14 +23,14 @@ DueCommandRunner::DueCommandRunner(Program &program, QWidget *owner,
 
 void DueCommandRunner::runCommands_()
 {
-    if (!m_runQueuedChecked()) {
-        m_values.runRecords.reset();
-        return;
-    }
     // Events processed during a launch may come back here; the pass under way
     // still holds the rows.
     if (m_running)
         return;
+    if (!m_runQueuedChecked()) {
+        m_values.runRecords.reset();
+        return;
+    }
     const QScopedValueRollback running(m_running, true);
 
     auto result =
