@@ -4,6 +4,7 @@
 #include "ArrowImage.h"
 #include "ClockModule.h"
 #include "DueCommandRunner.h"
+#include "FieldFit.h"
 #include "Program.h"
 #include "RecordSet.h"
 #include "SecondTicker.h"
@@ -47,7 +48,8 @@ clockFrm::clockFrm(Program &program, QWidget *parent)
     setFixedSize(area.size());
     move(area.topLeft());
     buildControls();
-    Timer1 = new SecondTicker(m_program.time(), [this] { Timer1_Timer(); }, this);
+    Timer1 = new SecondTicker(
+        m_program.time(), [this] { Timer1_Timer(); }, this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     m_runner = std::make_unique<DueCommandRunner>(
         m_program, this, [this] { return check2->isChecked(); },
@@ -78,18 +80,8 @@ void clockFrm::buildControls()
     Twips::place(beepDate, "beepDate", 3375, 1800, 1080, 330);
     beepDate->setFont(sansSerif(12));
     beepDate->setToolTip(QStringLiteral("Enter an alarm date"));
-    // The narrow fields show a long date or time whole, in a smaller size
-    // only when the table's size would cut it.
-    for (QLineEdit *field : {beepTime, beepDate}) {
-        field->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px; }"));
-        connect(field, &QLineEdit::textChanged, field, [field](const QString &text) {
-            QFont f = sansSerif(12);
-            const int room = field->contentsRect().width() - 4;
-            while (f.pointSizeF() > 8 && QFontMetrics(f).horizontalAdvance(text) > room)
-                f.setPointSizeF(f.pointSizeF() - 0.5);
-            field->setFont(f);
-        });
-    }
+    keepTextInView(beepTime);
+    keepTextInView(beepDate);
 
     const auto arrow = [this](ArrowImage::Direction direction, const char *name, int left,
                               const char *tip) {
