@@ -5,7 +5,14 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QWidget>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
+#ifndef Q_OS_WIN
 namespace {
 // scheme://... or mailto:...; a one-letter scheme would be a drive letter.
 bool isAddress(const QString &text)
@@ -16,6 +23,7 @@ bool isAddress(const QString &text)
     return address.match(text).hasMatch();
 }
 } // namespace
+#endif
 
 DesktopLauncher::DesktopLauncher(OpenUrl openUrl, StartProgram startProgram)
     : m_openUrl(openUrl ? std::move(openUrl) : OpenUrl(&QDesktopServices::openUrl)),
@@ -24,10 +32,17 @@ DesktopLauncher::DesktopLauncher(OpenUrl openUrl, StartProgram startProgram)
       }))
 {}
 
-void DesktopLauncher::open(QWidget *, const QString &commandText)
+void DesktopLauncher::open([[maybe_unused]] QWidget *owner, const QString &commandText)
 {
     if (commandText.isEmpty())
         return;
+#ifdef Q_OS_WIN
+    // The shell's own open verb, with the window as the parent of anything it
+    // has to say; its answer is not needed: the launch is recorded already.
+    const HWND parent = owner ? reinterpret_cast<HWND>(owner->window()->winId()) : nullptr;
+    ShellExecuteW(parent, L"open", reinterpret_cast<const wchar_t *>(commandText.utf16()),
+                  nullptr, nullptr, SW_SHOWNORMAL);
+#else
     if (isAddress(commandText)) {
         const QUrl url(commandText, QUrl::StrictMode);
         if (url.isValid())
@@ -48,4 +63,5 @@ void DesktopLauncher::open(QWidget *, const QString &commandText)
         if (!program.isEmpty())
             m_startProgram(program);
     }
+#endif
 }
