@@ -48,11 +48,8 @@ frmAbout::frmAbout(Program &program, QWidget *parent)
                           Qt::WindowTitleHint),
       m_program(program)
 {
-    setObjectName(QStringLiteral("frmAbout"));
     setFont(Twips::font(QStringLiteral("MS Sans Serif"), 8.25));
-    const QRect area = Twips::rect(1590, 1395, 5760, 3600);
-    setFixedSize(area.size());
-    move(area.topLeft());
+    Twips::placeWindow(this, "frmAbout", 1590, 1395, 5760, 3600);
     buildControls();
 }
 

@@ -37,16 +37,11 @@ void greyButton(QPushButton *button)
 } // namespace
 
 clockFrm::clockFrm(Program &program, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_program(program)
+    : QWidget(parent, Twips::fixedWindow), m_program(program)
 {
-    setObjectName(QStringLiteral("clockFrm"));
     setWindowTitle(QStringLiteral("clock"));
     setFont(Twips::font(QStringLiteral("Verdana"), 12));
-    const QRect area = Twips::rect(1185, 1440, 6180, 3510);
-    setFixedSize(area.size());
-    move(area.topLeft());
+    Twips::placeWindow(this, "clockFrm", 1185, 1440, 6180, 3510);
     buildControls();
     Timer1 = new SecondTicker(
         m_program.time(), [this] { Timer1_Timer(); }, this);

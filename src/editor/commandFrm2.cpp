@@ -50,15 +50,10 @@ QString cannotRead(const QString &text, const char *what)
 } // namespace
 
 commandFrm2::commandFrm2(Program &program, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_program(program)
+    : QWidget(parent, Twips::fixedWindow), m_program(program)
 {
-    setObjectName(QStringLiteral("commandFrm2"));
     setFont(Twips::font(QStringLiteral("Verdana"), 9.75));
-    const QRect area = Twips::rect(975, 1020, 7965, 5025);
-    setFixedSize(area.size());
-    move(area.topLeft());
+    Twips::placeWindow(this, "commandFrm2", 975, 1020, 7965, 5025);
     // The window's own surface reports the pointer moving over it.
     setMouseTracking(true);
     buildControls();

@@ -22,15 +22,10 @@ constexpr std::array<int, 5> columnTwips = {500, 1000, 2000, 2000, 2000};
 } // namespace
 
 commandsTbl::commandsTbl(Program &program, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_program(program)
+    : QWidget(parent, Twips::fixedWindow), m_program(program)
 {
-    setObjectName(QStringLiteral("commandsTbl"));
     setFont(Twips::font(QStringLiteral("Verdana"), 9.75));
-    const QRect area = Twips::rect(1035, 2040, 5400, 2880);
-    setFixedSize(area.size());
-    move(area.topLeft());
+    Twips::placeWindow(this, "commandsTbl", 1035, 2040, 5400, 2880);
     buildControls();
 }
 

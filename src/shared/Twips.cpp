@@ -16,6 +16,14 @@ QRect rect(int left, int top, int width, int height)
     return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
 }
 
+void placeWindow(QWidget *window, const char *name, int left, int top, int width, int height)
+{
+    window->setObjectName(QLatin1String(name));
+    const QRect area = rect(left, top, width, height);
+    window->setFixedSize(area.size());
+    window->move(area.topLeft());
+}
+
 void place(QWidget *control, const char *name, int left, int top, int width, int height)
 {
     control->setObjectName(QLatin1String(name));

@@ -13,6 +13,12 @@ namespace Twips {
 constexpr int perPixel = 15;
 int toPixels(int twips);
 QRect rect(int left, int top, int width, int height);
+// A fixed-border window that cannot be resized, minimised or maximised.
+inline constexpr Qt::WindowFlags fixedWindow = Qt::Window | Qt::MSWindowsFixedSizeDialogHint |
+                                               Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                               Qt::WindowCloseButtonHint;
+// Object name, screen place and fixed client size of a window.
+void placeWindow(QWidget *window, const char *name, int left, int top, int width, int height);
 // Object name, place and size of a control, all from its window's table.
 void place(QWidget *control, const char *name, int left, int top, int width, int height);
 // A control font by its table name; families missing on the desktop fall back.

@@ -1,4 +1,5 @@
 #include "AppInfo.h"
+#include "Controls.h"
 #include "TestProgram.h"
 #include "Twips.h"
 #include "clockFrm.h"
@@ -13,13 +14,6 @@
 #include <cmath>
 
 namespace {
-template <typename T = QWidget> T *control(QWidget *window, const char *name)
-{
-    auto *w = window->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
 
 const QString toolKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO|PATH");
 const QString locationKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location|MSINFO");

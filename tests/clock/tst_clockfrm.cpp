@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "TestProgram.h"
 #include "TimeText.h"
 #include "Twips.h"
@@ -10,16 +11,6 @@
 #include <QLocale>
 #include <QRadioButton>
 #include <QTest>
-
-namespace {
-template <typename T = QWidget> T *control(QWidget *window, const char *name)
-{
-    auto *w = window->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
-} // namespace
 
 class ClockFrmTest : public QObject
 {

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "ScheduleFile.h"
 #include "TestProgram.h"
 #include "TimeText.h"
@@ -18,11 +19,6 @@
 
 namespace {
 const QString isoTime = QStringLiteral("HH:mm:ss");
-
-template <typename T> T *child(QWidget *window, const char *name)
-{
-    return window->findChild<T *>(QLatin1String(name));
-}
 
 QVariantMap commandRow(const QString &name, QDate date = {}, QTime time = {})
 {
@@ -52,9 +48,7 @@ QPoint surfacePoint()
 
 void click(QWidget *window, const char *name)
 {
-    QWidget *control = child<QWidget>(window, name);
-    QVERIFY2(control, name);
-    QTest::mouseClick(control, Qt::LeftButton);
+    QTest::mouseClick(control(window, name), Qt::LeftButton);
 }
 
 void retype(QLineEdit *field, const QString &text)
@@ -134,9 +128,9 @@ void tst_commandFrm2::addTypeAndSaveStoresTheRowAndShowsItsId()
     QVERIFY(editor);
 
     click(editor, "newBtn");
-    QTest::keyClicks(child<QLineEdit>(editor, "cmdName"), QStringLiteral("backup"));
-    QTest::keyClicks(child<QLineEdit>(editor, "cmdText"), QStringLiteral("/usr/bin/backup"));
-    auto *desc = child<QPlainTextEdit>(editor, "cmdDesc");
+    QTest::keyClicks(control<QLineEdit>(editor, "cmdName"), QStringLiteral("backup"));
+    QTest::keyClicks(control<QLineEdit>(editor, "cmdText"), QStringLiteral("/usr/bin/backup"));
+    auto *desc = control<QPlainTextEdit>(editor, "cmdDesc");
     QTest::keyClicks(desc, QStringLiteral("nightly"));
     QTest::keyClick(desc, Qt::Key_Return);
     QTest::keyClicks(desc, QStringLiteral("copy"));
@@ -152,8 +146,8 @@ void tst_commandFrm2::addTypeAndSaveStoresTheRowAndShowsItsId()
     QCOMPARE(added.value("cmdDate").toString(), t.time->today().toString(Qt::ISODate));
     QCOMPARE(added.value("cmdTime").toString(), t.time->timeOfDay().toString(isoTime));
     QVERIFY(added.value("Comments").isNull());
-    QCOMPARE(child<QLineEdit>(editor, "ID")->text(), added.value("ID").toString());
-    QCOMPARE(child<QLineEdit>(editor, "cmdName")->text(), QStringLiteral("backup"));
+    QCOMPARE(control<QLineEdit>(editor, "ID")->text(), added.value("ID").toString());
+    QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), QStringLiteral("backup"));
 }
 
 void tst_commandFrm2::nextAndPreviousWrapAfterPassingTheEnd_data()
@@ -177,8 +171,8 @@ void tst_commandFrm2::nextAndPreviousWrapAfterPassingTheEnd()
     for (const char *name : {"A", "B", "C"})
         file.insert(commandRow(QLatin1String(name)));
     commandFrm2 *editor = openEditor(t, file);
-    auto *name = child<QLineEdit>(editor, "cmdName");
-    auto *status = child<QLabel>(editor, "statusLbl");
+    auto *name = control<QLineEdit>(editor, "cmdName");
+    auto *status = control<QLabel>(editor, "statusLbl");
     QCOMPARE(name->text(), QStringLiteral("A"));
 
     const qsizetype wrapClick = shownAfterEachClick.size() - 1;
@@ -217,7 +211,7 @@ void tst_commandFrm2::deleteRemovesTheShownRowWithoutAsking()
 
     names.removeAt(nextsBefore);
     QCOMPARE(storedNames(file), names);
-    QCOMPARE(child<QLineEdit>(editor, "cmdName")->text(), shownAfter);
+    QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), shownAfter);
     QVERIFY(t.dialogs->messages.empty());
 }
 
@@ -240,7 +234,7 @@ void tst_commandFrm2::typedChangeIsStoredOnSaveMoveAndClose()
     commandFrm2 *editor = openEditor(t, file);
     t.program->clockWindow()->hide();
 
-    QTest::keyClicks(child<QLineEdit>(editor, "cmdName"), QStringLiteral(" renamed"));
+    QTest::keyClicks(control<QLineEdit>(editor, "cmdName"), QStringLiteral(" renamed"));
     if (how.isEmpty())
         editor->close();
     else
@@ -309,17 +303,17 @@ void tst_commandFrm2::failuresLeaveTableAndFieldAsTheyWere()
     const QList<QVariantMap> before = file.rows();
     commandFrm2 *editor = openEditor(t, file);
     if (!field.isEmpty())
-        retype(child<QLineEdit>(editor, field.toLatin1().constData()), text);
+        retype(control<QLineEdit>(editor, field.toLatin1().constData()), text);
 
     click(editor, button.toLatin1().constData());
     QTest::qWait(20);
 
-    QVERIFY(!child<QLabel>(editor, "statusLbl")->text().isEmpty());
+    QVERIFY(!control<QLabel>(editor, "statusLbl")->text().isEmpty());
     QCOMPARE(file.rows(), before);
     if (!field.isEmpty())
-        QCOMPARE(child<QLineEdit>(editor, field.toLatin1().constData())->text(), text);
+        QCOMPARE(control<QLineEdit>(editor, field.toLatin1().constData())->text(), text);
     if (withRow)
-        QCOMPARE(child<QLineEdit>(editor, "cmdName")->text(), QStringLiteral("A"));
+        QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), QStringLiteral("A"));
 }
 
 void tst_commandFrm2::commandButtonPutsThePickedFileIntoCmdText_data()
@@ -343,7 +337,7 @@ void tst_commandFrm2::commandButtonPutsThePickedFileIntoCmdText()
     ScheduleFile file;
     file.insert(commandRow(QStringLiteral("A")));
     commandFrm2 *editor = openEditor(t, file);
-    auto *cmdText = child<QLineEdit>(editor, "cmdText");
+    auto *cmdText = control<QLineEdit>(editor, "cmdText");
 
     for (qsizetype i = 0; i < dialogAnswers.size(); ++i) {
         if (i > 0)
@@ -365,13 +359,13 @@ void tst_commandFrm2::shownDateDrivesTheClockAlarmDate()
         file.insert(commandRow(QStringLiteral("dated"), date));
     commandFrm2 *editor = openEditor(t, file);
     clockFrm *clock = t.program->clockWindow();
-    auto *clockDate = child<QLineEdit>(clock, "beepDate");
+    auto *clockDate = control<QLineEdit>(clock, "beepDate");
 
     for (const QDate &date : dates) {
         if (date != dates.first())
             click(editor, "nextBtn");
         const QString shown = TimeText::systemDateText(date);
-        QCOMPARE(child<QLineEdit>(editor, "beepDate")->text(), shown);
+        QCOMPARE(control<QLineEdit>(editor, "beepDate")->text(), shown);
         QCOMPARE(t.program->alarmDateOverride.toString(), shown);
         QVERIFY(clockDate->text() != shown);
         clock->Timer1_Timer();
@@ -387,13 +381,13 @@ void tst_commandFrm2::cmdTextUnderANameLetsOkShowTheRunLog()
     QWidget *clock = t.program->clockWindow();
     click(editor, "newBtn");
 
-    QTest::keyClicks(child<QLineEdit>(editor, "cmdText"), QStringLiteral("/usr/bin/back"));
-    QTest::keyClicks(child<QLineEdit>(editor, "cmdName"), QStringLiteral("backup"));
+    QTest::keyClicks(control<QLineEdit>(editor, "cmdText"), QStringLiteral("/usr/bin/back"));
+    QTest::keyClicks(control<QLineEdit>(editor, "cmdName"), QStringLiteral("backup"));
     QVERIFY(t.program->lastCmdText.isEmpty());
     click(clock, "OKButton");
     QVERIFY(t.dialogs->messages.empty());
 
-    QTest::keyClicks(child<QLineEdit>(editor, "cmdText"), QStringLiteral("up"));
+    QTest::keyClicks(control<QLineEdit>(editor, "cmdText"), QStringLiteral("up"));
     QCOMPARE(t.program->lastCmdText, QStringLiteral("/usr/bin/backup"));
     click(clock, "OKButton");
     QCOMPARE(t.dialogs->messages.size(), 1u);
@@ -417,8 +411,8 @@ void tst_commandFrm2::continuousTimeStepperMovesDateBackAtEachMidnight()
     commandFrm2 *editor = openEditor(t, file);
     QVERIFY(QTest::qWaitForWindowExposed(editor));
     QVERIFY(!editor->childAt(surfacePoint()));
-    auto *date = child<QLineEdit>(editor, "beepDate");
-    auto *time = child<QLineEdit>(editor, "beepTime");
+    auto *date = control<QLineEdit>(editor, "beepDate");
+    auto *time = control<QLineEdit>(editor, "beepTime");
     QSignalSpy steps(time, &QLineEdit::textChanged);
     const auto shown = [&] {
         return QDateTime(TimeText::readDate(date->text()).value_or(QDate()),
@@ -470,7 +464,7 @@ void tst_commandFrm2::cmdTextLimitHoldsTypingOnly()
     row.insert(QStringLiteral("cmdText"), stored);
     file.insert(row);
     commandFrm2 *editor = openEditor(t, file);
-    auto *cmdText = child<QLineEdit>(editor, "cmdText");
+    auto *cmdText = control<QLineEdit>(editor, "cmdText");
     QCOMPARE(cmdText->text(), stored);
 
     for (int i = 0; i < keys; ++i)
@@ -511,10 +505,10 @@ void tst_commandFrm2::hintsFollowThePointer()
     ScheduleFile file;
     commandFrm2 *editor = openEditor(t, file);
     QVERIFY(QTest::qWaitForWindowExposed(editor));
-    auto *control = child<QWidget>(editor, field.toLatin1().constData());
-    auto *status = child<QLabel>(editor, "statusLbl");
+    auto *fieldControl = control(editor, field.toLatin1().constData());
+    auto *status = control<QLabel>(editor, "statusLbl");
 
-    QTest::mouseMove(editor->windowHandle(), control->geometry().center());
+    QTest::mouseMove(editor->windowHandle(), fieldControl->geometry().center());
     QCOMPARE(status->text(), hint);
     QTest::mouseMove(editor->windowHandle(), surfacePoint());
     QCOMPARE(status->text(), QString());
@@ -542,7 +536,7 @@ void tst_commandFrm2::emptyDateAndTimeFillOnFocus()
     TestProgram t;
     ScheduleFile file;
     commandFrm2 *editor = openEditor(t, file);
-    auto *box = child<QLineEdit>(editor, field.toLatin1().constData());
+    auto *box = control<QLineEdit>(editor, field.toLatin1().constData());
     box->clear();
 
     QFocusEvent focus(QEvent::FocusIn);
@@ -567,11 +561,11 @@ void tst_commandFrm2::fileThatIsNotAScheduleOffersNothingAndStaysUntouched()
     commandFrm2 *editor = openEditor(t, file);
     QVERIFY(editor);
 
-    QVERIFY(!child<QLabel>(editor, "statusLbl")->text().isEmpty());
+    QVERIFY(!control<QLabel>(editor, "statusLbl")->text().isEmpty());
     for (const char *name : {"newBtn", "saveBtn", "delBtn", "nextBtn", "prevBtn", "listBtn",
                              "cmdBtn", "cmdText", "cmdName", "beepDate", "beepTime", "cmdDesc",
                              "Comments", "runYN", "Data2", "arrowLeft2b"})
-        QVERIFY2(!child<QWidget>(editor, name)->isEnabled(), name);
+        QVERIFY2(!control<QWidget>(editor, name)->isEnabled(), name);
     click(editor, "OKButton");
     QTRY_VERIFY(!t.program->editorWindow());
     QFile f(file.path());
@@ -600,11 +594,11 @@ void tst_commandFrm2::navigatorButtonsStopAtTheEnds()
     for (const char *name : {"A", "B", "C"})
         file.insert(commandRow(QLatin1String(name)));
     commandFrm2 *editor = openEditor(t, file);
-    QWidget *navigator = child<QWidget>(editor, "Data2");
+    QWidget *navigator = control<QWidget>(editor, "Data2");
 
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         click(navigator, buttons.at(i).toLatin1().constData());
-        QCOMPARE(child<QLineEdit>(editor, "cmdName")->text(), shown.at(i));
+        QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), shown.at(i));
     }
 }
 

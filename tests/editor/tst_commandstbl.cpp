@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "ScheduleFile.h"
 #include "TestProgram.h"
 #include "TimeText.h"
@@ -13,10 +14,6 @@
 #include <QTest>
 
 namespace {
-template <typename T> T *child(QWidget *window, const char *name)
-{
-    return window->findChild<T *>(QLatin1String(name));
-}
 
 QVariantMap commandRow(int n)
 {
@@ -84,9 +81,9 @@ QTableWidget *tst_commandsTbl::openList(TestProgram &t, const ScheduleFile &file
     t.program->showClock();
     t.program->dbPath = file.path();
     t.program->showEditor();
-    QTest::mouseClick(child<QPushButton>(t.program->editorWindow(), "listBtn"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(t.program->editorWindow(), "listBtn"), Qt::LeftButton);
     commandsTbl *list = t.program->listWindow();
-    return list ? child<QTableWidget>(list, "Grid1") : nullptr;
+    return list ? control<QTableWidget>(list, "Grid1") : nullptr;
 }
 
 void tst_commandsTbl::clickWalksTheEditorToTheRowWithThatId_data()
@@ -107,7 +104,7 @@ void tst_commandsTbl::clickWalksTheEditorToTheRowWithThatId()
     QTableWidget *grid = openList(t, file);
     QVERIFY(grid);
     if (editorBefore == QLatin1String("last"))
-        QTest::mouseClick(child<QWidget>(t.program->editorWindow(), "lastBtn"), Qt::LeftButton);
+        QTest::mouseClick(control<QWidget>(t.program->editorWindow(), "lastBtn"), Qt::LeftButton);
     if (editorBefore == QLatin1String("closed")) {
         t.program->editorWindow()->close();
         QTRY_VERIFY(!t.program->editorWindow());
@@ -119,8 +116,8 @@ void tst_commandsTbl::clickWalksTheEditorToTheRowWithThatId()
 
     commandFrm2 *editor = t.program->editorWindow();
     QVERIFY(editor && editor->isVisible());
-    QCOMPARE(child<QLineEdit>(editor, "ID")->text(), QStringLiteral("7"));
-    QCOMPARE(child<QLineEdit>(editor, "cmdName")->text(),
+    QCOMPARE(control<QLineEdit>(editor, "ID")->text(), QStringLiteral("7"));
+    QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(),
              grid->item(row, columnNamed(grid, QStringLiteral("cmdName")))->text());
 }
 
@@ -131,7 +128,7 @@ void tst_commandsTbl::rowWithEmptyFirstCellChangesNothing()
     for (int n = 1; n <= 3; ++n)
         file.insert(commandRow(n));
     QTableWidget *grid = openList(t, file);
-    auto *id = child<QLineEdit>(t.program->editorWindow(), "ID");
+    auto *id = control<QLineEdit>(t.program->editorWindow(), "ID");
     const QString shown = id->text();
     grid->item(2, 0)->setText(QString());
 
@@ -152,17 +149,17 @@ void tst_commandsTbl::clickWhileTheEditorsSetIsEmptyChangesNothing()
     for (int n = 1; n <= 3; ++n)
         file.insert(commandRow(n));
     t.program->showList();
-    auto *grid = child<QTableWidget>(t.program->listWindow(), "Grid1");
+    auto *grid = control<QTableWidget>(t.program->listWindow(), "Grid1");
     QCOMPARE(grid->rowCount(), 3);
     QStringList before;
     for (const char *name : {"ID", "cmdName", "cmdText", "beepDate", "beepTime"})
-        before.push_back(child<QLineEdit>(editor, name)->text());
+        before.push_back(control<QLineEdit>(editor, name)->text());
 
     clickCell(grid, 1, 0);
 
     QStringList after;
     for (const char *name : {"ID", "cmdName", "cmdText", "beepDate", "beepTime"})
-        after.push_back(child<QLineEdit>(editor, name)->text());
+        after.push_back(control<QLineEdit>(editor, name)->text());
     QCOMPARE(after, before);
 }
 
@@ -208,9 +205,9 @@ void tst_commandsTbl::gridShowsTheTableAsItWasAtLoad()
     QTableWidget *grid = openList(t, file);
     commandFrm2 *editor = t.program->editorWindow();
 
-    QTest::mouseClick(child<QPushButton>(editor, "newBtn"), Qt::LeftButton);
-    QTest::keyClicks(child<QLineEdit>(editor, "cmdName"), QStringLiteral("added later"));
-    QTest::mouseClick(child<QPushButton>(editor, "saveBtn"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(editor, "newBtn"), Qt::LeftButton);
+    QTest::keyClicks(control<QLineEdit>(editor, "cmdName"), QStringLiteral("added later"));
+    QTest::mouseClick(control<QPushButton>(editor, "saveBtn"), Qt::LeftButton);
     QCOMPARE(file.rows().size(), 4);
 
     const QList<QVariantMap> atLoad = file.rows().mid(0, 3);
