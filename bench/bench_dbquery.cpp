@@ -2,7 +2,6 @@
 #include "DataModule.h"
 #include "RecordSet.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 // The runner's question each second: open the schedule and get the pending
@@ -25,12 +24,3 @@ BENCHMARK(runnersQuery)
     ->Arg(100'000)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,7 +3,6 @@
 #include "DueCommandRunner.h"
 #include "RecordSet.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 // One tick's pass of the runner over a schedule whose 10 pending rows are not
@@ -33,12 +32,3 @@ BENCHMARK(runnerPass)
     ->Arg(100'000)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
