@@ -72,7 +72,7 @@ DataModule::Result DataModule::dbQuery(Arguments &args)
     if (!args.table) {
         dbSql.clear();
     } else {
-        dbHandle = Database::open(args.path);
+        dbHandle = Database::open(args.path, busyTimeout);
         if (isPresent(args.value)) {
             const QVariant &v = *args.value;
             QString text = valueText(v);

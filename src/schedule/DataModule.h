@@ -1,12 +1,14 @@
 #pragma once
 
+#include "Database.h"
+
 #include <QString>
 #include <QVariant>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
-class Database;
 class RecordSet;
 
 // The query helper: opens a schedule, builds the statement for the rows of a
@@ -57,6 +59,8 @@ public:
     std::shared_ptr<Database> dbHandle;
     // The record set of the single-value modes.
     std::unique_ptr<RecordSet> dbRecords;
+    // How long an open waits for another program's lock on the file.
+    std::chrono::milliseconds busyTimeout = Database::defaultBusyTimeout;
 
 private:
     // dbHandle, or ScheduleError when none is open.

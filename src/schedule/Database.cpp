@@ -11,8 +11,10 @@
 
 namespace {
 const QString driver = QStringLiteral("QSQLITE");
-// Long enough for another program's short write to finish.
-const QString busyTimeout = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+QString busyTimeoutOption(std::chrono::milliseconds timeout)
+{
+    return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(timeout.count());
+}
 constexpr qint64 applicationId = 0x43484D57; // 'CHMW'
 
 QString nextConnectionName()
@@ -60,7 +62,7 @@ Database::~Database()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-std::shared_ptr<Database> Database::open(const QString &path)
+std::shared_ptr<Database> Database::open(const QString &path, std::chrono::milliseconds busyTimeout)
 {
     // The driver would make an empty name a private, temporary database.
     if (path.isEmpty())
@@ -80,7 +82,8 @@ std::shared_ptr<Database> Database::open(const QString &path)
     if (!create) {
         // Look for the table without the right to write, so a stranger's
         // database is never changed, not even by a journal rollback.
-        c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;") + busyTimeout);
+        c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;") +
+                            busyTimeoutOption(busyTimeout));
         if (!c.open())
             throw notASchedule(
                 path,
@@ -99,7 +102,7 @@ std::shared_ptr<Database> Database::open(const QString &path)
         if (!hasTable)
             throw notASchedule(path, QStringLiteral("it has no table Table1"));
     }
-    c.setConnectOptions(busyTimeout);
+    c.setConnectOptions(busyTimeoutOption(busyTimeout));
     if (!c.open())
         throw ScheduleError(ScheduleError::CannotOpen,
                             QStringLiteral("The schedule %1 cannot be opened: %2.")

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 // An open schedule file. Shared, writable, with a busy timeout so another
@@ -10,10 +11,15 @@
 class Database
 {
 public:
+    // Ample for another program's short write; short enough that a lock held
+    // for long shows as a failure the window can report instead of a freeze.
+    static constexpr std::chrono::milliseconds defaultBusyTimeout{1000};
+
     // Opens the schedule at `path`, creating the file and Table1 when the file
     // is missing or empty. A file that is not a schedule is never written:
     // throws ScheduleError naming the file and what is wrong.
-    [[nodiscard]] static std::shared_ptr<Database> open(const QString &path);
+    [[nodiscard]] static std::shared_ptr<Database>
+    open(const QString &path, std::chrono::milliseconds busyTimeout = defaultBusyTimeout);
 
     ~Database();
     Database(const Database &) = delete;

@@ -19,7 +19,11 @@ DueCommandRunner::DueCommandRunner(Program &program, QWidget *owner,
                                    std::function<bool()> runQueuedChecked, RunValues values)
     : m_program(program), m_owner(owner), m_runQueuedChecked(std::move(runQueuedChecked)),
       m_values(values)
-{}
+{
+    // The tick must not stall while another program holds the schedule
+    // locked: a busy pass ends and the next tick tries again.
+    m_data.busyTimeout = runnerBusyTimeout;
+}
 
 void DueCommandRunner::runCommands_()
 {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTime>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -30,6 +31,8 @@ struct RunValues
 class DueCommandRunner
 {
 public:
+    static constexpr std::chrono::milliseconds runnerBusyTimeout{200};
+
     DueCommandRunner(Program &program, QWidget *owner, std::function<bool()> runQueuedChecked,
                      RunValues values);
 

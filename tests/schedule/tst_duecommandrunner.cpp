@@ -110,6 +110,23 @@ private slots:
         QCOMPARE(clock.t.beeper->beeps, 0);
     }
 
+    void lockedScheduleShouldWaitForTheNextTick()
+    {
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        other.addCommand(QStringLiteral("report"), QStringLiteral("/tmp/report.txt"), today,
+                         QTime(9, 0));
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        clock.tickAt(QTime(15, 0));
+        QVERIFY(clock.t.launcher->opened.isEmpty());
+        QVERIFY(other.exec(QStringLiteral("COMMIT")));
+        clock.tickAt(QTime(15, 0, 1));
+        QCOMPARE(clock.t.launcher->opened, QStringList{QStringLiteral("/tmp/report.txt")});
+        QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), 0);
+    }
+
     void launchShouldBeRecordedInTheRowAndTheRunLogInOrder()
     {
         (void)Database::open(m_path);
