@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+
 TypingLimit::TypingLimit(QLineEdit *field, int limit)
     : QValidator(field), m_field(field), m_limit(limit),
       m_shownLength(static_cast<int>(field->text().size()))
@@ -11,14 +13,19 @@ TypingLimit::TypingLimit(QLineEdit *field, int limit)
     field->setValidator(this);
 }
 
-QValidator::State TypingLimit::validate(QString &input, int &) const
+QValidator::State TypingLimit::validate(QString &input, int &pos) const
 {
     // A text set by the program leaves the field unmodified; only the user's
     // edits are held to the limit.
     if (!m_field->isModified())
         return Acceptable;
-    const auto length = input.size();
-    if (length > m_limit && length > m_shownLength)
-        return Invalid;
+    const qsizetype allowed = std::max<qsizetype>(m_limit, m_shownLength);
+    const qsizetype excess = input.size() - allowed;
+    if (excess > 0) {
+        // Keep as much of a paste as fits, as a field with a maximum length does.
+        const qsizetype from = std::clamp<qsizetype>(pos - excess, 0, input.size() - excess);
+        input.remove(from, excess);
+        pos = static_cast<int>(from);
+    }
     return Acceptable;
 }

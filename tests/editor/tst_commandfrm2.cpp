@@ -5,8 +5,10 @@
 #include "Twips.h"
 #include "commandFrm2.h"
 
+#include <QClipboard>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -82,6 +84,8 @@ private slots:
     void continuousTimeStepperMovesDateBackAtEachMidnight();
     void cmdTextLimitHoldsTypingOnly_data();
     void cmdTextLimitHoldsTypingOnly();
+    void pasteIntoCmdTextKeepsWhatFits_data();
+    void pasteIntoCmdTextKeepsWhatFits();
     void hintsFollowThePointer_data();
     void hintsFollowThePointer();
     void emptyDateAndTimeFillOnFocus_data();
@@ -478,6 +482,38 @@ void tst_commandFrm2::cmdTextLimitHoldsTypingOnly()
         keys < 0 ? storedLength + keys : qMin(storedLength + keys, qMax(storedLength, limit));
     QCOMPARE(cmdText->text().size(), expected);
     QCOMPARE(file.rows().first().value("cmdText").toString(), cmdText->text());
+}
+
+void tst_commandFrm2::pasteIntoCmdTextKeepsWhatFits_data()
+{
+    QTest::addColumn<int>("storedLength");
+    QTest::addColumn<int>("pastedLength");
+    QTest::newRow("long paste into a short text") << 10 << 120;
+    QTest::newRow("paste that fits") << 10 << 30;
+    QTest::newRow("paste into a longer stored text") << 150 << 5;
+}
+
+void tst_commandFrm2::pasteIntoCmdTextKeepsWhatFits()
+{
+    QFETCH(int, storedLength);
+    QFETCH(int, pastedLength);
+    TestProgram t;
+    ScheduleFile file;
+    QVariantMap row = commandRow(QStringLiteral("A"));
+    const QString stored(storedLength, QLatin1Char('c'));
+    row.insert(QStringLiteral("cmdText"), stored);
+    file.insert(row);
+    commandFrm2 *editor = openEditor(t, file);
+    auto *cmdText = control<QLineEdit>(editor, "cmdText");
+
+    const QString pasted(pastedLength, QLatin1Char('p'));
+    QGuiApplication::clipboard()->setText(pasted);
+    cmdText->setFocus();
+    cmdText->end(false);
+    QTest::keyClick(cmdText, Qt::Key_V, Qt::ControlModifier);
+
+    const int room = qMax(storedLength, int(commandFrm2::cmdTextLimit)) - storedLength;
+    QCOMPARE(cmdText->text(), stored + pasted.left(room));
 }
 
 void tst_commandFrm2::hintsFollowThePointer_data()
