@@ -10,8 +10,7 @@
 
 ChimewellProgram::ChimewellProgram(Services services, std::function<void()> onLastWindowClosed)
     : m_services(std::move(services)), m_onLastWindowClosed(std::move(onLastWindowClosed))
-{
-}
+{}
 
 ChimewellProgram::~ChimewellProgram()
 {
@@ -41,76 +40,55 @@ bool ChimewellProgram::anyWindowOpen(const std::function<bool(QObject *)> &open)
     return open(m_clock) || open(m_editor) || open(m_list) || open(m_about);
 }
 
-clockFrm &ChimewellProgram::clock()
+template <typename Window> Window &ChimewellProgram::ensure(QPointer<Window> &slot)
 {
-    if (!m_clock) {
-        m_clock = new clockFrm(*this);
-        adopt(m_clock);
-        m_clock->Form_Load();
+    if (!slot) {
+        slot = new Window(*this);
+        adopt(slot);
+        slot->Form_Load();
     }
-    return *m_clock;
+    return *slot;
 }
 
-bool ChimewellProgram::showClock()
+template <typename Window> void ChimewellProgram::bringUp(QPointer<Window> &slot)
 {
-    const bool existed = m_clock;
-    clockFrm &window = clock();
+    // A window shown again comes to the front, also from behind another.
+    const bool existed = slot;
+    Window &window = ensure(slot);
     if (existed)
         window.show();
-    return true;
+    window.raise();
+    window.activateWindow();
 }
 
-commandFrm2 &ChimewellProgram::editor()
+void ChimewellProgram::showClock()
 {
-    if (!m_editor) {
-        m_editor = new commandFrm2(*this);
-        adopt(m_editor);
-        m_editor->Form_Load();
-    }
-    return *m_editor;
+    bringUp(m_clock);
 }
 
-bool ChimewellProgram::showEditor()
+void ChimewellProgram::showEditor()
 {
-    const bool existed = m_editor;
-    commandFrm2 &window = editor();
-    if (existed)
-        window.show();
-    return true;
+    bringUp(m_editor);
 }
 
-bool ChimewellProgram::showList()
+void ChimewellProgram::showList()
 {
-    if (m_list) {
-        m_list->show();
-        return true;
-    }
-    m_list = new commandsTbl(*this);
-    adopt(m_list);
-    m_list->Form_Load();
-    return true;
+    bringUp(m_list);
 }
 
-bool ChimewellProgram::showAbout()
+void ChimewellProgram::showAbout()
 {
-    if (m_about) {
-        m_about->show();
-        return true;
-    }
-    m_about = new frmAbout(*this);
-    adopt(m_about);
-    m_about->Form_Load();
-    return true;
+    bringUp(m_about);
 }
 
 QString ChimewellProgram::clockAlarmTime()
 {
-    return clock().alarmTime();
+    return ensure(m_clock).alarmTime();
 }
 
 void ChimewellProgram::editorShowRow(const QString &id)
 {
-    editor().showRow(id);
+    ensure(m_editor).showRow(id);
 }
 
 Services ChimewellProgram::systemServices()

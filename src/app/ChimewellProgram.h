@@ -1,15 +1,14 @@
 #pragma once
 
 #include "Program.h"
-
-#include <QPointer>
-
-#include <functional>
-
 #include "clockFrm.h"
 #include "commandFrm2.h"
 #include "commandsTbl.h"
 #include "frmAbout.h"
+
+#include <QPointer>
+
+#include <functional>
 
 class QWidget;
 
@@ -29,10 +28,10 @@ public:
     [[nodiscard]] Registry &registry() const override { return *m_services.registry; }
     [[nodiscard]] ProcessStarter &processes() const override { return *m_services.processes; }
 
-    bool showClock() override;
-    bool showEditor() override;
-    bool showList() override;
-    bool showAbout() override;
+    void showClock() override;
+    void showEditor() override;
+    void showList() override;
+    void showAbout() override;
     [[nodiscard]] QString clockAlarmTime() override;
     void editorShowRow(const QString &id) override;
 
@@ -46,8 +45,9 @@ public:
     [[nodiscard]] static Services systemServices();
 
 private:
-    clockFrm &clock();
-    commandFrm2 &editor();
+    // The window in `slot`, created (and loaded) when it has none.
+    template <typename Window> Window &ensure(QPointer<Window> &slot);
+    template <typename Window> void bringUp(QPointer<Window> &slot);
     void adopt(QWidget *window);
     void windowGone(QObject *gone);
     [[nodiscard]] bool anyWindowOpen(const std::function<bool(QObject *)> &open) const;

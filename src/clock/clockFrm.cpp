@@ -290,15 +290,13 @@ void clockFrm::arrowLeft1_Click()
 void clockFrm::runBtn_Click()
 {
     hide();
-    if (!m_program.showEditor())
-        show();
+    m_program.showEditor();
 }
 
 void clockFrm::aboutBtn_Click()
 {
     hide();
-    if (!m_program.showAbout())
-        show();
+    m_program.showAbout();
 }
 
 void clockFrm::exitBtn_Click()

@@ -30,11 +30,11 @@ public:
     [[nodiscard]] virtual ProcessStarter &processes() const = 0;
 
     // Each shows its window, creating it (and running its load) when it has
-    // none. False when the program has no such window.
-    virtual bool showClock() = 0;
-    virtual bool showEditor() = 0;
-    virtual bool showList() = 0;
-    virtual bool showAbout() = 0;
+    // none, and brings it to the front.
+    virtual void showClock() = 0;
+    virtual void showEditor() = 0;
+    virtual void showList() = 0;
+    virtual void showAbout() = 0;
 
     // The clock window's alarm time text (the editor starts from it).
     [[nodiscard]] virtual QString clockAlarmTime() = 0;
