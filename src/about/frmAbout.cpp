@@ -4,6 +4,7 @@
 #include "Program.h"
 #include "Twips.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -104,10 +105,14 @@ void frmAbout::buildControls()
 
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
-    // OK is both the default and the cancel button.
+    // OK is both the default and the cancel button; Enter on a button that
+    // has the focus presses that button, as in any dialog.
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         auto *shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, cmdOK, &QPushButton::click);
+        connect(shortcut, &QShortcut::activated, this, [this, key] {
+            auto *focused = qobject_cast<QAbstractButton *>(focusWidget());
+            (key != Qt::Key_Escape && focused ? focused : cmdOK)->click();
+        });
     }
 }
 
@@ -122,12 +127,12 @@ void frmAbout::Form_Load()
                             .arg(AppInfo::versionMinor())
                             .arg(AppInfo::versionRevision()));
     lblProductName->setText(AppInfo::title());
-    m_productNameWidth = static_cast<int>(std::lround(
+    const int productNameWidth = static_cast<int>(std::lround(
         lblProductName->text().size() * 11.5 * lblProductName->font().pointSizeF() + 50));
-    lblProductName->setGeometry(Twips::rect(productNameLeft, m_productNameTop, m_productNameWidth,
+    lblProductName->setGeometry(Twips::rect(productNameLeft, m_productNameTop, productNameWidth,
                                             lblProductName->sizeHint().height() * Twips::perPixel));
     const QRect version = lblVersion->geometry();
-    lblVersion->move(Twips::toPixels(productNameLeft + m_productNameWidth), version.top());
+    lblVersion->move(Twips::toPixels(productNameLeft + productNameWidth), version.top());
     CopyrightLbl->setText(AppInfo::copyright());
     EmailLbl->setText(AppInfo::contact());
     lblDescription->setText(QStringLiteral("Description:  ") + AppInfo::description());

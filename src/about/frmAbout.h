@@ -46,7 +46,6 @@ private:
     Program &m_program;
     // lblProductName's place in twips; its width follows its caption.
     int m_productNameTop = productNameTop;
-    int m_productNameWidth = 0;
 
     QLabel *picIcon = nullptr;
     QLabel *lblProductName = nullptr;

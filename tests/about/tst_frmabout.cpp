@@ -179,6 +179,23 @@ private slots:
         QCOMPARE(t.lastWindowClosedCalls, 0);
     }
 
+    void enterOnSystemInfoShouldStartTheToolAndKeepAbout()
+    {
+        TestProgram t;
+        t.program->showClock();
+        QTest::mouseClick(control(t.program->clockWindow(), "aboutBtn"), Qt::LeftButton);
+        frmAbout *window = t.program->aboutWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        control(window, "cmdSysInfo")->setFocus();
+        QTest::keyClick(window, Qt::Key_Return);
+        settle();
+        QCOMPARE(t.program->aboutWindow(), window);
+        // With no tool anywhere, pressing System Info says so.
+        QCOMPARE(t.dialogs->messages.size(), std::size_t(1));
+        QCOMPARE(t.dialogs->messages[0].text,
+                 QStringLiteral("System Information Is Unavailable At This Time"));
+    }
+
     void closingAboutByTheDesktopShouldAlsoBringTheClockBack()
     {
         TestProgram t;
