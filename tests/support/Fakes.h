@@ -13,16 +13,19 @@
 #include <deque>
 #include <optional>
 
-// A clock that only moves when the test moves it; its seconds never pass on
-// their own, so no tick comes unasked.
+// A clock that only moves when the test moves it. Its next second is a day
+// away unless the test shortens the wait, so no tick comes unasked.
 class FakeTimeSource final : public TimeSource
 {
 public:
     explicit FakeTimeSource(QDateTime now) : m_now(std::move(now)) {}
     [[nodiscard]] QDateTime now() const override { return m_now; }
-    [[nodiscard]] int msecsToNextSecond() const override { return 24 * 3600 * 1000; }
+    [[nodiscard]] int msecsToNextSecond() const override { return nextSecondMs; }
     void set(const QDateTime &now) { m_now = now; }
     void advance(int seconds) { m_now = m_now.addSecs(seconds); }
+
+    // Read by the window's ticker each time it sets its next tick.
+    int nextSecondMs = 24 * 3600 * 1000;
 
 private:
     QDateTime m_now;
@@ -111,7 +114,7 @@ public:
     }
     void setText(const QString &keyName, const QString &valueName, const QString &text)
     {
-        values.insert(keyName + QLatin1Char('|') + valueName, Value{TypeText, text.toLocal8Bit()});
+        values.insert(keyName + QLatin1Char('|') + valueName, Value{TypeText, text.toUtf8()});
     }
     QHash<QString, Value> values;
     QStringList reads;
