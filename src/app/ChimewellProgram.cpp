@@ -1,9 +1,9 @@
 #include "ChimewellProgram.h"
 
 #include "DesktopLauncher.h"
+#include "PacedBeeper.h"
 #include "SoundSystem.h"
 #include "SystemRegistry.h"
-#include "ToolkitBeeper.h"
 #include "clockFrm.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ToolkitBeeper.h"
+#include "PacedBeeper.h"
 
 #include <memory>
 

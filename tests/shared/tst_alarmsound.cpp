@@ -1,5 +1,5 @@
+#include "PacedBeeper.h"
 #include "SoundSystem.h"
-#include "ToolkitBeeper.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "AppInfo.h"
 #include "Dialogs.h"
-#include "ToolkitBeeper.h"
+#include "PacedBeeper.h"
 
 #include <QApplication>
 #include <QTest>

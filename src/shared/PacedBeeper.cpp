@@ -1,4 +1,4 @@
-#include "ToolkitBeeper.h"
+#include "PacedBeeper.h"
 
 #include <QApplication>
 
