@@ -44,7 +44,8 @@ void DesktopLauncher::open([[maybe_unused]] QWidget *owner, const QString &comma
                   nullptr, nullptr, SW_SHOWNORMAL);
 #else
     if (isAddress(commandText)) {
-        const QUrl url(commandText, QUrl::StrictMode);
+        // Typed by hand: a blank or other stray character is mended, not refused.
+        const QUrl url(commandText, QUrl::TolerantMode);
         if (url.isValid())
             m_openUrl(url);
         return;

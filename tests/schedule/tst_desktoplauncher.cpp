@@ -50,6 +50,9 @@ private slots:
         QTest::newRow("web address") << "https://example.org/a?b=c"
                                      << "https://example.org/a?b=c"
                                      << "";
+        QTest::newRow("address with a blank") << "https://example.org/a b"
+                                              << "https://example.org/a b"
+                                              << "";
         QTest::newRow("mail address") << "mailto:someone@example.org"
                                       << "mailto:someone@example.org"
                                       << "";
