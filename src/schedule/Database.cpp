@@ -6,8 +6,8 @@
 #include <QAtomicInteger>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 
 namespace {
 const QString driver = QStringLiteral("QSQLITE");
@@ -30,22 +30,51 @@ ScheduleError notASchedule(const QString &path, const QString &why)
         QStringLiteral("The file %1 is not a schedule: %2. It was left as it is.").arg(path, why)};
 }
 
-// Read straight from the file, before any driver touches it.
-bool hasDatabaseHeader(const QString &path)
+// The first bytes of the file, read before any driver touches it.
+QByteArray fileHeader(const QString &path)
 {
-    static const QByteArray header("SQLite format 3\0", 16);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ScheduleError(
             ScheduleError::CannotOpen,
             QStringLiteral("The schedule %1 cannot be read: %2.").arg(path, file.errorString()));
-    return file.read(header.size()) == header;
+    return file.read(100);
+}
+
+bool isDatabaseHeader(const QByteArray &header)
+{
+    return header.startsWith(QByteArray("SQLite format 3\0", 16));
+}
+
+// A database in write-ahead mode whose log is not there: everything is in the
+// file itself, and even a read-only connection would create the log and its
+// index beside it unless told the file cannot change while it looks.
+bool needsImmutableLook(const QString &path, const QByteArray &header)
+{
+    constexpr int writeVersion = 18;
+    constexpr int readVersion = 19;
+    const bool writeAhead = header.size() > readVersion &&
+                            (header.at(writeVersion) == 2 || header.at(readVersion) == 2);
+    return writeAhead && !QFileInfo::exists(path + QStringLiteral("-wal"));
+}
+
+QString immutableUri(const QString &path)
+{
+    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    url.setQuery(QStringLiteral("mode=ro&immutable=1"));
+    return url.toString(QUrl::FullyEncoded);
 }
 
 void run(QSqlQuery &query, const QString &sql)
 {
     if (!query.exec(sql))
-        throw ScheduleError(ScheduleError::StoreFailed, query.lastError().text());
+        throw ScheduleError(Database::failureNumber(query.lastError()), query.lastError().text());
+}
+
+ScheduleError busy(const QString &path)
+{
+    return {ScheduleError::Busy,
+            QStringLiteral("The schedule %1 is in use by another program.").arg(path)};
 }
 } // namespace
 
@@ -73,7 +102,8 @@ std::shared_ptr<Database> Database::open(const QString &path, std::chrono::milli
         throw notASchedule(path, QStringLiteral("it is a folder, not a file"));
     // An empty file counts as missing: it becomes a new schedule.
     const bool create = !info.exists() || info.size() == 0;
-    if (!create && !hasDatabaseHeader(path))
+    const QByteArray header = create ? QByteArray() : fileHeader(path);
+    if (!create && !isDatabaseHeader(header))
         throw notASchedule(path, QStringLiteral("it is not an SQLite database"));
 
     std::shared_ptr<Database> db(new Database(path, nextConnectionName()));
@@ -81,9 +111,15 @@ std::shared_ptr<Database> Database::open(const QString &path, std::chrono::milli
     c.setDatabaseName(path);
     if (!create) {
         // Look for the table without the right to write, so a stranger's
-        // database is never changed, not even by a journal rollback.
-        c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;") +
-                            busyTimeoutOption(busyTimeout));
+        // database is never changed, not even by a journal rollback, and
+        // gains no files beside it. The real connection below is an ordinary
+        // one: only this look may take the file as unchanging.
+        QString options = QStringLiteral("QSQLITE_OPEN_READONLY;") + busyTimeoutOption(busyTimeout);
+        if (needsImmutableLook(path, header)) {
+            c.setDatabaseName(immutableUri(path));
+            options += QStringLiteral(";QSQLITE_OPEN_URI");
+        }
+        c.setConnectOptions(options);
         if (!c.open())
             throw notASchedule(
                 path,
@@ -93,15 +129,19 @@ std::shared_ptr<Database> Database::open(const QString &path, std::chrono::milli
             QSqlQuery q(c);
             if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
                                        "AND name = 'Table1' COLLATE NOCASE")) ||
-                !q.next())
+                !q.next()) {
+                if (failureNumber(q.lastError()) == ScheduleError::Busy)
+                    throw busy(path);
                 throw notASchedule(path, QStringLiteral("it is damaged or not a database (%1)")
                                              .arg(q.lastError().text()));
+            }
             hasTable = q.value(0).toInt() > 0;
         }
         c.close();
         if (!hasTable)
             throw notASchedule(path, QStringLiteral("it has no table Table1"));
     }
+    c.setDatabaseName(path);
     c.setConnectOptions(busyTimeoutOption(busyTimeout));
     if (!c.open())
         throw ScheduleError(ScheduleError::CannotOpen,
@@ -109,7 +149,40 @@ std::shared_ptr<Database> Database::open(const QString &path, std::chrono::milli
                                 .arg(path, c.lastError().text()));
     if (create)
         db->createSchedule();
+    else
+        db->ensurePendingIndex();
     return db;
+}
+
+int Database::failureNumber(const QSqlError &error)
+{
+    // The driver gives SQLite's result code; the low byte is its kind.
+    constexpr int sqliteBusy = 5;
+    constexpr int sqliteLocked = 6;
+    bool ok = false;
+    const int kind = error.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok && (kind == sqliteBusy || kind == sqliteLocked) ? ScheduleError::Busy
+                                                              : ScheduleError::StoreFailed;
+}
+
+void Database::ensurePendingIndex()
+{
+    // A Table1 made by hand has no index for the runner's question, which
+    // would then read every row each second. Adding it is a read when it is
+    // there; when it cannot be added (a read-only file, a lock, a table
+    // without RunYN) the schedule is still used as it is.
+    QSqlQuery q(connection());
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                               "name = 'Table1_RunYN' COLLATE NOCASE")) ||
+        !q.next() || q.value(0).toInt() > 0)
+        return;
+    q.finish();
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return;
+    if (q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS Table1_RunYN ON Table1 (RunYN)")))
+        q.exec(QStringLiteral("COMMIT"));
+    else
+        q.exec(QStringLiteral("ROLLBACK"));
 }
 
 void Database::createSchedule()
@@ -159,7 +232,7 @@ int Database::execute(const QString &statement)
     for (const QVariant &v : st.values())
         q.addBindValue(v);
     if (!q.exec())
-        throw ScheduleError(ScheduleError::StoreFailed,
+        throw ScheduleError(failureNumber(q.lastError()),
                             QStringLiteral("The schedule cannot run \"%1\": %2.")
                                 .arg(statement, q.lastError().text()));
     return q.numRowsAffected();

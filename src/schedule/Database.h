@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 #include <chrono>
@@ -33,9 +34,14 @@ public:
     // gives the number of rows changed.
     int execute(const QString &statement);
 
+    // The error number for a statement the database refused: Busy while
+    // another program holds the file locked, else StoreFailed.
+    [[nodiscard]] static int failureNumber(const QSqlError &error);
+
 private:
     Database(QString path, QString connectionName);
     void createSchedule();
+    void ensurePendingIndex();
 
     QString m_path;
     QString m_connectionName;

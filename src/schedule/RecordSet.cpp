@@ -34,7 +34,7 @@ std::unique_ptr<RecordSet> RecordSet::openQuery(std::shared_ptr<Database> db,
         ok = q.exec();
     }
     if (!ok)
-        throw ScheduleError(ScheduleError::StoreFailed,
+        throw ScheduleError(Database::failureNumber(q.lastError()),
                             QStringLiteral("The schedule cannot run \"%1\": %2.")
                                 .arg(statement, q.lastError().text()));
     return std::make_unique<SqlRecordSet>(std::move(db), q);

@@ -27,6 +27,8 @@ public:
     static constexpr int ReadOnlyRows = 3409;
     static constexpr int BadStatement = 3410;
     static constexpr int NoCommandText = 3411;
+    // Another program holds the schedule locked for longer than we wait.
+    static constexpr int Busy = 3412;
 
     ScheduleError(int number, QString description);
 

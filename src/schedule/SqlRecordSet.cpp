@@ -527,7 +527,7 @@ QSqlQuery SqlRecordSet::prepared(const QString &sql) const
 
 void SqlRecordSet::storeFailed(const QSqlQuery &query) const
 {
-    throw ScheduleError(ScheduleError::StoreFailed,
+    throw ScheduleError(Database::failureNumber(query.lastError()),
                         QStringLiteral("The schedule %1 refused the change or read: %2.")
                             .arg(m_db->path(), query.lastError().text()));
 }

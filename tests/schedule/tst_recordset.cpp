@@ -20,6 +20,29 @@ int failureOf(const std::function<void()> &call)
     return 0;
 }
 
+// How SQLite would find the runner's pending rows.
+QString pendingRowsPlan(OtherProgram &other)
+{
+    return other
+        .rows(QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM Table1 WHERE RunYN = ? ORDER "
+                             "BY rowid"),
+              {1})
+        .first()
+        .last()
+        .toString();
+}
+
+// A file format write version above 2 makes every connection read-only, also
+// one with the rights to write (the tests may run as root).
+void makeReadOnly(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        qFatal("cannot change %s", qPrintable(path));
+    f.seek(18);
+    f.write("\x03", 1);
+}
+
 QStringList namesOf(RecordSet &rs)
 {
     QStringList names;
@@ -64,14 +87,46 @@ private slots:
         QCOMPARE(other.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 1);
         QCOMPARE(other.rows(QStringLiteral("SELECT name FROM pragma_table_info('Table1')")).size(),
                  8);
-        const QString plan = other
-                                 .rows(QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM "
-                                                      "Table1 WHERE RunYN = ? ORDER BY rowid"),
-                                       {1})
-                                 .first()
-                                 .last()
-                                 .toString();
+        const QString plan = pendingRowsPlan(other);
         QVERIFY2(plan.contains(QStringLiteral("USING COVERING INDEX")), qPrintable(plan));
+    }
+
+    // A Table1 made by hand gains the index for pending rows when it can be
+    // written, and is used as it is when it cannot; one still only in the
+    // write-ahead log of the program that made it is found as well.
+    void handMadeScheduleShouldGainThePendingIndex_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("writeAhead");
+        QTest::newRow("writable") << false << false;
+        QTest::newRow("read-only") << true << false;
+        QTest::newRow("write-ahead, maker still open") << false << true;
+    }
+    void handMadeScheduleShouldGainThePendingIndex()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(bool, writeAhead);
+        auto maker = std::make_unique<OtherProgram>(m_path);
+        if (writeAhead)
+            QVERIFY(maker->exec(QStringLiteral("PRAGMA journal_mode = WAL")));
+        QVERIFY(maker->exec(QStringLiteral(
+            "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, RunYN INTEGER, cmdName TEXT, "
+            "cmdText TEXT, cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT, Comments TEXT)")));
+        maker->addCommand(QStringLiteral("a"), QStringLiteral("x"), {}, {});
+        if (!writeAhead)
+            maker.reset();
+        if (readOnly)
+            makeReadOnly(m_path);
+        {
+            auto db = Database::open(m_path);
+            auto rs = RecordSet::openTable(db, QStringLiteral("Table1"));
+            QCOMPARE(namesOf(*rs), QStringList{QStringLiteral("a")});
+        }
+        maker.reset();
+        OtherProgram other(m_path);
+        const QString plan = pendingRowsPlan(other);
+        QVERIFY2(plan.contains(QStringLiteral("USING COVERING INDEX")) != readOnly,
+                 qPrintable(plan));
     }
 
     void strangersFileShouldBeRefusedAndLeftByteForByte_data()
@@ -84,6 +139,8 @@ private slots:
                                                     << "not an SQLite database";
         QTest::newRow("SQLite file without Table1") << "sqlite"
                                                     << "no table Table1";
+        QTest::newRow("write-ahead SQLite file without Table1") << "wal"
+                                                                << "no table Table1";
     }
     void strangersFileShouldBeRefusedAndLeftByteForByte()
     {
@@ -102,6 +159,8 @@ private slots:
             f.write("notes");
         } else {
             OtherProgram other(m_path);
+            if (kind == u"wal")
+                QVERIFY(other.exec(QStringLiteral("PRAGMA journal_mode = WAL")));
             QVERIFY(other.exec(QStringLiteral("CREATE TABLE Orders (ID INTEGER, Item TEXT)")));
             QVERIFY(other.exec(QStringLiteral("INSERT INTO Orders VALUES (1, 'tea')")));
         }
@@ -254,11 +313,15 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<int>("number");
-        QTest::newRow("date text") << "cmdDate" << QVariant(QStringLiteral("soon")) << 3407;
-        QTest::newRow("time text") << "cmdTime" << QVariant(QStringLiteral("25:99")) << 3407;
-        QTest::newRow("yes/no text") << "RunYN" << QVariant(QStringLiteral("maybe")) << 3407;
-        QTest::newRow("another ID") << "ID" << QVariant(999) << 3407;
-        QTest::newRow("unknown column") << "cmdColour" << QVariant(QStringLiteral("red")) << 3406;
+        QTest::newRow("date text")
+            << "cmdDate" << QVariant(QStringLiteral("soon")) << ScheduleError::BadValue;
+        QTest::newRow("time text")
+            << "cmdTime" << QVariant(QStringLiteral("25:99")) << ScheduleError::BadValue;
+        QTest::newRow("yes/no text")
+            << "RunYN" << QVariant(QStringLiteral("maybe")) << ScheduleError::BadValue;
+        QTest::newRow("another ID") << "ID" << QVariant(999) << ScheduleError::BadValue;
+        QTest::newRow("unknown column")
+            << "cmdColour" << QVariant(QStringLiteral("red")) << ScheduleError::UnknownColumn;
     }
     void unreadableValuesShouldBeRefused()
     {
@@ -280,8 +343,9 @@ private slots:
     {
         QTest::addColumn<QString>("otherStatement");
         QTest::addColumn<int>("number");
-        QTest::newRow("changed") << "UPDATE Table1 SET Comments = 'theirs'" << 3404;
-        QTest::newRow("deleted") << "DELETE FROM Table1" << 3403;
+        QTest::newRow("changed") << "UPDATE Table1 SET Comments = 'theirs'"
+                                 << ScheduleError::RowChanged;
+        QTest::newRow("deleted") << "DELETE FROM Table1" << ScheduleError::RowDeleted;
     }
     void rowChangedOrDeletedElsewhereShouldRaiseAndKeepTheirData()
     {
