@@ -6,7 +6,6 @@
 #include "TimeText.h"
 
 #include <QDate>
-#include <QDateTime>
 
 namespace {
 bool isText(const QVariant &v)
@@ -17,15 +16,14 @@ bool isText(const QVariant &v)
 
 bool isDate(const QVariant &v)
 {
-    return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
+    return v.typeId() == QMetaType::QDate;
 }
 
 // The value as it is written into the statement.
 QString valueText(const QVariant &v)
 {
     if (isDate(v))
-        return TimeText::systemDateText(v.typeId() == QMetaType::QDate ? v.toDate()
-                                                                       : v.toDateTime().date());
+        return TimeText::systemDateText(v.toDate());
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     return v.toString();
@@ -61,6 +59,14 @@ std::shared_ptr<Database> DataModule::handle() const
 
 DataModule::Result DataModule::dbQuery(Arguments &args)
 {
+    // The statements have a form for dates but none for a time of day: such
+    // a value would make a statement that finds nothing or is not understood.
+    if (args.value &&
+        (args.value->typeId() == QMetaType::QTime || args.value->typeId() == QMetaType::QDateTime))
+        throw ScheduleError(ScheduleError::BadValue,
+                            QStringLiteral("A time of day (%1) cannot be looked up in the "
+                                           "schedule; give a date or a text.")
+                                .arg(args.value->toString()));
     if (!args.mode)
         args.mode = QString();
     if (!isPresent(args.field))

@@ -45,8 +45,8 @@ public:
     DataModule &operator=(const DataModule &) = delete;
 
     // The caller's field and mode are replaced in place when absent or empty.
-    // Opening the database may throw ScheduleError; a failure after that ends
-    // the call quietly with the result as far as it got.
+    // A time-of-day value and opening the database may throw ScheduleError; a
+    // failure after that ends the call quietly with the result as far as it got.
     Result dbQuery(Arguments &args);
     Result dbQuery(const QString &path, Arg table = {}, Arg field = {}, Arg value = {},
                    Arg returnField = {}, Arg mode = {});

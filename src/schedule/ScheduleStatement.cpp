@@ -204,10 +204,15 @@ private:
             expectSymbol(")");
             return QLatin1Char('(') + inner + QLatin1Char(')');
         }
+        m_textOperand = false;
         const QString left = operand();
         for (const char *op : {"=", "<>", "<=", ">=", "<", ">"}) {
-            if (takeSymbol(op))
-                return left + QLatin1Char(' ') + QLatin1String(op) + QLatin1Char(' ') + operand();
+            if (takeSymbol(op)) {
+                const QString comparison =
+                    left + QLatin1Char(' ') + QLatin1String(op) + QLatin1Char(' ') + operand();
+                // Text compares without regard to case in the schedule's statements.
+                return m_textOperand ? comparison + QStringLiteral(" COLLATE NOCASE") : comparison;
+            }
         }
         throw fail(QStringLiteral("a comparison is missing"));
     }
@@ -217,6 +222,7 @@ private:
         switch (t.type) {
         case Token::Text:
             ++m_pos;
+            m_textOperand = true;
             return bind(t.text);
         case Token::Date: {
             ++m_pos;
@@ -259,6 +265,8 @@ private:
     QList<Token> m_tokens;
     qsizetype m_pos = 0;
     QVariantList m_values;
+    // The comparison being read has a text on one side.
+    bool m_textOperand = false;
 };
 
 ScheduleStatement ScheduleStatement::parse(const QString &text)

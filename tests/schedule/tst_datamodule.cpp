@@ -5,6 +5,7 @@
 #include "ScheduleFixture.h"
 #include "TimeText.h"
 
+#include <QDateTime>
 #include <QLocale>
 
 namespace {
@@ -75,6 +76,9 @@ private slots:
         QTest::newRow("yes/no") << "RunYN" << QVariant(false)
                                 << all + " Where  ([Table1]![RunYN] = False) ;"
                                 << QStringList{QStringLiteral("beta"), QStringLiteral("O'Brien")};
+        QTest::newRow("text in another case") << "cmdName" << QVariant(QStringLiteral("ALPHA"))
+                                              << all + " Where  ([Table1]![cmdName] = 'ALPHA') ;"
+                                              << QStringList{QStringLiteral("alpha")};
         QTest::newRow("no match") << "cmdName" << QVariant(QStringLiteral("gamma"))
                                   << all + " Where  ([Table1]![cmdName] = 'gamma') ;"
                                   << QStringList();
@@ -177,21 +181,65 @@ private slots:
     {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("kept");
-        QTest::newRow("dbp") << "dbp" << true;
-        QTest::newRow("source") << "source" << true;
-        QTest::newRow("unknown word") << "Rec" << false;
-        QTest::newRow("empty word") << "" << false;
+        QTest::addColumn<bool>("givesStatement");
+        QTest::addColumn<bool>("givesRows");
+        QTest::newRow("dbp") << "dbp" << true << false << false;
+        QTest::newRow("source") << "source" << true << true << false;
+        QTest::newRow("filter") << "filter" << true << true << false;
+        QTest::newRow("recordset") << "recordset" << true << false << true;
+        QTest::newRow("return") << "return" << true << false << false;
+        QTest::newRow("one") << "one" << true << false << false;
+        QTest::newRow("unknown word") << "Rec" << false << false << false;
+        QTest::newRow("empty word") << "" << false << false << false;
     }
     void modesShouldKeepOrReleaseTheDatabase()
     {
         QFETCH(QString, mode);
         QFETCH(bool, kept);
+        QFETCH(bool, givesStatement);
+        QFETCH(bool, givesRows);
         DataModule data;
         const auto result =
             data.dbQuery(m_path, QStringLiteral("Table1"), {}, {}, {}, QVariant(mode));
         QCOMPARE(bool(data.dbHandle), kept);
         QCOMPARE(data.dbSql.isEmpty(), !kept);
-        QCOMPARE(result.value.isValid(), mode == u"source");
+        QCOMPARE(result.value, givesStatement ? QVariant(data.dbSql) : QVariant());
+        QCOMPARE(bool(result.records), givesRows);
+    }
+
+    // The statement a set could not be opened for is what the call gives.
+    void rejectedStatementShouldGiveItsTextInRecMode()
+    {
+        DataModule data;
+        const auto result =
+            data.dbQuery(m_path, QStringLiteral("Table1"), QStringLiteral("*"),
+                         QVariant(QStringLiteral("gamma")), {}, QStringLiteral("rec"));
+        QVERIFY(!result.records);
+        QCOMPARE(result.value, QVariant(data.dbSql));
+        QVERIFY(data.dbSql.contains(QStringLiteral("[Table1]![*] = 'gamma'")));
+    }
+
+    // The statements have no form for a time of day; such a value is refused
+    // before anything is opened.
+    void timeOfDayValuesShouldBeRefused_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("time") << QVariant(QTime(9, 0));
+        QTest::newRow("date and time") << QVariant(QDateTime(day, QTime(9, 0)));
+    }
+    void timeOfDayValuesShouldBeRefused()
+    {
+        QFETCH(QVariant, value);
+        DataModule data;
+        try {
+            (void)data.dbQuery(m_path, QStringLiteral("Table1"), QStringLiteral("cmdTime"), value,
+                               {}, QStringLiteral("rec"));
+            QFAIL("a time of day was looked up");
+        } catch (const ScheduleError &e) {
+            QCOMPARE(e.number(), ScheduleError::BadValue);
+        }
+        QVERIFY(data.dbSql.isEmpty());
+        QVERIFY(!data.dbHandle);
     }
 
     void argumentsShouldBeFilledInPlaceAndNoTableOpensNothing()
