@@ -4,7 +4,6 @@
 #include "Twips.h"
 #include "clockFrm.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,28 +24,32 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("tip");
         QTest::addColumn<QRect>("twips");
-        auto row = [](const char *name, const char *text, const char *tip, QRect r) {
-            QTest::newRow(name) << name << text << tip << r;
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<double>("points");
+        auto row = [](const char *name, const char *text, const char *tip, QRect r,
+                      const char *family = nullptr, double points = 0) {
+            QTest::newRow(name) << name << text << tip << r << family << points;
         };
-        row("clockTime", nullptr, "current time", {375, 300, 4065, 1215});
-        row("beepBx", "Beep On/Off", "Turn alarm on/off", {375, 1815, 1740, 345});
-        row("beepTime", nullptr, "Enter an alarm time", {2250, 1800, 1080, 330});
-        row("beepDate", nullptr, "Enter an alarm date", {3375, 1800, 1080, 330});
+        const char *sans = "MS Sans Serif";
+        row("clockTime", nullptr, "current time", {375, 300, 4065, 1215}, "Verdana", 42);
+        row("beepBx", "Beep On/Off", "Turn alarm on/off", {375, 1815, 1740, 345}, sans, 9.75);
+        row("beepTime", nullptr, "Enter an alarm time", {2250, 1800, 1080, 330}, sans, 12);
+        row("beepDate", nullptr, "Enter an alarm date", {3375, 1800, 1080, 330}, sans, 12);
         row("arrowLeft2", nullptr, "decrease time by 1 minute", {2520, 2205, 240, 240});
         row("arrowRight2", nullptr, "increase time by 1 minute", {2880, 2205, 240, 240});
         row("arrowLeft1", nullptr, "decrease date by 1 day", {3600, 2205, 240, 240});
         row("arrowRight1", nullptr, "increase date by 1 day", {3960, 2205, 240, 240});
         row("Frame1", nullptr, "", {480, 2775, 4065, 615});
-        row("Option1", "short alarm", "", {120, 270, 1455, 270});
-        row("Option2", "long alarm", "", {2520, 3045, 1455, 270});
-        row("OKButton", "OK", "acknowledge/toggle alarm", {4620, 150, 1400, 375});
+        row("Option1", "short alarm", "", {120, 270, 1455, 270}, "Verdana", 9.75);
+        row("Option2", "long alarm", "", {2520, 3045, 1455, 270}, sans, 9.75);
+        row("OKButton", "OK", "acknowledge/toggle alarm", {4620, 150, 1400, 375}, sans, 8.25);
         row("runBtn", " Edit Commands ", "add a command file to be run at a specified date & time",
-            {4620, 675, 1400, 600});
+            {4620, 675, 1400, 600}, sans, 8.25);
         row("Frame2", nullptr, "", {4620, 1350, 1395, 990});
-        row("check2", "Run Queued Commands", "run saved commands? toggle ",
-            {4680, 1575, 1260, 660});
-        row("aboutBtn", "About", "view About information", {4590, 2475, 1400, 375});
-        row("exitBtn", "Close", "exit", {4590, 3015, 1400, 375});
+        row("check2", "Run Queued Commands", "run saved commands? toggle ", {4680, 1575, 1260, 660},
+            sans, 8.25);
+        row("aboutBtn", "About", "view About information", {4590, 2475, 1400, 375}, sans, 8.25);
+        row("exitBtn", "Close", "exit", {4590, 3015, 1400, 375}, sans, 8.25);
     }
     void shouldLayOutEveryControl()
     {
@@ -54,6 +57,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, tip);
         QFETCH(QRect, twips);
+        QFETCH(QString, family);
+        QFETCH(double, points);
         TestProgram t;
         t.program->showClock();
         clockFrm *window = t.program->clockWindow();
@@ -61,7 +66,15 @@ private slots:
         QCOMPARE(w->geometry(), Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
         QCOMPARE(w->toolTip(), tip);
         if (!text.isNull())
-            QCOMPARE(qobject_cast<QAbstractButton *>(w)->text(), text);
+            QCOMPARE(caption(w), text);
+        // A narrow field steps its font down only while its text is too wide to
+        // show whole; a short text shows in the table's font.
+        if (auto *field = qobject_cast<QLineEdit *>(w))
+            field->setText(QStringLiteral("0"));
+        if (!family.isNull()) {
+            QCOMPARE(w->font().family(), family);
+            QCOMPARE(w->font().pointSizeF(), points);
+        }
     }
 
     void windowShouldStartAsTheClockWithAnAlarmAMinuteAhead()
@@ -72,6 +85,8 @@ private slots:
         clockFrm *window = t.program->clockWindow();
         QCOMPARE(window->windowTitle(), QStringLiteral("clock"));
         QCOMPARE(window->size(), Twips::rect(0, 0, 6180, 3510).size());
+        QCOMPARE(window->font().family(), QStringLiteral("Verdana"));
+        QCOMPARE(window->font().pointSizeF(), 12.0);
         QVERIFY(window->isVisible());
         QCOMPARE(control<QLineEdit>(window, "beepTime")->text(), QStringLiteral("15:00:30"));
         QCOMPARE(control<QLineEdit>(window, "beepDate")->text(),
@@ -229,6 +244,8 @@ private slots:
         QCOMPARE(TimeText::readDate(dateField->text()),
                  std::optional<QDate>(day.addDays(daysAfter)));
         QCOMPARE(t.beeper->beeps, 0);
+        // The clock's own date moves at midnight; no editor opens for it.
+        QVERIFY(!t.program->editorWindow());
     }
 
     void arrowOnUnreadableTextShouldBeepAndLeaveIt()
@@ -245,11 +262,18 @@ private slots:
 
     void hiddenClockShouldGoOnTicking()
     {
-        TestProgram t;
+        TestProgram t(QDateTime(QDate(2002, 1, 2), QTime(14, 59, 30)));
+        // Real ticks, a few milliseconds apart.
+        t.time->nextSecondMs = 5;
         t.program->showClock();
         clockFrm *window = t.program->clockWindow();
         window->hide();
-        QVERIFY(window->isTicking());
+        // Past the alarm set at load, a minute ahead.
+        t.time->advance(61);
+        QTRY_COMPARE(control<QLabel>(window, "clockTime")->text(),
+                     TimeText::clockText(t.time->now().time()));
+        QTRY_VERIFY(t.beeper->beeps > 0);
+        QVERIFY(!window->isVisible());
     }
 
     void closeShouldEndTheProgram()

@@ -66,6 +66,9 @@ class tst_commandFrm2 : public QObject
 
 private slots:
     void init();
+    void shouldLayOutEveryControl_data();
+    void shouldLayOutEveryControl();
+    void windowHasNoTitleAndTheTablesClientArea();
     void addTypeAndSaveStoresTheRowAndShowsItsId_data();
     void addTypeAndSaveStoresTheRowAndShowsItsId();
     void nextAndPreviousWrapAfterPassingTheEnd_data();
@@ -82,6 +85,8 @@ private slots:
     void cmdTextUnderANameLetsOkShowTheRunLog();
     void continuousTimeStepperMovesDateBackAtEachMidnight_data();
     void continuousTimeStepperMovesDateBackAtEachMidnight();
+    void continuousStepperStopsWhenTheEditorCloses_data();
+    void continuousStepperStopsWhenTheEditorCloses();
     void cmdTextLimitHoldsTypingOnly_data();
     void cmdTextLimitHoldsTypingOnly();
     void pasteIntoCmdTextKeepsWhatFits_data();
@@ -110,6 +115,95 @@ commandFrm2 *tst_commandFrm2::openEditor(TestProgram &t, const ScheduleFile &fil
     t.program->dbPath = file.path();
     t.program->showEditor();
     return t.program->editorWindow();
+}
+
+void tst_commandFrm2::shouldLayOutEveryControl_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    // Controls showing text are in MS Sans Serif 9.75 unless a font is named;
+    // pictures and the line carry none.
+    const auto row = [](const char *name, const char *text, const char *tip, QRect r,
+                        const char *family = "MS Sans Serif", double points = 9.75) {
+        QTest::newRow(name) << name << text << tip << r << family << points;
+    };
+    const auto picture = [](const char *name, const char *tip, int left, int top) {
+        QTest::newRow(name) << name << QString() << tip << QRect(left, top, 240, 240) << QString()
+                            << 0.0;
+    };
+    row("Text1", nullptr, "", {0, 0, 7950, 525});
+    row("listBtn", "List", "show list of saved commands", {120, 90, 915, 300});
+    row("newBtn", "Add", "add a command record ", {1200, 90, 915, 300});
+    row("prevBtn", "Previous", "move to previous command record", {2340, 90, 975, 300});
+    row("nextBtn", "Next", "move to next command record", {3540, 90, 915, 300});
+    row("delBtn", "Delete", "delete this command", {4680, 90, 915, 300});
+    row("saveBtn", "Save", "save record changes", {5820, 90, 915, 300});
+    row("OKButton", "Exit", "close this form", {6900, 90, 915, 300});
+    row("Line1", nullptr, "", {0, 630, 7920, Twips::perPixel}, nullptr);
+    row("cmdBtn", "Command", "browse disk for a command file", {120, 720, 1140, 285});
+    row("cmdText", nullptr, "", {1350, 720, 6435, 360});
+    row("nameLbl", "Name", "", {180, 1110, 1065, 240});
+    row("cmdName", nullptr, "", {1350, 1110, 6435, 360});
+    row("dateLbl", "Scheduled Date", "", {180, 1485, 1545, 240});
+    row("beepDate", nullptr, "", {1830, 1485, 1305, 330});
+    picture("arrowLeft1", "decrease date by 1 day", 3180, 1560);
+    picture("arrowRight1", "increase date by 1 day", 3480, 1560);
+    picture("arrowLeft1b", "continuously decrease date by 1 day", 3930, 1560);
+    picture("arrowRight1b", "continuously increase date by 1 day", 4230, 1560);
+    row("timeLbl", "Scheduled Time", "", {180, 1860, 1545, 240});
+    row("beepTime", nullptr, "", {1830, 1860, 1080, 330});
+    picture("arrowLeft2", "decrease time by 1 minute", 2955, 1935);
+    picture("arrowRight2", "increase time by 1 minute", 3255, 1935);
+    picture("arrowLeft2b", "continuously decrease time by 1 minute", 3705, 1935);
+    picture("arrowRight2b", "continuously increase time by 1 minute", 4005, 1935);
+    row("runYN", "Run", "Run at specified date & time?", {180, 2205, 1365, 270});
+    row("ID", nullptr, "", {1800, 2250, 480, 240}, "Verdana", 8.25);
+    row("descLbl", "Description", "", {180, 2550, 1140, 240});
+    row("cmdDesc", nullptr, "", {1350, 2550, 6435, 855});
+    row("Data2", nullptr, "", {120, 2835, 1230, 345});
+    row("Label1", "Comments", "", {180, 3465, 1080, 315});
+    row("Comments", nullptr, "", {1350, 3465, 6435, 915});
+    row("statusLbl", nullptr, "", {180, 4455, 7650, 540}, "Verdana", 8.25);
+}
+
+void tst_commandFrm2::shouldLayOutEveryControl()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, tip);
+    QFETCH(QRect, twips);
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    TestProgram t;
+    ScheduleFile file;
+    auto *w = control(openEditor(t, file), name.toLatin1().constData());
+    QCOMPARE(w->geometry(), Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
+    QCOMPARE(w->toolTip(), tip);
+    if (!text.isNull())
+        QCOMPARE(caption(w), text);
+    // A narrow field steps its font down only while its text is too wide to
+    // show whole; a short text shows in the table's font.
+    if (auto *field = qobject_cast<QLineEdit *>(w))
+        field->setText(QStringLiteral("0"));
+    if (!family.isNull()) {
+        QCOMPARE(w->font().family(), family);
+        QCOMPARE(w->font().pointSizeF(), points);
+    }
+}
+
+void tst_commandFrm2::windowHasNoTitleAndTheTablesClientArea()
+{
+    TestProgram t;
+    ScheduleFile file;
+    commandFrm2 *editor = openEditor(t, file);
+    QVERIFY(editor->windowTitle().isEmpty());
+    QCOMPARE(editor->size(), Twips::rect(0, 0, 7965, 5025).size());
+    QCOMPARE(editor->font().family(), QStringLiteral("Verdana"));
+    QCOMPARE(editor->font().pointSizeF(), 9.75);
 }
 
 void tst_commandFrm2::addTypeAndSaveStoresTheRowAndShowsItsId_data()
@@ -444,6 +538,38 @@ void tst_commandFrm2::continuousTimeStepperMovesDateBackAtEachMidnight()
     QCOMPARE(shown(), stopped);
     QCOMPARE(stopped, start.addSecs(-60 * steps.count()));
     QCOMPARE(t.program->alarmDateOverride.toString(), date->text());
+}
+
+void tst_commandFrm2::continuousStepperStopsWhenTheEditorCloses_data()
+{
+    QTest::addColumn<QString>("arrow");
+    QTest::newRow("time down, across midnight") << "arrowLeft2b";
+    QTest::newRow("date up") << "arrowRight1b";
+}
+
+void tst_commandFrm2::continuousStepperStopsWhenTheEditorCloses()
+{
+    QFETCH(QString, arrow);
+    TestProgram t;
+    ScheduleFile file;
+    file.insert(commandRow(QStringLiteral("A"), QDate(2002, 3, 1), QTime(0, 0, 30)));
+    commandFrm2 *editor = openEditor(t, file);
+    QSignalSpy timeSteps(control<QLineEdit>(editor, "beepTime"), &QLineEdit::textChanged);
+    QSignalSpy dateSteps(control<QLineEdit>(editor, "beepDate"), &QLineEdit::textChanged);
+    const auto steps = [&] { return timeSteps.count() + dateSteps.count(); };
+    click(editor, arrow.toLatin1().constData());
+    QTRY_VERIFY(steps() > 2);
+
+    // Kept after closing, so a stepper that went on would still reach its fields.
+    editor->setAttribute(Qt::WA_DeleteOnClose, false);
+    editor->close();
+    const int stepsAtClose = steps();
+    const QVariant dateAtClose = t.program->alarmDateOverride;
+    QTest::qWait(50);
+
+    QCOMPARE(steps(), stepsAtClose);
+    QCOMPARE(t.program->alarmDateOverride, dateAtClose);
+    QVERIFY(t.program->clockWindow()->isVisible());
 }
 
 void tst_commandFrm2::cmdTextLimitHoldsTypingOnly_data()

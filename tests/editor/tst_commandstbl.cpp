@@ -56,6 +56,9 @@ class tst_commandsTbl : public QObject
 
 private slots:
     void init();
+    void shouldLayOutEveryControl_data();
+    void shouldLayOutEveryControl();
+    void windowHasNoTitleAndTheTablesClientArea();
     void clickWalksTheEditorToTheRowWithThatId_data();
     void clickWalksTheEditorToTheRowWithThatId();
     void rowWithEmptyFirstCellChangesNothing();
@@ -84,6 +87,54 @@ QTableWidget *tst_commandsTbl::openList(TestProgram &t, const ScheduleFile &file
     QTest::mouseClick(control<QPushButton>(t.program->editorWindow(), "listBtn"), Qt::LeftButton);
     commandsTbl *list = t.program->listWindow();
     return list ? control<QTableWidget>(list, "Grid1") : nullptr;
+}
+
+void tst_commandsTbl::shouldLayOutEveryControl_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    // The navigator and the grid show their text in the window's Verdana 9.75.
+    QTest::newRow("Data2") << "Data2" << QString() << QRect(60, 75, 1155, 345) << "Verdana" << 9.75;
+    QTest::newRow("OKButton") << "OKButton"
+                              << "OK" << QRect(4275, 150, 1065, 230) << "MS Sans Serif" << 8.25;
+    QTest::newRow("Grid1") << "Grid1" << QString() << QRect(75, 540, 5265, 2265) << "Verdana"
+                           << 9.75;
+}
+
+void tst_commandsTbl::shouldLayOutEveryControl()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QRect, twips);
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    TestProgram t;
+    ScheduleFile file;
+    file.insert(commandRow(1));
+    QTableWidget *grid = openList(t, file);
+    QVERIFY(grid);
+    auto *w = control(grid->window(), name.toLatin1().constData());
+    QCOMPARE(w->geometry(), Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
+    QVERIFY(w->toolTip().isEmpty());
+    if (!text.isNull())
+        QCOMPARE(caption(w), text);
+    QCOMPARE(w->font().family(), family);
+    QCOMPARE(w->font().pointSizeF(), points);
+}
+
+void tst_commandsTbl::windowHasNoTitleAndTheTablesClientArea()
+{
+    TestProgram t;
+    ScheduleFile file;
+    QVERIFY(openList(t, file));
+    QWidget *list = t.program->listWindow();
+    QVERIFY(list->windowTitle().isEmpty());
+    QCOMPARE(list->size(), Twips::rect(0, 0, 5400, 2880).size());
+    QCOMPARE(list->font().family(), QStringLiteral("Verdana"));
+    QCOMPARE(list->font().pointSizeF(), 9.75);
 }
 
 void tst_commandsTbl::clickWalksTheEditorToTheRowWithThatId_data()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QWidget>
 
 // A window's control by its object name; a missing control ends the test.
@@ -9,4 +11,14 @@ template <typename T = QWidget> T *control(QWidget *window, const char *name)
     if (!w)
         qFatal("no control %s", name);
     return w;
+}
+
+// The caption a user reads on a button or a label; null for other controls.
+inline QString caption(const QWidget *w)
+{
+    if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+        return button->text();
+    if (const auto *label = qobject_cast<const QLabel *>(w))
+        return label->text();
+    return {};
 }
