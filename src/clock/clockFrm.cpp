@@ -13,11 +13,13 @@
 #include "WrappingCheckBox.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 namespace {
 const QString crlf = QStringLiteral("\r\n");
@@ -173,6 +175,31 @@ void clockFrm::Form_Load()
 }
 
 void clockFrm::Timer1_Timer()
+{
+    {
+        const QScopedValueRollback inTick(m_inTick, true);
+        tick();
+    }
+    if (m_closedInTick) {
+        m_closedInTick = false;
+        setAttribute(Qt::WA_DeleteOnClose);
+        // Unless it was shown again before the tick ended.
+        if (isHidden())
+            deleteLater();
+    }
+}
+
+void clockFrm::closeEvent(QCloseEvent *event)
+{
+    if (m_inTick && testAttribute(Qt::WA_DeleteOnClose)) {
+        // Hidden now, deleted when the tick has ended.
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        m_closedInTick = true;
+    }
+    event->accept();
+}
+
+void clockFrm::tick()
 {
     // A failing step never stops the tick: the clock and the runner go on.
     try {

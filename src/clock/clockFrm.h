@@ -11,6 +11,7 @@ class ArrowImage;
 class DueCommandRunner;
 class Program;
 class QCheckBox;
+class QCloseEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -40,6 +41,9 @@ public:
     [[nodiscard]] QString alarmTime() const;
     [[nodiscard]] bool isTicking() const;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void OKButton_Click();
     void beepBx_Click();
@@ -54,6 +58,7 @@ private:
     void exitBtn_Click();
 
     void buildControls();
+    void tick();
     void stepDate(int days);
 
     Program &m_program;
@@ -86,4 +91,8 @@ private:
     std::unique_ptr<RecordSet> runRecords;
     std::unique_ptr<DueCommandRunner> m_runner;
     int beepCount = 0;
+    // The runner lets window events through during a tick; a close among them
+    // must not delete the window, and the runner it owns, under the tick.
+    bool m_inTick = false;
+    bool m_closedInTick = false;
 };
