@@ -3,12 +3,14 @@
 #include "DataModule.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QTime>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Program;
 class QWidget;
@@ -36,20 +38,39 @@ public:
     DueCommandRunner(Program &program, QWidget *owner, std::function<bool()> runQueuedChecked,
                      RunValues values);
 
-    // A failure that ends the pass (no schedule, no pending rows) is thrown to
-    // the tick, which goes on.
+    // A failure that ends the pass (no schedule, no pending rows, a schedule
+    // locked by another program) is thrown to the tick, which goes on.
     void runCommands_();
     // Launches and records the current row of runRecords; a failure beeps.
     void run_and_update_CmdRan();
     void errHandler();
 
+    // Whether a row dated `date` at `time` (as the record set reads them) is
+    // due at `now`: its day has passed, or it is today and its time has come.
+    // An empty or unreadable date is never due.
+    [[nodiscard]] static bool isDue(const QVariant &date, const QVariant &time,
+                                    const QDateTime &now);
+    // Edits the current row afresh and marks it launched with `ranNote`; gives
+    // its command text, or nothing when the row is no longer pending and due
+    // (launched or moved by another program meanwhile). An empty command text
+    // throws.
+    [[nodiscard]] static std::optional<QString> markLaunched(RecordSet &row, const QDateTime &now,
+                                                             const QString &ranNote);
+    // Stores what markLaunched changed. False when another program launched or
+    // moved the row between the two steps, which is no failure of ours.
+    [[nodiscard]] static bool storeLaunch(RecordSet &row, const QDateTime &now);
+
 private:
     void launchCurrent();
+    void runPass();
+    void tellNotASchedule(const QString &description);
 
     Program &m_program;
     QWidget *m_owner;
     std::function<bool()> m_runQueuedChecked;
     RunValues m_values;
     DataModule m_data;
-    bool m_running = false;
+    // The user has been told the schedule file is not one; not again until it
+    // has been read once more or the box has been switched off.
+    bool m_toldNotASchedule = false;
 };

@@ -1,4 +1,6 @@
 #include "Database.h"
+#include "DueCommandRunner.h"
+#include "RecordSet.h"
 #include "ScheduleFixture.h"
 #include "TestProgram.h"
 #include "TimeText.h"
@@ -6,7 +8,10 @@
 
 #include <QCheckBox>
 #include <QLocale>
+#include <QPointer>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 const QDate today(2002, 1, 2);
@@ -71,35 +76,41 @@ private slots:
         QFETCH(bool, checked);
         RunningClock clock(m_path);
         clock.runQueued(checked);
+        const QStringList connections = QSqlDatabase::connectionNames();
         clock.tickAt(QTime(15, 0));
-        // Opening a missing schedule creates it.
+        // Opening a missing schedule creates it; nothing holds it after the pass.
         QCOMPARE(QFile::exists(m_path), checked);
+        QCOMPARE(QSqlDatabase::connectionNames(), connections);
         QVERIFY(clock.t.launcher->opened.isEmpty());
         QCOMPARE(clock.t.beeper->beeps, 0);
     }
 
     void pendingRowShouldLaunchOnceWhenItsTimeHasCome_data()
     {
+        QTest::addColumn<bool>("dated");
         QTest::addColumn<int>("dayOffset");
         QTest::addColumn<QTime>("time");
         QTest::addColumn<QList<QTime>>("ticks");
         QTest::addColumn<QList<int>>("launchedAfterEachTick");
         const QList<QTime> ticks = {QTime(14, 59, 59), QTime(15, 0, 0), QTime(15, 0, 1)};
-        QTest::newRow("yesterday 23:00") << -1 << QTime(23, 0) << ticks << QList<int>{1, 1, 1};
-        QTest::newRow("today 15:00") << 0 << QTime(15, 0) << ticks << QList<int>{0, 1, 1};
-        QTest::newRow("today 15:00:01") << 0 << QTime(15, 0, 1) << ticks << QList<int>{0, 0, 1};
-        QTest::newRow("tomorrow 00:00") << 1 << QTime(0, 0) << ticks << QList<int>{0, 0, 0};
-        QTest::newRow("no date") << 99 << QTime(0, 0) << ticks << QList<int>{0, 0, 0};
+        QTest::newRow("yesterday 23:00")
+            << true << -1 << QTime(23, 0) << ticks << QList<int>{1, 1, 1};
+        QTest::newRow("today 15:00") << true << 0 << QTime(15, 0) << ticks << QList<int>{0, 1, 1};
+        QTest::newRow("today 15:00:01")
+            << true << 0 << QTime(15, 0, 1) << ticks << QList<int>{0, 0, 1};
+        QTest::newRow("tomorrow 00:00") << true << 1 << QTime(0, 0) << ticks << QList<int>{0, 0, 0};
+        QTest::newRow("no date") << false << 0 << QTime(0, 0) << ticks << QList<int>{0, 0, 0};
     }
     void pendingRowShouldLaunchOnceWhenItsTimeHasCome()
     {
+        QFETCH(bool, dated);
         QFETCH(int, dayOffset);
         QFETCH(QTime, time);
         QFETCH(QList<QTime>, ticks);
         QFETCH(QList<int>, launchedAfterEachTick);
         (void)Database::open(m_path);
         OtherProgram other(m_path);
-        const QDate date = dayOffset == 99 ? QDate() : today.addDays(dayOffset);
+        const QDate date = dated ? today.addDays(dayOffset) : QDate();
         other.addCommand(QStringLiteral("report"), QStringLiteral("/tmp/report.txt"), date, time);
         RunningClock clock(m_path);
         clock.runQueued(true);
@@ -110,21 +121,40 @@ private slots:
         QCOMPARE(clock.t.beeper->beeps, 0);
     }
 
+    // A lock another program holds ends the pass quietly, however many rows
+    // are due; they wait for the next tick.
+    void lockedScheduleShouldWaitForTheNextTick_data()
+    {
+        QTest::addColumn<QStringList>("lock");
+        QTest::newRow("reading locked") << QStringList{QStringLiteral("BEGIN EXCLUSIVE")};
+        QTest::newRow("write under way")
+            << QStringList{QStringLiteral("BEGIN IMMEDIATE"),
+                           QStringLiteral("UPDATE Table1 SET cmdDesc = 'busy'")};
+    }
     void lockedScheduleShouldWaitForTheNextTick()
     {
+        QFETCH(QStringList, lock);
         (void)Database::open(m_path);
         OtherProgram other(m_path);
-        other.addCommand(QStringLiteral("report"), QStringLiteral("/tmp/report.txt"), today,
-                         QTime(9, 0));
+        const QStringList commands = {QStringLiteral("/tmp/report.txt"),
+                                      QStringLiteral("/tmp/backup.txt")};
+        for (const QString &command : commands)
+            other.addCommand(QStringLiteral("report"), command, today, QTime(9, 0));
         RunningClock clock(m_path);
         clock.runQueued(true);
-        QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        for (const QString &sql : lock)
+            QVERIFY2(other.exec(sql), qPrintable(other.error));
         clock.tickAt(QTime(15, 0));
+        QCoreApplication::processEvents();
         QVERIFY(clock.t.launcher->opened.isEmpty());
+        QCOMPARE(clock.t.beeper->beeps, 0);
+        QVERIFY(clock.t.dialogs->messages.empty());
         QVERIFY(other.exec(QStringLiteral("COMMIT")));
+        QCOMPARE(other.scalar(QStringLiteral("SELECT sum(RunYN) FROM Table1")).toInt(),
+                 commands.size());
         clock.tickAt(QTime(15, 0, 1));
-        QCOMPARE(clock.t.launcher->opened, QStringList{QStringLiteral("/tmp/report.txt")});
-        QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), 0);
+        QCOMPARE(clock.t.launcher->opened, commands);
+        QCOMPARE(other.scalar(QStringLiteral("SELECT sum(RunYN) FROM Table1")).toInt(), 0);
     }
 
     void launchShouldBeRecordedInTheRowAndTheRunLogInOrder()
@@ -229,6 +259,139 @@ private slots:
                                             "'Ran %'"))
                      .toInt(),
                  1);
+    }
+
+    // What the pass read at its start may be out of date by the time a row
+    // comes to be launched; the row as it is then decides.
+    void rowChangedByAnotherProgramDuringThePassShouldBeTakenAsItIsNow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<int>("runYN");
+        QTest::newRow("moved to next week")
+            << "UPDATE Table1 SET cmdDate = ?"
+            << QVariantList{today.addDays(7).toString(Qt::ISODate)} << QStringList() << 1;
+        QTest::newRow("moved to later today")
+            << "UPDATE Table1 SET cmdTime = ?" << QVariantList{QStringLiteral("16:00:00")}
+            << QStringList() << 1;
+        QTest::newRow("launched by another copy")
+            << "UPDATE Table1 SET RunYN = ?" << QVariantList{0} << QStringList() << 0;
+        QTest::newRow("command text changed")
+            << "UPDATE Table1 SET cmdText = ?" << QVariantList{QStringLiteral("/tmp/new.txt")}
+            << QStringList{QStringLiteral("/tmp/new.txt")} << 0;
+    }
+    void rowChangedByAnotherProgramDuringThePassShouldBeTakenAsItIsNow()
+    {
+        QFETCH(QString, change);
+        QFETCH(QVariantList, values);
+        QFETCH(QStringList, opened);
+        QFETCH(int, runYN);
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        other.addCommand(QStringLiteral("report"), QStringLiteral("/tmp/report.txt"), today,
+                         QTime(9, 0));
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        // Runs while the pass lets window events through, after it read the rows.
+        QTimer::singleShot(0, clock.window, [&] { QVERIFY(other.exec(change, values)); });
+        clock.tickAt(QTime(15, 0));
+        QCOMPARE(clock.t.launcher->opened, opened);
+        QCOMPARE(clock.t.beeper->beeps, 0);
+        QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), runYN);
+    }
+
+    // Two copies of the program on one file, each between reading a row
+    // afresh and storing its launch when the other stores.
+    void copyThatStoresSecondShouldGiveWayQuietly()
+    {
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        other.addCommand(QStringLiteral("once"), QStringLiteral("/tmp/once.txt"), today,
+                         QTime(9, 0), true, QStringLiteral("daily"));
+        const QString pending =
+            QStringLiteral("Select  *  From [table1]  Where  ([table1]![runyn] = True) ;");
+        auto first = RecordSet::openQuery(Database::open(m_path), pending);
+        auto second = RecordSet::openQuery(Database::open(m_path), pending);
+        const QDateTime now(today, QTime(15, 0));
+        const QString firstNote = noteAt(now);
+        const QString secondNote = noteAt(now.addSecs(1));
+
+        const auto firstText = DueCommandRunner::markLaunched(*first, now, firstNote);
+        const auto secondText = DueCommandRunner::markLaunched(*second, now, secondNote);
+        QCOMPARE(firstText, std::optional<QString>(QStringLiteral("/tmp/once.txt")));
+        QCOMPARE(secondText, firstText);
+        QVERIFY(DueCommandRunner::storeLaunch(*first, now));
+        QVERIFY(!DueCommandRunner::storeLaunch(*second, now));
+        QCOMPARE(other.rows(QStringLiteral("SELECT RunYN, Comments FROM Table1")),
+                 (QList<QVariantList>{{0, firstNote + QStringLiteral(";  daily")}}));
+    }
+
+    void closingTheClockDuringAPassShouldLetThePassFinish()
+    {
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        const QStringList commands = {QStringLiteral("/tmp/first.txt"),
+                                      QStringLiteral("/tmp/second.txt")};
+        for (const QString &command : commands)
+            other.addCommand(QStringLiteral("due"), command, today, QTime(9, 0));
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        const QPointer<clockFrm> window = clock.window;
+        // The user closes the window while the pass lets window events through.
+        QTimer::singleShot(0, window, [window] { window->close(); });
+        clock.tickAt(QTime(15, 0));
+        QCOMPARE(clock.t.launcher->opened, commands);
+        QCOMPARE(other.scalar(QStringLiteral("SELECT sum(RunYN) FROM Table1")).toInt(), 0);
+        QTRY_VERIFY(!window);
+        QCOMPARE(clock.t.lastWindowClosedCalls, 1);
+    }
+
+    // Said once, out of the tick, until the schedule has been read again or
+    // the box has been switched off: 't' a tick, 'o' the box off and on again,
+    // 's' a tick on a proper schedule put in the file's place for a moment.
+    void foreignFileShouldBeReportedOnce_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("one tick") << "t" << 1;
+        QTest::newRow("several ticks") << "tttt" << 1;
+        QTest::newRow("box off and on") << "ttott" << 2;
+        QTest::newRow("schedule read between") << "ttstt" << 2;
+    }
+    void foreignFileShouldBeReportedOnce()
+    {
+        QFETCH(QString, steps);
+        QFETCH(int, messages);
+        const QString foreign = m_dir.filePath(QStringLiteral("foreign.mdb"));
+        const QString schedule = m_dir.filePath(QStringLiteral("schedule.mdb"));
+        {
+            QFile::remove(foreign);
+            OtherProgram stranger(foreign);
+            QVERIFY(stranger.exec(QStringLiteral("CREATE TABLE Orders (ID INTEGER)")));
+            QFile::remove(schedule);
+            (void)Database::open(schedule);
+        }
+        RunningClock clock(foreign);
+        clock.runQueued(true);
+        int second = 0;
+        for (const QChar step : steps) {
+            if (step == u'o') {
+                clock.runQueued(false);
+                clock.tickAt(QTime(15, 0, ++second));
+                clock.runQueued(true);
+                continue;
+            }
+            clock.t.program->dbPath = step == u's' ? schedule : foreign;
+            const auto before = clock.t.dialogs->messages.size();
+            clock.tickAt(QTime(15, 0, ++second));
+            // Never from inside the tick.
+            QCOMPARE(clock.t.dialogs->messages.size(), before);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(int(clock.t.dialogs->messages.size()), messages);
+        for (const auto &message : clock.t.dialogs->messages)
+            QVERIFY2(message.text.contains(foreign), qPrintable(message.text));
     }
 
 private:
