@@ -5,7 +5,6 @@
 #include "clockFrm.h"
 #include "frmAbout.h"
 
-#include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
@@ -47,10 +46,19 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("tip");
         QTest::addColumn<QRect>("twips");
-        auto row = [](const char *name, const char *text, const char *tip, QRect r) {
-            QTest::newRow(name) << name << text << tip << r;
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<double>("points");
+        auto row = [](const char *name, const char *text, const char *tip, QRect r,
+                      const char *family = nullptr, double points = 0) {
+            QTest::newRow(name) << name << text << tip << r << family << points;
         };
+        // The title is sized to its text at load (width 0 here: its place only);
+        // the version follows it on the same line.
+        const int titleWidth =
+            static_cast<int>(std::lround(AppInfo::title().size() * 11.5 * 13.5 + 50));
         row("picIcon", nullptr, "", {240, 315, 510, 510});
+        row("lblProductName", nullptr, "", {1050, 365, 0, 0}, "MS Sans Serif", 13.5);
+        row("lblVersion", nullptr, "", {1050 + titleWidth, 475, 2145, 225});
         row("CopyrightLbl", nullptr, "", {1050, 1065, 4095, 255});
         row("EmailLbl", nullptr, "", {1050, 1310, 4125, 255});
         row("lblDescription", nullptr, "", {1050, 1800, 4095, 600});
@@ -66,12 +74,21 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, tip);
         QFETCH(QRect, twips);
+        QFETCH(QString, family);
+        QFETCH(double, points);
         TestProgram t;
         auto *w = control(openAbout(t), name.toLatin1().constData());
-        QCOMPARE(w->geometry(), Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
+        const QRect expected = Twips::rect(twips.x(), twips.y(), twips.width(), twips.height());
+        QCOMPARE(w->pos(), expected.topLeft());
+        if (!twips.isEmpty())
+            QCOMPARE(w->size(), expected.size());
         QCOMPARE(w->toolTip(), tip);
         if (!text.isNull())
-            QCOMPARE(qobject_cast<QAbstractButton *>(w)->text(), text);
+            QCOMPARE(caption(w), text);
+        if (!family.isNull()) {
+            QCOMPARE(w->font().family(), family);
+            QCOMPARE(w->font().pointSizeF(), points);
+        }
     }
 
     void loadShouldShowTheVersionInformationWithoutACloseBox()
