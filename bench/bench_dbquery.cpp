@@ -8,7 +8,7 @@
 // rows as an open set. Its cost must not grow with the rows already run.
 static void runnersQuery(benchmark::State &state)
 {
-    const QString path = scheduleWithRows(state.range(0));
+    const QString path = scheduleWithRows(state.range(0), static_cast<Made>(state.range(1)));
     DataModule data;
     for (auto _ : state) {
         auto result = data.dbQuery(path, QStringLiteral("table1"), QStringLiteral("runyn"),
@@ -18,9 +18,9 @@ static void runnersQuery(benchmark::State &state)
         benchmark::DoNotOptimize(result.records.get());
     }
 }
+// The second argument: 0 a schedule the program made, 1 a Table1 made by
+// hand without the index, which the first open adds.
 BENCHMARK(runnersQuery)
-    ->ArgName("rows")
-    ->Arg(1'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
+    ->ArgNames({"rows", "byHand"})
+    ->ArgsProduct({{1'000, 100'000, 1'000'000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);

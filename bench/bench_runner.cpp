@@ -12,7 +12,7 @@ static void runnerPass(benchmark::State &state)
     Services services;
     services.time = std::make_unique<SystemTimeSource>();
     ChimewellProgram program(std::move(services));
-    program.dbPath = scheduleWithRows(state.range(0));
+    program.dbPath = scheduleWithRows(state.range(0), static_cast<Made>(state.range(1)));
     QString runLog;
     QString ranNote;
     QDate runDate;
@@ -26,9 +26,9 @@ static void runnerPass(benchmark::State &state)
     if (!runLog.isEmpty())
         state.SkipWithError("a row that was not due was launched");
 }
+// The second argument: 0 a schedule the program made, 1 a Table1 made by
+// hand without the index, which the first open adds.
 BENCHMARK(runnerPass)
-    ->ArgName("rows")
-    ->Arg(1'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
+    ->ArgNames({"rows", "byHand"})
+    ->ArgsProduct({{1'000, 100'000, 1'000'000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
