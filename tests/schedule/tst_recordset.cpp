@@ -98,14 +98,23 @@ private slots:
     {
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<bool>("writeAhead");
-        QTest::newRow("writable") << false << false;
-        QTest::newRow("read-only") << true << false;
-        QTest::newRow("write-ahead, maker still open") << false << true;
+        QTest::addColumn<bool>("makerOpen");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("writable") << false << false << false << "";
+        QTest::newRow("read-only") << true << false << false << "";
+        QTest::newRow("write-ahead, maker still open") << false << true << true << "";
+        QTest::newRow("write-ahead, maker gone") << false << true << false << "";
+        QTest::newRow("write-ahead, odd folder name") << false << true << false << "a #1 %20?";
     }
     void handMadeScheduleShouldGainThePendingIndex()
     {
         QFETCH(bool, readOnly);
         QFETCH(bool, writeAhead);
+        QFETCH(bool, makerOpen);
+        QFETCH(QString, folder);
+        QVERIFY(QDir(m_dir.path()).mkpath(folder.isEmpty() ? QStringLiteral(".") : folder));
+        m_path = QDir(m_dir.filePath(folder)).filePath(QStringLiteral("Clock.mdb"));
+        QFile::remove(m_path);
         auto maker = std::make_unique<OtherProgram>(m_path);
         if (writeAhead)
             QVERIFY(maker->exec(QStringLiteral("PRAGMA journal_mode = WAL")));
@@ -113,7 +122,7 @@ private slots:
             "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, RunYN INTEGER, cmdName TEXT, "
             "cmdText TEXT, cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT, Comments TEXT)")));
         maker->addCommand(QStringLiteral("a"), QStringLiteral("x"), {}, {});
-        if (!writeAhead)
+        if (!makerOpen)
             maker.reset();
         if (readOnly)
             makeReadOnly(m_path);
