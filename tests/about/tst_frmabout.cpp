@@ -1,4 +1,5 @@
 #include "AppInfo.h"
+#include "ControlTable.h"
 #include "Controls.h"
 #include "TestProgram.h"
 #include "Twips.h"
@@ -42,16 +43,8 @@ class FrmAboutTest : public QObject
 private slots:
     void shouldLayOutEveryControl_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("tip");
-        QTest::addColumn<QRect>("twips");
-        QTest::addColumn<QString>("family");
-        QTest::addColumn<double>("points");
-        auto row = [](const char *name, const char *text, const char *tip, QRect r,
-                      const char *family = nullptr, double points = 0) {
-            QTest::newRow(name) << name << text << tip << r << family << points;
-        };
+        ControlTable::addColumns();
+        using ControlTable::row;
         // The title is sized to its text at load (width 0 here: its place only);
         // the version follows it on the same line.
         const int titleWidth =
@@ -70,25 +63,8 @@ private slots:
     }
     void shouldLayOutEveryControl()
     {
-        QFETCH(QString, name);
-        QFETCH(QString, text);
-        QFETCH(QString, tip);
-        QFETCH(QRect, twips);
-        QFETCH(QString, family);
-        QFETCH(double, points);
         TestProgram t;
-        auto *w = control(openAbout(t), name.toLatin1().constData());
-        const QRect expected = Twips::rect(twips.x(), twips.y(), twips.width(), twips.height());
-        QCOMPARE(w->pos(), expected.topLeft());
-        if (!twips.isEmpty())
-            QCOMPARE(w->size(), expected.size());
-        QCOMPARE(w->toolTip(), tip);
-        if (!text.isNull())
-            QCOMPARE(caption(w), text);
-        if (!family.isNull()) {
-            QCOMPARE(w->font().family(), family);
-            QCOMPARE(w->font().pointSizeF(), points);
-        }
+        ControlTable::check(openAbout(t));
     }
 
     void loadShouldShowTheVersionInformationWithoutACloseBox()

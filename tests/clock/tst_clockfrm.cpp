@@ -1,3 +1,4 @@
+#include "ControlTable.h"
 #include "Controls.h"
 #include "TestProgram.h"
 #include "TimeText.h"
@@ -20,16 +21,8 @@ private slots:
 
     void shouldLayOutEveryControl_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("tip");
-        QTest::addColumn<QRect>("twips");
-        QTest::addColumn<QString>("family");
-        QTest::addColumn<double>("points");
-        auto row = [](const char *name, const char *text, const char *tip, QRect r,
-                      const char *family = nullptr, double points = 0) {
-            QTest::newRow(name) << name << text << tip << r << family << points;
-        };
+        ControlTable::addColumns();
+        using ControlTable::row;
         const char *sans = "MS Sans Serif";
         row("clockTime", nullptr, "current time", {375, 300, 4065, 1215}, "Verdana", 42);
         row("beepBx", "Beep On/Off", "Turn alarm on/off", {375, 1815, 1740, 345}, sans, 9.75);
@@ -53,28 +46,9 @@ private slots:
     }
     void shouldLayOutEveryControl()
     {
-        QFETCH(QString, name);
-        QFETCH(QString, text);
-        QFETCH(QString, tip);
-        QFETCH(QRect, twips);
-        QFETCH(QString, family);
-        QFETCH(double, points);
         TestProgram t;
         t.program->showClock();
-        clockFrm *window = t.program->clockWindow();
-        auto *w = control(window, name.toLatin1().constData());
-        QCOMPARE(w->geometry(), Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
-        QCOMPARE(w->toolTip(), tip);
-        if (!text.isNull())
-            QCOMPARE(caption(w), text);
-        // A narrow field steps its font down only while its text is too wide to
-        // show whole; a short text shows in the table's font.
-        if (auto *field = qobject_cast<QLineEdit *>(w))
-            field->setText(QStringLiteral("0"));
-        if (!family.isNull()) {
-            QCOMPARE(w->font().family(), family);
-            QCOMPARE(w->font().pointSizeF(), points);
-        }
+        ControlTable::check(t.program->clockWindow());
     }
 
     void windowShouldStartAsTheClockWithAnAlarmAMinuteAhead()

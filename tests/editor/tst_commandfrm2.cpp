@@ -1,3 +1,4 @@
+#include "ControlTable.h"
 #include "Controls.h"
 #include "ScheduleFile.h"
 #include "TestProgram.h"
@@ -119,21 +120,15 @@ commandFrm2 *tst_commandFrm2::openEditor(TestProgram &t, const ScheduleFile &fil
 
 void tst_commandFrm2::shouldLayOutEveryControl_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("tip");
-    QTest::addColumn<QRect>("twips");
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<double>("points");
+    ControlTable::addColumns();
     // Controls showing text are in MS Sans Serif 9.75 unless a font is named;
     // pictures and the line carry none.
     const auto row = [](const char *name, const char *text, const char *tip, QRect r,
                         const char *family = "MS Sans Serif", double points = 9.75) {
-        QTest::newRow(name) << name << text << tip << r << family << points;
+        ControlTable::row(name, text, tip, r, family, points);
     };
     const auto picture = [](const char *name, const char *tip, int left, int top) {
-        QTest::newRow(name) << name << QString() << tip << QRect(left, top, 240, 240) << QString()
-                            << 0.0;
+        ControlTable::row(name, nullptr, tip, QRect(left, top, 240, 240));
     };
     row("Text1", nullptr, "", {0, 0, 7950, 525});
     row("listBtn", "List", "show list of saved commands", {120, 90, 915, 300});
@@ -172,27 +167,9 @@ void tst_commandFrm2::shouldLayOutEveryControl_data()
 
 void tst_commandFrm2::shouldLayOutEveryControl()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, text);
-    QFETCH(QString, tip);
-    QFETCH(QRect, twips);
-    QFETCH(QString, family);
-    QFETCH(double, points);
     TestProgram t;
     ScheduleFile file;
-    auto *w = control(openEditor(t, file), name.toLatin1().constData());
-    QCOMPARE(w->geometry(), Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
-    QCOMPARE(w->toolTip(), tip);
-    if (!text.isNull())
-        QCOMPARE(caption(w), text);
-    // A narrow field steps its font down only while its text is too wide to
-    // show whole; a short text shows in the table's font.
-    if (auto *field = qobject_cast<QLineEdit *>(w))
-        field->setText(QStringLiteral("0"));
-    if (!family.isNull()) {
-        QCOMPARE(w->font().family(), family);
-        QCOMPARE(w->font().pointSizeF(), points);
-    }
+    ControlTable::check(openEditor(t, file));
 }
 
 void tst_commandFrm2::windowHasNoTitleAndTheTablesClientArea()

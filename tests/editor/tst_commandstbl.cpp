@@ -1,3 +1,4 @@
+#include "ControlTable.h"
 #include "Controls.h"
 #include "ScheduleFile.h"
 #include "TestProgram.h"
@@ -91,38 +92,21 @@ QTableWidget *tst_commandsTbl::openList(TestProgram &t, const ScheduleFile &file
 
 void tst_commandsTbl::shouldLayOutEveryControl_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QRect>("twips");
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<double>("points");
+    ControlTable::addColumns();
     // The navigator and the grid show their text in the window's Verdana 9.75.
-    QTest::newRow("Data2") << "Data2" << QString() << QRect(60, 75, 1155, 345) << "Verdana" << 9.75;
-    QTest::newRow("OKButton") << "OKButton"
-                              << "OK" << QRect(4275, 150, 1065, 230) << "MS Sans Serif" << 8.25;
-    QTest::newRow("Grid1") << "Grid1" << QString() << QRect(75, 540, 5265, 2265) << "Verdana"
-                           << 9.75;
+    ControlTable::row("Data2", nullptr, "", {60, 75, 1155, 345}, "Verdana", 9.75);
+    ControlTable::row("OKButton", "OK", "", {4275, 150, 1065, 230}, "MS Sans Serif", 8.25);
+    ControlTable::row("Grid1", nullptr, "", {75, 540, 5265, 2265}, "Verdana", 9.75);
 }
 
 void tst_commandsTbl::shouldLayOutEveryControl()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, text);
-    QFETCH(QRect, twips);
-    QFETCH(QString, family);
-    QFETCH(double, points);
     TestProgram t;
     ScheduleFile file;
     file.insert(commandRow(1));
     QTableWidget *grid = openList(t, file);
     QVERIFY(grid);
-    auto *w = control(grid->window(), name.toLatin1().constData());
-    QCOMPARE(w->geometry(), Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
-    QVERIFY(w->toolTip().isEmpty());
-    if (!text.isNull())
-        QCOMPARE(caption(w), text);
-    QCOMPARE(w->font().family(), family);
-    QCOMPARE(w->font().pointSizeF(), points);
+    ControlTable::check(grid->window());
 }
 
 void tst_commandsTbl::windowHasNoTitleAndTheTablesClientArea()
