@@ -10,8 +10,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScopeGuard>
-#include <QScopedValueRollback>
 #include <QTime>
 #include <QToolButton>
 
@@ -88,22 +86,28 @@ void DataControl::open(const QString &path, const QString &table)
     auto db = Database::open(path);
     m_set = RecordSet::openTable(db, table);
     m_db = std::move(db);
+    m_table = table;
     refresh();
 }
 
 void DataControl::close()
 {
-    const auto release = qScopeGuard([this] {
-        m_set.reset();
-        m_db.reset();
-    });
+    if (!m_set)
+        return;
     storePending();
+    m_set.reset();
+    m_db.reset();
+    m_rowShown = false;
 }
 
 void DataControl::bind(QLineEdit *field, const QString &column, Kind kind)
 {
-    Binding binding{column, {}, {}};
-    binding.show = [field](const QVariant &value) { field->setText(displayText(value)); };
+    Binding binding{column,
+                    [field](const QVariant &value) { field->setText(displayText(value)); },
+                    {},
+                    [field] { return field->text(); },
+                    [field](const QString &text) { field->setText(text); },
+                    [field](bool editable) { field->setEnabled(editable); }};
     switch (kind) {
     case Kind::Text:
         binding.read = [field]() -> QVariant {
@@ -133,10 +137,10 @@ void DataControl::bind(QLineEdit *field, const QString &column, Kind kind)
         };
         break;
     case Kind::Key:
+        binding.setEditable = [](bool) {};
         break;
     }
     m_bindings.push_back(std::move(binding));
-    connect(field, &QLineEdit::textChanged, this, &DataControl::fieldChanged);
 }
 
 void DataControl::bind(QPlainTextEdit *field, const QString &column)
@@ -151,22 +155,20 @@ void DataControl::bind(QPlainTextEdit *field, const QString &column)
                               if (text.isEmpty())
                                   return {};
                               return text.replace(lf, crlf);
-                          }});
-    connect(field, &QPlainTextEdit::textChanged, this, &DataControl::fieldChanged);
+                          },
+                          [field] { return field->toPlainText(); },
+                          [field](const QString &text) { field->setPlainText(text); },
+                          [field](bool editable) { field->setEnabled(editable); }});
 }
 
 void DataControl::bind(QCheckBox *field, const QString &column)
 {
     m_bindings.push_back({column,
                           [field](const QVariant &value) { field->setChecked(value.toBool()); },
-                          [field]() -> QVariant { return field->isChecked(); }});
-    connect(field, &QCheckBox::toggled, this, &DataControl::fieldChanged);
-}
-
-void DataControl::fieldChanged()
-{
-    if (!m_filling)
-        m_changed = true;
+                          [field]() -> QVariant { return field->isChecked(); },
+                          [field] { return field->isChecked() ? QStringLiteral("1") : QString(); },
+                          [field](const QString &text) { field->setChecked(!text.isEmpty()); },
+                          [field](bool editable) { field->setEnabled(editable); }});
 }
 
 void DataControl::requireOpen() const
@@ -178,85 +180,169 @@ void DataControl::requireOpen() const
 void DataControl::refresh()
 {
     const bool hasRow = m_set && (m_set->editing() || m_set->hasCurrent());
-    {
-        const QScopedValueRollback filling(m_filling, true);
-        for (const Binding &binding : m_bindings)
-            binding.show(hasRow ? m_set->value(binding.column) : QVariant());
+    // Everything is read before a field changes, so a failed read leaves the
+    // fields showing the row they showed.
+    std::vector<QVariant> values(m_bindings.size());
+    if (hasRow) {
+        for (std::size_t i = 0; i < m_bindings.size(); ++i)
+            values[i] = m_set->value(m_bindings[i].column);
     }
-    m_changed = false;
+    showValues(values, hasRow);
+}
+
+void DataControl::showValues(const std::vector<QVariant> &values, bool hasRow)
+{
+    m_shownContents.clear();
+    for (std::size_t i = 0; i < m_bindings.size(); ++i) {
+        m_bindings[i].show(values[i]);
+        m_shownContents.push_back(m_bindings[i].content());
+        // Typing with no row to take it would be thrown away.
+        m_bindings[i].setEditable(hasRow);
+    }
+    m_shownValues = values;
+    m_rowShown = hasRow;
     emit currentChanged();
 }
 
-void DataControl::writeFields()
+void DataControl::showNothing()
+{
+    showValues(std::vector<QVariant>(m_bindings.size()), false);
+}
+
+std::vector<std::size_t> DataControl::changedFields() const
+{
+    std::vector<std::size_t> changed;
+    for (std::size_t i = 0; i < m_bindings.size() && i < m_shownContents.size(); ++i) {
+        if (m_bindings[i].read && m_bindings[i].content() != m_shownContents[i])
+            changed.push_back(i);
+    }
+    return changed;
+}
+
+void DataControl::writeFields(const std::vector<std::size_t> &changed)
 {
     // Every text is read before the row is touched, so an unreadable one
     // leaves the stored row as it was.
-    std::vector<std::pair<QString, QVariant>> values;
-    for (const Binding &binding : m_bindings) {
-        if (binding.read)
-            values.emplace_back(binding.column, binding.read());
-    }
+    std::vector<QVariant> values;
+    for (const std::size_t i : changed)
+        values.push_back(m_bindings[i].read());
     const bool startedEdit = !m_set->editing();
-    if (startedEdit)
-        m_set->edit();
     try {
-        for (const auto &[column, value] : values)
-            m_set->setValue(column, value);
+        if (startedEdit) {
+            m_set->edit();
+            // Only what the user changed is written, and only over what they
+            // saw: a launch by the runner meanwhile must not be undone.
+            for (const std::size_t i : changed) {
+                if (m_set->value(m_bindings[i].column) != m_shownValues[i]) {
+                    m_set->cancelUpdate();
+                    showChangedElsewhere(changed);
+                    throw ScheduleError(
+                        ScheduleError::RowChanged,
+                        QStringLiteral("This command was changed by another program (it may have "
+                                       "run) since it was shown, so nothing was saved; check it "
+                                       "and press Save again."));
+                }
+            }
+        }
+        for (std::size_t k = 0; k < changed.size(); ++k)
+            m_set->setValue(m_bindings[changed[k]].column, values[k]);
         m_set->update();
+    } catch (const ScheduleError &error) {
+        if (startedEdit && m_set->editing())
+            m_set->cancelUpdate();
+        if (error.number() != ScheduleError::RowDeleted)
+            throw;
+        // The row is gone: the change has nowhere to go, so it is dropped
+        // and the user can move on.
+        showNothing();
+        throw ScheduleError(ScheduleError::RowDeleted,
+                            QStringLiteral("This command was deleted by another program; the "
+                                           "changes to it were dropped."));
     } catch (...) {
-        if (startedEdit)
+        if (startedEdit && m_set->editing())
             m_set->cancelUpdate();
         throw;
     }
-    m_changed = false;
+    for (std::size_t k = 0; k < changed.size(); ++k) {
+        m_shownValues[changed[k]] = values[k];
+        m_shownContents[changed[k]] = m_bindings[changed[k]].content();
+    }
+}
+
+void DataControl::showChangedElsewhere(const std::vector<std::size_t> &changed)
+{
+    std::vector<QString> typed;
+    for (const Binding &binding : m_bindings)
+        typed.push_back(binding.content());
+    refresh();
+    for (const std::size_t i : changed)
+        m_bindings[i].restore(typed[i]);
 }
 
 void DataControl::storePending()
 {
     if (!m_set)
         return;
-    if (!m_changed) {
+    const auto changed = m_rowShown ? changedFields() : std::vector<std::size_t>();
+    if (changed.empty()) {
         // A new row nobody filled in is dropped, as the navigator does.
         if (m_set->editing())
             m_set->cancelUpdate();
         return;
     }
-    // With no row shown there is nothing to store the change into.
-    if (!m_set->editing() && !m_set->hasCurrent())
-        return;
-    writeFields();
+    writeFields(changed);
+}
+
+void DataControl::move(const std::function<void()> &step)
+{
+    requireOpen();
+    storePending();
+    const QVariant before = m_set->hasCurrent() ? m_set->bookmark() : QVariant();
+    step();
+    try {
+        refresh();
+    } catch (...) {
+        // The fields still show the row before the move; the set goes back to
+        // it, so a later store cannot write them into another row.
+        if (before.isValid() && m_rowShown)
+            m_set->setBookmark(before);
+        else
+            showNothing();
+        throw;
+    }
 }
 
 void DataControl::moveFirst()
 {
-    requireOpen();
-    storePending();
-    m_set->moveFirst();
-    refresh();
+    move([this] { m_set->moveFirst(); });
 }
 
 void DataControl::moveLast()
 {
-    requireOpen();
-    storePending();
-    m_set->moveLast();
-    refresh();
+    move([this] { m_set->moveLast(); });
 }
 
 void DataControl::moveNext()
 {
-    requireOpen();
-    storePending();
-    m_set->moveNext();
-    refresh();
+    move([this] { m_set->moveNext(); });
 }
 
 void DataControl::movePrevious()
 {
+    move([this] { m_set->movePrevious(); });
+}
+
+void DataControl::reopen()
+{
     requireOpen();
     storePending();
-    m_set->movePrevious();
-    refresh();
+    m_set = RecordSet::openTable(m_db, m_table);
+    try {
+        refresh();
+    } catch (...) {
+        showNothing();
+        throw;
+    }
 }
 
 void DataControl::addNew()
@@ -270,16 +356,22 @@ void DataControl::addNew()
 void DataControl::updateRecord()
 {
     requireOpen();
-    if (!m_set->editing() && !m_set->hasCurrent())
+    if (!m_rowShown)
         throw ScheduleError::noCurrentRecord();
-    writeFields();
-    m_set->setBookmark(m_set->lastModified());
+    const auto changed = changedFields();
+    // A stored row nobody changed is only read again; a new one is stored.
+    if (!changed.empty() || m_set->editing()) {
+        writeFields(changed);
+        m_set->setBookmark(m_set->lastModified());
+    }
     refresh();
 }
 
 bool DataControl::deleteCurrent()
 {
     requireOpen();
+    if (!m_rowShown)
+        throw ScheduleError::noCurrentRecord();
     // A row never stored is dropped rather than the stored one behind it.
     const bool stored = !m_set->editing();
     if (stored)
@@ -295,7 +387,7 @@ void DataControl::navigate(const std::function<void()> &move)
     try {
         move();
     } catch (const ScheduleError &error) {
-        emit failed(error.number(), error.description());
+        emit failed(error.number(), describe(error));
     } catch (const std::exception &error) {
         emit failed(0, describe(error));
     }
@@ -303,8 +395,13 @@ void DataControl::navigate(const std::function<void()> &move)
 
 QString DataControl::describe(const std::exception &error)
 {
-    if (const auto *scheduleError = dynamic_cast<const ScheduleError *>(&error))
+    if (const auto *scheduleError = dynamic_cast<const ScheduleError *>(&error)) {
+        // The driver's words about a lock mean nothing to the user.
+        if (scheduleError->number() == ScheduleError::Busy)
+            return QStringLiteral("The schedule is in use by another program; try again in a "
+                                  "moment.");
         return scheduleError->description();
+    }
     return QString::fromLocal8Bit(error.what());
 }
 

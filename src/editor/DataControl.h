@@ -40,8 +40,9 @@ public:
     // Opens `table` of the schedule at `path` and shows its first row. Throws
     // ScheduleError when the file is not a schedule; nothing is open then.
     void open(const QString &path, const QString &table);
-    // Stores a pending change, then releases the set and the file, also when
-    // storing fails (the failure is thrown after).
+    // Stores a pending change, then releases the set and the file. When the
+    // change cannot be stored the failure is thrown and the set stays open,
+    // so the typing is not lost.
     void close();
     [[nodiscard]] bool isOpen() const noexcept { return m_set != nullptr; }
     // The open set, or null. Moving it directly leaves the fields behind.
@@ -52,24 +53,27 @@ public:
     void bind(QCheckBox *field, const QString &column);
 
     // Each move stores a pending change first. A failure (ScheduleError)
-    // leaves the set where it was and the fields as they were.
+    // leaves the set on the row the fields show.
     void moveFirst();
     void moveLast();
     void moveNext();
     void movePrevious();
+    // Stores a pending change, then opens the table afresh, so rows other
+    // programs added since are reached too; shows its first row.
+    void reopen();
     // Starts a new row with the bound fields empty.
     void addNew();
-    // Writes every bound field into the current or new row, stores it, and
-    // shows the row stored last.
+    // Writes the fields changed since the row was shown into the current or
+    // new row, stores it, and shows the row stored last. Where another
+    // program changed one of those columns meanwhile, nothing is stored: the
+    // row is shown afresh with the changed fields laid over it, and
+    // ScheduleError RowChanged is thrown.
     void updateRecord();
     // Deletes the current row; a new row not yet stored is dropped instead,
     // and the row shown before it comes back. True when a stored row went.
     bool deleteCurrent();
-    // Stores what was changed in the bound fields since the row was shown.
-    void storePending();
-    [[nodiscard]] bool dataChanged() const noexcept { return m_changed; }
-    // Shows the current row (empty fields where there is none).
-    void refresh();
+    // True while the fields show a row (stored or new) that a change can go to.
+    [[nodiscard]] bool rowShown() const noexcept { return m_rowShown; }
 
     // How a stored value reads in a field or a grid cell: dates and times in
     // the user's formats, yes/no as True/False, NULL as nothing.
@@ -92,18 +96,35 @@ private:
         std::function<void(const QVariant &)> show;
         // Null for a column that is never written.
         std::function<QVariant()> read;
+        // The field's content as it stands, and putting it back.
+        std::function<QString()> content;
+        std::function<void(const QString &)> restore;
+        std::function<void(bool)> setEditable;
     };
 
     void requireOpen() const;
-    void writeFields();
-    void fieldChanged();
+    // Shows the current row (empty fields where there is none). A failed
+    // read throws and leaves the fields as they were.
+    void refresh();
+    void showValues(const std::vector<QVariant> &values, bool hasRow);
+    void showNothing();
+    // Stores what was changed in the bound fields since the row was shown.
+    void storePending();
+    // The bindings whose field differs from what was shown.
+    [[nodiscard]] std::vector<std::size_t> changedFields() const;
+    void writeFields(const std::vector<std::size_t> &changed);
+    void showChangedElsewhere(const std::vector<std::size_t> &changed);
+    void move(const std::function<void()> &step);
     void navigate(const std::function<void()> &move);
 
     std::shared_ptr<Database> m_db;
     std::unique_ptr<RecordSet> m_set;
+    QString m_table;
     std::vector<Binding> m_bindings;
-    bool m_filling = false;
-    bool m_changed = false;
+    // What the fields showed at the last refresh or store, by binding.
+    std::vector<QVariant> m_shownValues;
+    std::vector<QString> m_shownContents;
+    bool m_rowShown = false;
     QToolButton *m_first = nullptr;
     QToolButton *m_previous = nullptr;
     QToolButton *m_next = nullptr;

@@ -5,6 +5,7 @@
 #include "DataControl.h"
 #include "FieldFit.h"
 #include "Program.h"
+#include "RecordSet.h"
 #include "ScheduleError.h"
 #include "TimeText.h"
 #include "Twips.h"
@@ -261,22 +262,25 @@ void commandFrm2::offerNothing(const QString &why)
 
 void commandFrm2::closeEvent(QCloseEvent *event)
 {
-    Form_Unload();
-    event->accept();
+    if (Form_Unload())
+        event->accept();
+    else
+        event->ignore();
 }
 
-void commandFrm2::Form_Unload()
+bool commandFrm2::Form_Unload()
 {
     stopStepping = true;
     m_stepper->stop();
     try {
         Data2->close();
     } catch (const std::exception &error) {
-        m_program.dialogs().message(this,
-                                    QStringLiteral("The change to this command was not saved: %1")
-                                        .arg(DataControl::describe(error)));
+        // The window stays open, so the typing is not lost and can be mended.
+        statusLbl->setText(DataControl::describe(error));
+        return false;
     }
     m_program.showClock();
+    return true;
 }
 
 void commandFrm2::mouseMoveEvent(QMouseEvent *event)
@@ -344,12 +348,14 @@ void commandFrm2::beepTime_GotFocus()
 
 void commandFrm2::report(const ScheduleError &error, const QString &noRow)
 {
-    statusLbl->setText(error.number() == ScheduleError::NoCurrentRecord ? noRow
-                                                                        : error.description());
+    statusLbl->setText(
+        error.number() == ScheduleError::NoCurrentRecord ? noRow : DataControl::describe(error));
 }
 
 void commandFrm2::attempt(const QString &noRow, const std::function<void()> &work)
 {
+    // An old failure must not stand beside a later success.
+    statusLbl->clear();
     try {
         work();
     } catch (const ScheduleError &error) {
@@ -533,10 +539,24 @@ void commandFrm2::continueStepping()
 
 void commandFrm2::showRow(const QString &key)
 {
-    try {
+    const auto walk = [this, &key] {
         Data2->moveFirst();
         while (ID->text() != key)
             Data2->moveNext();
+    };
+    try {
+        try {
+            walk();
+        } catch (const ScheduleError &error) {
+            if (error.number() != ScheduleError::NoCurrentRecord || !Data2->isOpen() ||
+                Data2->recordset()->recordCount() == 0)
+                throw;
+            // The set knows the rows of its opening; a row added since by
+            // another program is found in the table opened afresh.
+            Data2->reopen();
+            walk();
+        }
+        statusLbl->clear();
     } catch (const ScheduleError &error) {
         // Past the last row the walk ends; an empty set never moved.
         if (error.number() != ScheduleError::NoCurrentRecord)

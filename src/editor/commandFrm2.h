@@ -43,7 +43,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void Form_Unload();
+    // False when a change could not be stored: the window then stays open.
+    [[nodiscard]] bool Form_Unload();
     void beepDate_Change();
     void cmdText_Change();
     void beepDate_GotFocus();

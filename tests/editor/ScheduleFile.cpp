@@ -66,3 +66,39 @@ QList<QVariantMap> ScheduleFile::rows() const
     });
     return result;
 }
+
+bool ScheduleFile::exec(const QString &sql, const QVariantList &values) const
+{
+    bool ok = false;
+    withConnection(m_path, [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        q.prepare(sql);
+        for (const QVariant &value : values)
+            q.addBindValue(value);
+        ok = q.exec();
+    });
+    return ok;
+}
+
+ScheduleFile::Lock::Lock(const QString &path) : m_name(QUuid::createUuid().toString())
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(path);
+    if (!db.open() || !QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE")))
+        qFatal("the schedule %s cannot be locked", qPrintable(path));
+}
+
+ScheduleFile::Lock::~Lock()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+std::unique_ptr<ScheduleFile::Lock> ScheduleFile::lockExclusively() const
+{
+    return std::make_unique<Lock>(m_path);
+}

@@ -3,7 +3,10 @@
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantList>
 #include <QVariantMap>
+
+#include <memory>
 
 // A schedule file in a folder of its own, written and read behind the
 // program's back, as another program would.
@@ -18,6 +21,22 @@ public:
     qint64 insert(const QVariantMap &row) const;
     // Every row as stored, in ID order.
     [[nodiscard]] QList<QVariantMap> rows() const;
+    // Runs one statement with `values` bound; false when it fails.
+    bool exec(const QString &sql, const QVariantList &values = {}) const;
+
+    // The whole file locked by another program until the lock goes.
+    class Lock
+    {
+    public:
+        explicit Lock(const QString &path);
+        ~Lock();
+        Lock(const Lock &) = delete;
+        Lock &operator=(const Lock &) = delete;
+
+    private:
+        QString m_name;
+    };
+    [[nodiscard]] std::unique_ptr<Lock> lockExclusively() const;
 
 private:
     QTemporaryDir m_dir;

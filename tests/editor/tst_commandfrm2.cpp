@@ -6,6 +6,7 @@
 #include "Twips.h"
 #include "commandFrm2.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QEventLoop>
 #include <QFile>
@@ -99,6 +100,9 @@ private slots:
     void fileThatIsNotAScheduleOffersNothingAndStaysUntouched();
     void navigatorButtonsStopAtTheEnds_data();
     void navigatorButtonsStopAtTheEnds();
+    void storeWritesOnlyWhatTheUserChanged_data();
+    void storeWritesOnlyWhatTheUserChanged();
+    void changeOverAChangeElsewhereWaitsForASecondSave();
 
 private:
     static commandFrm2 *openEditor(TestProgram &t, const ScheduleFile &file);
@@ -739,6 +743,70 @@ void tst_commandFrm2::navigatorButtonsStopAtTheEnds()
         click(navigator, buttons.at(i).toLatin1().constData());
         QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), shown.at(i));
     }
+}
+
+void tst_commandFrm2::storeWritesOnlyWhatTheUserChanged_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Save with a description") << "nightly copy"
+                                             << "saveBtn";
+    QTest::newRow("Next with a description") << "nightly copy"
+                                             << "nextBtn";
+    QTest::newRow("Save with no typing") << ""
+                                         << "saveBtn";
+}
+
+void tst_commandFrm2::storeWritesOnlyWhatTheUserChanged()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, button);
+    TestProgram t;
+    ScheduleFile file;
+    const qint64 id = file.insert(commandRow(QStringLiteral("A"), QDate(2002, 3, 4), QTime(8, 30)));
+    file.insert(commandRow(QStringLiteral("B")));
+    commandFrm2 *editor = openEditor(t, file);
+    QVERIFY(control<QCheckBox>(editor, "runYN")->isChecked());
+
+    // The command runs while the editor shows it.
+    QVERIFY(file.exec(QStringLiteral("UPDATE Table1 SET RunYN = 0, Comments = ? WHERE ID = ?"),
+                      {QStringLiteral("Ran 3/4/2002 8:30 AM"), id}));
+    QVariantMap expected = file.rows().first();
+    QTest::keyClicks(control<QPlainTextEdit>(editor, "cmdDesc"), typed);
+    if (!typed.isEmpty())
+        expected.insert(QStringLiteral("cmdDesc"), typed);
+    click(editor, button.toLatin1().constData());
+
+    QCOMPARE(file.rows().first(), expected);
+}
+
+void tst_commandFrm2::changeOverAChangeElsewhereWaitsForASecondSave()
+{
+    TestProgram t;
+    ScheduleFile file;
+    const qint64 id = file.insert(commandRow(QStringLiteral("A"), QDate(2002, 3, 4), QTime(8, 30)));
+    commandFrm2 *editor = openEditor(t, file);
+    auto *comments = control<QPlainTextEdit>(editor, "Comments");
+    auto *status = control<QLabel>(editor, "statusLbl");
+    const QString note = QStringLiteral("Ran 3/4/2002 8:30 AM");
+    QVERIFY(file.exec(QStringLiteral("UPDATE Table1 SET RunYN = 0, Comments = ? WHERE ID = ?"),
+                      {note, id}));
+    const QList<QVariantMap> ran = file.rows();
+
+    QTest::keyClicks(comments, QStringLiteral("check the output"));
+    click(editor, "saveBtn");
+
+    // Nothing stored; the row as it stands now, with the typing over it.
+    QCOMPARE(file.rows(), ran);
+    QVERIFY(!status->text().isEmpty());
+    QVERIFY(!control<QCheckBox>(editor, "runYN")->isChecked());
+    QCOMPARE(comments->toPlainText(), QStringLiteral("check the output"));
+
+    click(editor, "saveBtn");
+    QVariantMap expected = ran.first();
+    expected.insert(QStringLiteral("Comments"), comments->toPlainText());
+    QCOMPARE(file.rows().first(), expected);
+    QVERIFY(status->text().isEmpty());
 }
 
 QTEST_MAIN(tst_commandFrm2)
