@@ -43,11 +43,12 @@ DataControl::DataControl(QWidget *parent) : QWidget(parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // Named apart from the window's own Previous and Next buttons.
     m_first = navigatorButton(QStringLiteral("firstBtn"), QStringLiteral("|<"),
                               QStringLiteral("first record"), this);
-    m_previous = navigatorButton(QStringLiteral("previousBtn"), QStringLiteral("<"),
+    m_previous = navigatorButton(QStringLiteral("Data2Previous"), QStringLiteral("<"),
                                  QStringLiteral("previous record"), this);
-    m_next = navigatorButton(QStringLiteral("nextBtn"), QStringLiteral(">"),
+    m_next = navigatorButton(QStringLiteral("Data2Next"), QStringLiteral(">"),
                              QStringLiteral("next record"), this);
     m_last = navigatorButton(QStringLiteral("lastBtn"), QStringLiteral(">|"),
                              QStringLiteral("last record"), this);

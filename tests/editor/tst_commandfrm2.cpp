@@ -103,6 +103,14 @@ private slots:
     void storeWritesOnlyWhatTheUserChanged_data();
     void storeWritesOnlyWhatTheUserChanged();
     void changeOverAChangeElsewhereWaitsForASecondSave();
+    void failedReadAfterAMoveKeepsTheShownRow_data();
+    void failedReadAfterAMoveKeepsTheShownRow();
+    void rowDeletedElsewhereDropsTheTypingAndLetsTheUserMoveOn_data();
+    void rowDeletedElsewhereDropsTheTypingAndLetsTheUserMoveOn();
+    void fieldsTakeNoTypingWhileNoRowIsShown_data();
+    void fieldsTakeNoTypingWhileNoRowIsShown();
+    void closeWithAFieldThatCannotBeStoredStaysOpen();
+    void listClickReachesARowAddedAfterOpening();
 
 private:
     static commandFrm2 *openEditor(TestProgram &t, const ScheduleFile &file);
@@ -721,9 +729,9 @@ void tst_commandFrm2::navigatorButtonsStopAtTheEnds_data()
     QTest::addColumn<QStringList>("buttons");
     QTest::addColumn<QStringList>("shown");
     QTest::newRow("next stays on the last row")
-        << QStringList{"nextBtn", "nextBtn", "nextBtn"} << QStringList{"B", "C", "C"};
+        << QStringList{"Data2Next", "Data2Next", "Data2Next"} << QStringList{"B", "C", "C"};
     QTest::newRow("previous stays on the first row")
-        << QStringList{"lastBtn", "previousBtn", "previousBtn", "previousBtn"}
+        << QStringList{"lastBtn", "Data2Previous", "Data2Previous", "Data2Previous"}
         << QStringList{"C", "B", "A", "A"};
     QTest::newRow("first") << QStringList{"lastBtn", "firstBtn"} << QStringList{"C", "A"};
 }
@@ -743,6 +751,15 @@ void tst_commandFrm2::navigatorButtonsStopAtTheEnds()
         click(navigator, buttons.at(i).toLatin1().constData());
         QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), shown.at(i));
     }
+    // A control found by its name is the one meant: no name is used twice.
+    QStringList names;
+    for (const QWidget *child : editor->findChildren<QWidget *>()) {
+        if (!child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_")))
+            names.push_back(child->objectName());
+    }
+    const QStringList all = names;
+    names.removeDuplicates();
+    QCOMPARE(all.size(), names.size());
 }
 
 void tst_commandFrm2::storeWritesOnlyWhatTheUserChanged_data()
@@ -807,6 +824,155 @@ void tst_commandFrm2::changeOverAChangeElsewhereWaitsForASecondSave()
     expected.insert(QStringLiteral("Comments"), comments->toPlainText());
     QCOMPARE(file.rows().first(), expected);
     QVERIFY(status->text().isEmpty());
+}
+
+void tst_commandFrm2::failedReadAfterAMoveKeepsTheShownRow_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Next") << QStringList{} << "nextBtn";
+    QTest::newRow("Previous") << QStringList{"nextBtn"} << "prevBtn";
+}
+
+void tst_commandFrm2::failedReadAfterAMoveKeepsTheShownRow()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, button);
+    TestProgram t;
+    ScheduleFile file;
+    for (const char *name : {"A", "B"})
+        file.insert(commandRow(QLatin1String(name)));
+    commandFrm2 *editor = openEditor(t, file);
+    for (const QString &b : before)
+        click(editor, b.toLatin1().constData());
+    auto *name = control<QLineEdit>(editor, "cmdName");
+    auto *status = control<QLabel>(editor, "statusLbl");
+    const QString shown = name->text();
+
+    {
+        const auto lock = file.lockExclusively();
+        click(editor, button.toLatin1().constData());
+    }
+    QCOMPARE(name->text(), shown);
+    QVERIFY(!status->text().isEmpty());
+    QVERIFY2(!status->text().contains(QStringLiteral("database is locked")),
+             qPrintable(status->text()));
+
+    QTest::keyClicks(name, QStringLiteral("2"));
+    click(editor, "saveBtn");
+    QStringList expected{"A", "B"};
+    expected.replace(expected.indexOf(shown), shown + QStringLiteral("2"));
+    QCOMPARE(storedNames(file), expected);
+    QVERIFY(status->text().isEmpty());
+}
+
+void tst_commandFrm2::rowDeletedElsewhereDropsTheTypingAndLetsTheUserMoveOn_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Save") << "saveBtn";
+    QTest::newRow("Next") << "nextBtn";
+    QTest::newRow("Exit") << "OKButton";
+}
+
+void tst_commandFrm2::rowDeletedElsewhereDropsTheTypingAndLetsTheUserMoveOn()
+{
+    QFETCH(QString, button);
+    TestProgram t;
+    ScheduleFile file;
+    const qint64 id = file.insert(commandRow(QStringLiteral("A")));
+    file.insert(commandRow(QStringLiteral("B")));
+    commandFrm2 *editor = openEditor(t, file);
+    auto *status = control<QLabel>(editor, "statusLbl");
+    QTest::keyClicks(control<QLineEdit>(editor, "cmdName"), QStringLiteral(" renamed"));
+    QVERIFY(file.exec(QStringLiteral("DELETE FROM Table1 WHERE ID = ?"), {id}));
+
+    click(editor, button.toLatin1().constData());
+    QVERIFY(!status->text().isEmpty());
+    QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), QString());
+
+    // The next action goes ahead as if nothing had been typed.
+    click(editor, button.toLatin1().constData());
+    QCOMPARE(storedNames(file), QStringList{"B"});
+    if (button == QLatin1String("OKButton"))
+        QTRY_VERIFY(!t.program->editorWindow());
+    else
+        QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(),
+                 button == QLatin1String("nextBtn") ? QStringLiteral("B") : QString());
+}
+
+void tst_commandFrm2::fieldsTakeNoTypingWhileNoRowIsShown_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("nexts");
+    QTest::newRow("empty schedule") << 0 << 0;
+    QTest::newRow("past the last row") << 1 << 1;
+}
+
+void tst_commandFrm2::fieldsTakeNoTypingWhileNoRowIsShown()
+{
+    QFETCH(int, rows);
+    QFETCH(int, nexts);
+    TestProgram t;
+    ScheduleFile file;
+    for (int i = 0; i < rows; ++i)
+        file.insert(commandRow(QString::number(i)));
+    commandFrm2 *editor = openEditor(t, file);
+    for (int i = 0; i < nexts; ++i)
+        click(editor, "nextBtn");
+    const char *fields[] = {"cmdName", "cmdText", "beepDate", "beepTime",
+                            "runYN",   "cmdDesc", "Comments"};
+
+    for (const char *field : fields)
+        QVERIFY2(!control<QWidget>(editor, field)->isEnabled(), field);
+    QTest::keyClicks(control<QLineEdit>(editor, "cmdName"), QStringLiteral("lost"));
+    QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), QString());
+
+    click(editor, "newBtn");
+    for (const char *field : fields)
+        QVERIFY2(control<QWidget>(editor, field)->isEnabled(), field);
+}
+
+void tst_commandFrm2::closeWithAFieldThatCannotBeStoredStaysOpen()
+{
+    TestProgram t;
+    ScheduleFile file;
+    file.insert(commandRow(QStringLiteral("A"), QDate(2002, 3, 4), QTime(8, 30)));
+    const QList<QVariantMap> before = file.rows();
+    commandFrm2 *editor = openEditor(t, file);
+    t.program->clockWindow()->hide();
+    auto *date = control<QLineEdit>(editor, "beepDate");
+    auto *status = control<QLabel>(editor, "statusLbl");
+    const QString goodDate = date->text();
+    const QString badDate = QStringLiteral("1/32/2002");
+    QTest::keyClicks(control<QLineEdit>(editor, "cmdName"), QStringLiteral(" renamed"));
+    retype(date, badDate);
+
+    click(editor, "OKButton");
+    QVERIFY(editor->isVisible());
+    QVERIFY(!t.program->clockWindow()->isVisible());
+    QVERIFY2(status->text().contains(badDate), qPrintable(status->text()));
+    QCOMPARE(status->text().count(QStringLiteral("not saved")), 1);
+    QVERIFY(t.dialogs->messages.empty());
+    QCOMPARE(file.rows(), before);
+
+    retype(date, goodDate);
+    click(editor, "OKButton");
+    QTRY_VERIFY(!t.program->editorWindow());
+    QCOMPARE(storedNames(file), QStringList{"A renamed"});
+}
+
+void tst_commandFrm2::listClickReachesARowAddedAfterOpening()
+{
+    TestProgram t;
+    ScheduleFile file;
+    file.insert(commandRow(QStringLiteral("A")));
+    commandFrm2 *editor = openEditor(t, file);
+    const qint64 added = file.insert(commandRow(QStringLiteral("added")));
+
+    t.program->editorShowRow(QString::number(added));
+
+    QCOMPARE(control<QLineEdit>(editor, "ID")->text(), QString::number(added));
+    QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), QStringLiteral("added"));
 }
 
 QTEST_MAIN(tst_commandFrm2)
