@@ -302,7 +302,13 @@ void DataControl::move(const std::function<void()> &step)
     step();
     try {
         refresh();
-    } catch (...) {
+    } catch (const ScheduleError &error) {
+        if (error.number() == ScheduleError::RowDeleted) {
+            // The set stays on the gone row, so the next move goes past it.
+            showNothing();
+            throw ScheduleError(ScheduleError::RowDeleted,
+                                QStringLiteral("The command here was deleted by another program."));
+        }
         // The fields still show the row before the move; the set goes back to
         // it, so a later store cannot write them into another row.
         if (before.isValid() && m_rowShown)

@@ -548,11 +548,13 @@ void commandFrm2::showRow(const QString &key)
         try {
             walk();
         } catch (const ScheduleError &error) {
-            if (error.number() != ScheduleError::NoCurrentRecord || !Data2->isOpen() ||
-                Data2->recordset()->recordCount() == 0)
+            const bool staleSet = error.number() == ScheduleError::NoCurrentRecord ||
+                                  error.number() == ScheduleError::RowDeleted;
+            if (!staleSet || !Data2->isOpen() || Data2->recordset()->recordCount() == 0)
                 throw;
             // The set knows the rows of its opening; a row added since by
-            // another program is found in the table opened afresh.
+            // another program is found in the table opened afresh, and one
+            // deleted since is not met there.
             Data2->reopen();
             walk();
         }

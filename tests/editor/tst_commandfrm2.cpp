@@ -111,6 +111,8 @@ private slots:
     void fieldsTakeNoTypingWhileNoRowIsShown();
     void closeWithAFieldThatCannotBeStoredStaysOpen();
     void listClickReachesARowAddedAfterOpening();
+    void rowDeletedElsewhereIsPassed_data();
+    void rowDeletedElsewhereIsPassed();
 
 private:
     static commandFrm2 *openEditor(TestProgram &t, const ScheduleFile &file);
@@ -973,6 +975,35 @@ void tst_commandFrm2::listClickReachesARowAddedAfterOpening()
 
     QCOMPARE(control<QLineEdit>(editor, "ID")->text(), QString::number(added));
     QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), QStringLiteral("added"));
+}
+
+void tst_commandFrm2::rowDeletedElsewhereIsPassed_data()
+{
+    QTest::addColumn<bool>("listClick");
+    QTest::newRow("Next") << false;
+    QTest::newRow("list click") << true;
+}
+
+void tst_commandFrm2::rowDeletedElsewhereIsPassed()
+{
+    QFETCH(bool, listClick);
+    TestProgram t;
+    ScheduleFile file;
+    file.insert(commandRow(QStringLiteral("A")));
+    const qint64 gone = file.insert(commandRow(QStringLiteral("B")));
+    const qint64 last = file.insert(commandRow(QStringLiteral("C")));
+    commandFrm2 *editor = openEditor(t, file);
+    QVERIFY(file.exec(QStringLiteral("DELETE FROM Table1 WHERE ID = ?"), {gone}));
+
+    if (listClick) {
+        t.program->editorShowRow(QString::number(last));
+    } else {
+        click(editor, "nextBtn");
+        QVERIFY(!control<QLabel>(editor, "statusLbl")->text().isEmpty());
+        click(editor, "nextBtn");
+    }
+    QCOMPARE(control<QLineEdit>(editor, "ID")->text(), QString::number(last));
+    QCOMPARE(storedNames(file), (QStringList{"A", "C"}));
 }
 
 QTEST_MAIN(tst_commandFrm2)
