@@ -393,6 +393,7 @@ void DataControl::navigate(const std::function<void()> &move)
 {
     try {
         move();
+        emit navigated();
     } catch (const ScheduleError &error) {
         emit failed(error.number(), describe(error));
     } catch (const std::exception &error) {

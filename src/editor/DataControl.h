@@ -85,6 +85,8 @@ public:
 signals:
     // The fields show another row (or none).
     void currentChanged();
+    // One of the navigator's own buttons moved the set.
+    void navigated();
     // One of the navigator's own buttons failed (a ScheduleError's number
     // and description).
     void failed(int number, const QString &description);

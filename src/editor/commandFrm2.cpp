@@ -228,6 +228,7 @@ void commandFrm2::connectHandlers()
     connect(arrowLeft2b, &ArrowImage::clicked, this, &commandFrm2::arrowLeft2b_Click);
     connect(arrowRight1b, &ArrowImage::clicked, this, &commandFrm2::arrowRight1b_Click);
     connect(arrowLeft1b, &ArrowImage::clicked, this, &commandFrm2::arrowLeft1b_Click);
+    connect(Data2, &DataControl::navigated, statusLbl, &QLabel::clear);
     connect(Data2, &DataControl::failed, this, [this](int number, const QString &description) {
         report(ScheduleError(number, description), noRecords());
     });

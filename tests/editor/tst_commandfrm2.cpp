@@ -113,6 +113,8 @@ private slots:
     void listClickReachesARowAddedAfterOpening();
     void rowDeletedElsewhereIsPassed_data();
     void rowDeletedElsewhereIsPassed();
+    void laterSuccessClearsAnOldFailure_data();
+    void laterSuccessClearsAnOldFailure();
 
 private:
     static commandFrm2 *openEditor(TestProgram &t, const ScheduleFile &file);
@@ -1004,6 +1006,36 @@ void tst_commandFrm2::rowDeletedElsewhereIsPassed()
     }
     QCOMPARE(control<QLineEdit>(editor, "ID")->text(), QString::number(last));
     QCOMPARE(storedNames(file), (QStringList{"A", "C"}));
+}
+
+void tst_commandFrm2::laterSuccessClearsAnOldFailure_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Save") << "saveBtn";
+    QTest::newRow("Next") << "nextBtn";
+    QTest::newRow("Add") << "newBtn";
+    QTest::newRow("navigator's next") << "Data2Next";
+}
+
+void tst_commandFrm2::laterSuccessClearsAnOldFailure()
+{
+    QFETCH(QString, button);
+    TestProgram t;
+    ScheduleFile file;
+    for (const char *name : {"A", "B"})
+        file.insert(commandRow(QLatin1String(name), QDate(2002, 3, 4), QTime(8, 30)));
+    commandFrm2 *editor = openEditor(t, file);
+    auto *date = control<QLineEdit>(editor, "beepDate");
+    auto *status = control<QLabel>(editor, "statusLbl");
+    const QString goodDate = date->text();
+    retype(date, QStringLiteral("someday"));
+    click(editor, "saveBtn");
+    QVERIFY(!status->text().isEmpty());
+
+    retype(date, goodDate);
+    click(button.startsWith(QLatin1String("Data2")) ? control<QWidget>(editor, "Data2") : editor,
+          button.toLatin1().constData());
+    QCOMPARE(status->text(), QString());
 }
 
 QTEST_MAIN(tst_commandFrm2)
