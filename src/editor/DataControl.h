@@ -48,12 +48,15 @@ public:
     // The open set, or null. Moving it directly leaves the fields behind.
     [[nodiscard]] RecordSet *recordset() const noexcept { return m_set.get(); }
 
+    // A bound field is disabled while no row is shown: typing would have
+    // nowhere to go.
     void bind(QLineEdit *field, const QString &column, Kind kind = Kind::Text);
     void bind(QPlainTextEdit *field, const QString &column);
     void bind(QCheckBox *field, const QString &column);
 
     // Each move stores a pending change first. A failure (ScheduleError)
-    // leaves the set on the row the fields show.
+    // leaves the set on the row the fields show; a row another program
+    // deleted shows as none, so the next move goes past it.
     void moveFirst();
     void moveLast();
     void moveNext();
