@@ -1,24 +1,91 @@
 #include "commandsTbl.h"
 
 #include "DataControl.h"
+#include "Database.h"
 #include "Program.h"
 #include "RecordSet.h"
+#include "ScheduleError.h"
+#include "TimeText.h"
 #include "Twips.h"
 
 #include <QCloseEvent>
+#include <QDate>
+#include <QHash>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableWidget>
+#include <QTime>
 #include <QToolTip>
 
 #include <array>
 #include <exception>
+#include <memory>
+#include <vector>
 
 namespace {
 const QString tableName = QStringLiteral("Table1");
 // Widths of the first five columns (ID, RunYN, then three texts), in twips.
 constexpr std::array<int, 5> columnTwips = {500, 1000, 2000, 2000, 2000};
+
+enum class CellKind { YesNo, Date, Time, Text };
+
+CellKind cellKind(const QString &column)
+{
+    if (column.compare(u"RunYN", Qt::CaseInsensitive) == 0)
+        return CellKind::YesNo;
+    if (column.compare(u"cmdDate", Qt::CaseInsensitive) == 0)
+        return CellKind::Date;
+    if (column.compare(u"cmdTime", Qt::CaseInsensitive) == 0)
+        return CellKind::Time;
+    return CellKind::Text;
+}
+
+// A stored value as the editor's fields show it. Dates and times repeat a lot
+// across a schedule, so each distinct one is put in the user's format once.
+class CellTexts
+{
+public:
+    [[nodiscard]] QString of(CellKind kind, const QVariant &stored)
+    {
+        if (stored.isNull())
+            return {};
+        switch (kind) {
+        case CellKind::YesNo:
+            return DataControl::displayText(stored.toLongLong() != 0);
+        case CellKind::Date:
+            return cached(m_dates, stored.toString(), [](const QString &iso) {
+                const QDate date = QDate::fromString(iso, Qt::ISODate);
+                // Text that is no date is shown as it stands.
+                return date.isValid() ? TimeText::systemDateText(date) : iso;
+            });
+        case CellKind::Time:
+            return cached(m_times, stored.toString(), [](const QString &iso) {
+                const QTime time = QTime::fromString(iso, QStringLiteral("HH:mm:ss"));
+                return time.isValid() ? TimeText::systemTimeText(time) : iso;
+            });
+        case CellKind::Text:
+            break;
+        }
+        return stored.toString();
+    }
+
+private:
+    template <typename Format>
+    static QString cached(QHash<QString, QString> &texts, const QString &iso, Format format)
+    {
+        auto found = texts.constFind(iso);
+        if (found == texts.constEnd())
+            found = texts.insert(iso, format(iso));
+        return found.value();
+    }
+
+    QHash<QString, QString> m_dates;
+    QHash<QString, QString> m_times;
+};
 } // namespace
 
 commandsTbl::commandsTbl(Program &program, QWidget *parent)
@@ -78,21 +145,48 @@ void commandsTbl::Form_Load()
 
 void commandsTbl::fillGrid()
 {
-    RecordSet &set = *Data2->recordset();
-    const QStringList columns = set.columnNames();
-    Grid1->setColumnCount(static_cast<int>(columns.size()));
+    // One read of the whole table, not a statement per cell, so a large
+    // schedule opens quickly.
+    const std::shared_ptr<Database> db = Database::open(m_program.dbPath);
+    QSqlQuery rows(db->connection());
+    rows.setForwardOnly(true);
+    // The table's own order, the one its navigator walks.
+    if (!rows.exec(QStringLiteral("SELECT * FROM Table1 ORDER BY rowid")))
+        throw ScheduleError(Database::failureNumber(rows.lastError()),
+                            QStringLiteral("The schedule %1 cannot be read: %2.")
+                                .arg(m_program.dbPath, rows.lastError().text()));
+    const QSqlRecord record = rows.record();
+    const int columnCount = record.count();
+    QStringList columns;
+    std::vector<CellKind> kinds;
+    for (int column = 0; column < columnCount; ++column) {
+        columns.push_back(record.fieldName(column));
+        kinds.push_back(cellKind(columns.back()));
+    }
+    std::vector<std::vector<QString>> cells;
+    CellTexts texts;
+    while (rows.next()) {
+        std::vector<QString> &row = cells.emplace_back();
+        row.reserve(static_cast<std::size_t>(columnCount));
+        for (int column = 0; column < columnCount; ++column)
+            row.push_back(texts.of(kinds.at(static_cast<std::size_t>(column)), rows.value(column)));
+    }
+    rows.finish();
+
+    Grid1->setUpdatesEnabled(false);
+    Grid1->setColumnCount(columnCount);
     Grid1->setHorizontalHeaderLabels(columns);
-    if (!set.hasCurrent())
-        return;
-    set.moveFirst();
-    for (int row = 0; !set.eof(); ++row, set.moveNext()) {
-        Grid1->insertRow(row);
-        for (int column = 0; column < columns.size(); ++column)
+    Grid1->setRowCount(static_cast<int>(cells.size()));
+    for (int row = 0; row < Grid1->rowCount(); ++row) {
+        std::vector<QString> &values = cells.at(static_cast<std::size_t>(row));
+        for (int column = 0; column < columnCount; ++column)
             Grid1->setItem(
                 row, column,
-                new QTableWidgetItem(DataControl::displayText(set.value(columns.at(column)))));
+                new QTableWidgetItem(std::move(values.at(static_cast<std::size_t>(column)))));
     }
-    Data2->moveFirst();
+    Grid1->setUpdatesEnabled(true);
+    if (Data2->recordset()->hasCurrent())
+        Data2->moveFirst();
 }
 
 void commandsTbl::followNavigator()

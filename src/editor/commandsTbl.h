@@ -28,7 +28,8 @@ private:
     void Grid1_MouseMove();
 
     void buildControls();
-    // Copies every row of the set into the grid, then returns to the first.
+    // Reads the whole table once into the grid, then brings the navigator to
+    // the first row. Throws ScheduleError when the table cannot be read.
     void fillGrid();
     // The grid follows the navigator's moves to the row with the same ID.
     void followNavigator();

@@ -1,5 +1,7 @@
 #include "ControlTable.h"
 #include "Controls.h"
+#include "DataControl.h"
+#include "RecordSet.h"
 #include "ScheduleFile.h"
 #include "TestProgram.h"
 #include "TimeText.h"
@@ -69,6 +71,8 @@ private slots:
     void gridShowsTheTableAsItWasAtLoad_data();
     void gridShowsTheTableAsItWasAtLoad();
     void tooltipIsTheCurrentCellsText();
+    void everyCellReadsAsTheNavigatorShowsIt_data();
+    void everyCellReadsAsTheNavigatorShowsIt();
 
 private:
     // The editor on `file`, then the list from its List button.
@@ -277,6 +281,45 @@ void tst_commandsTbl::tooltipIsTheCurrentCellsText()
                      grid->viewport()->mapTo(grid->window(), elsewhere));
 
     QCOMPARE(grid->toolTip(), grid->item(1, textColumn)->text());
+}
+
+void tst_commandsTbl::everyCellReadsAsTheNavigatorShowsIt_data()
+{
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<QString>("locale");
+    QVariantMap empty = commandRow(2);
+    for (const char *column : {"cmdName", "cmdText", "cmdDate", "cmdTime"})
+        empty.insert(column, QVariant());
+    QTest::newRow("every column filled, to run") << commandRow(3) << "en_US";
+    QTest::newRow("every column filled, ran already") << commandRow(4) << "de_DE";
+    QTest::newRow("texts, date and time empty") << empty << "en_US";
+}
+
+void tst_commandsTbl::everyCellReadsAsTheNavigatorShowsIt()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    TestProgram t;
+    ScheduleFile file;
+    file.insert(commandRow(1));
+    file.insert(stored);
+    t.program->dbPath = file.path();
+    t.program->showList();
+    commandsTbl *list = t.program->listWindow();
+    QVERIFY(list);
+    auto *grid = control<QTableWidget>(list, "Grid1");
+    RecordSet *set = control<DataControl>(list, "Data2")->recordset();
+    QVERIFY(set);
+    QCOMPARE(grid->rowCount(), 2);
+
+    set->moveLast();
+    const QStringList columns = set->columnNames();
+    QCOMPARE(grid->columnCount(), columns.size());
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        QCOMPARE(grid->horizontalHeaderItem(c)->text(), columns.at(c));
+        QCOMPARE(grid->item(1, c)->text(), DataControl::displayText(set->value(columns.at(c))));
+    }
 }
 
 QTEST_MAIN(tst_commandsTbl)
