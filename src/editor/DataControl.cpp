@@ -44,13 +44,13 @@ DataControl::DataControl(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     // Named apart from the window's own Previous and Next buttons.
-    m_first = navigatorButton(QStringLiteral("firstBtn"), QStringLiteral("|<"),
+    m_first = navigatorButton(QStringLiteral("Data2First"), QStringLiteral("|<"),
                               QStringLiteral("first record"), this);
     m_previous = navigatorButton(QStringLiteral("Data2Previous"), QStringLiteral("<"),
                                  QStringLiteral("previous record"), this);
     m_next = navigatorButton(QStringLiteral("Data2Next"), QStringLiteral(">"),
                              QStringLiteral("next record"), this);
-    m_last = navigatorButton(QStringLiteral("lastBtn"), QStringLiteral(">|"),
+    m_last = navigatorButton(QStringLiteral("Data2Last"), QStringLiteral(">|"),
                              QStringLiteral("last record"), this);
     layout->addWidget(m_first);
     layout->addWidget(m_previous);

@@ -735,9 +735,9 @@ void tst_commandFrm2::navigatorButtonsStopAtTheEnds_data()
     QTest::newRow("next stays on the last row")
         << QStringList{"Data2Next", "Data2Next", "Data2Next"} << QStringList{"B", "C", "C"};
     QTest::newRow("previous stays on the first row")
-        << QStringList{"lastBtn", "Data2Previous", "Data2Previous", "Data2Previous"}
+        << QStringList{"Data2Last", "Data2Previous", "Data2Previous", "Data2Previous"}
         << QStringList{"C", "B", "A", "A"};
-    QTest::newRow("first") << QStringList{"lastBtn", "firstBtn"} << QStringList{"C", "A"};
+    QTest::newRow("first") << QStringList{"Data2Last", "Data2First"} << QStringList{"C", "A"};
 }
 
 void tst_commandFrm2::navigatorButtonsStopAtTheEnds()

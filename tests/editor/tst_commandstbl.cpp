@@ -143,7 +143,7 @@ void tst_commandsTbl::clickWalksTheEditorToTheRowWithThatId()
     QTableWidget *grid = openList(t, file);
     QVERIFY(grid);
     if (editorBefore == QLatin1String("last"))
-        QTest::mouseClick(control<QWidget>(t.program->editorWindow(), "lastBtn"), Qt::LeftButton);
+        QTest::mouseClick(control<QWidget>(t.program->editorWindow(), "Data2Last"), Qt::LeftButton);
     if (editorBefore == QLatin1String("closed")) {
         t.program->editorWindow()->close();
         QTRY_VERIFY(!t.program->editorWindow());
