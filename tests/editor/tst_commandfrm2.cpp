@@ -928,6 +928,9 @@ void tst_commandFrm2::fieldsTakeNoTypingWhileNoRowIsShown()
 
     for (const char *field : fields)
         QVERIFY2(!control<QWidget>(editor, field)->isEnabled(), field);
+    // A first schedule tells where to begin.
+    if (rows == 0)
+        QVERIFY(control<QLabel>(editor, "statusLbl")->text().contains(QStringLiteral("press Add")));
     QTest::keyClicks(control<QLineEdit>(editor, "cmdName"), QStringLiteral("lost"));
     QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), QString());
 
