@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <utility>
+#include <vector>
 
 namespace TimeText {
 namespace {
@@ -29,10 +30,17 @@ QString withoutZone(QString format)
 QString lenient(QString format)
 {
     // Only the two-letter fields: "MMM" (a month name) and "dddd" stay.
-    for (const char *field : {"d", "M", "H", "h"}) {
-        const QString f = QLatin1String(field);
-        format.replace(QRegularExpression(QStringLiteral("(?<!%1)%1%1(?!%1)").arg(f)), f);
-    }
+    // Built once: the clock reads its alarm texts every second.
+    static const auto twoLetterFields = [] {
+        std::vector<std::pair<QRegularExpression, QString>> fields;
+        for (const char *field : {"d", "M", "H", "h"}) {
+            const QString f = QLatin1String(field);
+            fields.emplace_back(QRegularExpression(QStringLiteral("(?<!%1)%1%1(?!%1)").arg(f)), f);
+        }
+        return fields;
+    }();
+    for (const auto &[pattern, single] : twoLetterFields)
+        format.replace(pattern, single);
     return format;
 }
 
