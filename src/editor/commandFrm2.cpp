@@ -403,35 +403,31 @@ void commandFrm2::delBtn_Click()
 
 void commandFrm2::nextBtn_Click()
 {
-    attempt(noRecords(), [this] {
-        try {
-            Data2->moveNext();
-            return;
-        } catch (const ScheduleError &error) {
-            if (error.number() != ScheduleError::NoCurrentRecord)
-                throw;
-        }
-        statusLbl->setText(
-            QStringLiteral("end of records encountered.. moving to beginning of file"));
-        m_program.beeper().beep();
-        Data2->moveFirst();
-    });
+    moveOrWrap(&DataControl::moveNext, &DataControl::moveFirst,
+               QStringLiteral("end of records encountered.. moving to beginning of file"));
 }
 
 void commandFrm2::prevBtn_Click()
 {
-    attempt(noRecords(), [this] {
+    moveOrWrap(&DataControl::movePrevious, &DataControl::moveLast,
+               QStringLiteral("beginning of records encountered.. moving to end of file"));
+}
+
+void commandFrm2::moveOrWrap(void (DataControl::*move)(), void (DataControl::*wrap)(),
+                             const QString &wrapNotice)
+{
+    attempt(noRecords(), [this, move, wrap, &wrapNotice] {
         try {
-            Data2->movePrevious();
+            (Data2->*move)();
             return;
         } catch (const ScheduleError &error) {
             if (error.number() != ScheduleError::NoCurrentRecord)
                 throw;
         }
-        statusLbl->setText(
-            QStringLiteral("beginning of records encountered.. moving to end of file"));
+        // Past an end: one beep, and round to the other end.
+        statusLbl->setText(wrapNotice);
         m_program.beeper().beep();
-        Data2->moveLast();
+        (Data2->*wrap)();
     });
 }
 

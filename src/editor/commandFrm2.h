@@ -72,6 +72,9 @@ private:
     // Runs a handler's work; a failure goes to the status line, where the
     // failure "no current record" reads `noRow`.
     void attempt(const QString &noRow, const std::function<void()> &work);
+    // Next and Previous: past an end, the set goes round to the other end.
+    void moveOrWrap(void (DataControl::*move)(), void (DataControl::*wrap)(),
+                    const QString &wrapNotice);
     void report(const ScheduleError &error, const QString &noRow);
     // One step of a field; false (with the reason in the status line) when
     // its text cannot be read, leaving the fields as they were.
