@@ -20,6 +20,7 @@ public:
     void start();
     void stop();
     [[nodiscard]] bool isActive() const { return m_timer.isActive(); }
+    [[nodiscard]] int msecsToNextTick() const { return m_timer.remainingTime(); }
 
 private:
     void fire();

@@ -49,6 +49,8 @@ private slots:
                                             << "23:59:30" << 1 << "00:00:30" << false;
         QTest::newRow("up across the hour") << "de_DE"
                                             << "09:59:00" << 1 << "10:00:00" << false;
+        QTest::newRow("up to the last minute of the hour") << "de_DE"
+                                                           << "14:58:00" << 1 << "14:59:00" << false;
         QTest::newRow("up keeps seconds") << "en_GB"
                                           << "14:05:59" << 1 << "14:06:59" << false;
         QTest::newRow("down across midnight") << "de_DE"

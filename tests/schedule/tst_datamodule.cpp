@@ -120,6 +120,7 @@ private slots:
         DataModule data;
         auto rec = data.dbQuery(m_path, QStringLiteral("Table1"), QStringLiteral("cmdName"),
                                 QVariant(injection), {}, QStringLiteral("rec"));
+        QVERIFY(rec.records);
         QCOMPARE(namesOf(*rec.records), QStringList{injection});
         const auto got =
             data.dbQuery(m_path, QStringLiteral("Table1"), QStringLiteral("cmdName"),
@@ -143,6 +144,22 @@ private slots:
                                             "False) ;"));
         QCOMPARE(m_other->rows(QStringLiteral("SELECT cmdName FROM Table1 ORDER BY ID")),
                  (QList<QVariantList>{{QStringLiteral("alpha")}, {injection}}));
+    }
+
+    // A field name is one name, whatever quotes it holds: it never becomes a
+    // condition of its own.
+    void quotesInAFieldNameShouldNotWidenADelete()
+    {
+        const auto before = m_other->rows(QStringLiteral("SELECT * FROM Table1"));
+        const QString field = QStringLiteral("cmdName\" OR 1=1 OR \"cmdName");
+        DataModule data;
+        try {
+            (void)data.dbQuery(m_path, QStringLiteral("Table1"), field,
+                               QVariant(QStringLiteral("nobody")), {}, QStringLiteral("delete"));
+        } catch (const ScheduleError &) {
+            // No such column: refusing the statement is as good as finding nothing.
+        }
+        QCOMPARE(m_other->rows(QStringLiteral("SELECT * FROM Table1")), before);
     }
 
     void countShouldGiveTheRowsOfItsStatement_data()

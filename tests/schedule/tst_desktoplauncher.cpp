@@ -27,9 +27,14 @@ private slots:
         QVERIFY(m_dir.isValid());
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("folder")));
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("bin")));
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("My Programs")));
         writeFile(m_dir.filePath(QStringLiteral("notes.txt")), "notes\n", false);
         const QByteArray script = "#!/bin/sh\necho launched > \"$(dirname \"$0\")/../marker\"\n";
         writeFile(m_dir.filePath(QStringLiteral("bin/probe")), script, true);
+        // A name a shell would split at the blank and run the rest of.
+        const QByteArray oddScript =
+            "#!/bin/sh\necho launched > \"$(dirname \"$0\")/../odd-marker\"\n";
+        writeFile(m_dir.filePath(QStringLiteral("My Programs/back;touch w")), oddScript, true);
         m_oldPath = qgetenv("PATH");
         qputenv("PATH", m_dir.filePath(QStringLiteral("bin")).toLocal8Bit() + ':' + m_oldPath);
         m_oldCurrent = QDir::currentPath();
@@ -115,7 +120,10 @@ private slots:
         for (const char *command : {"touch x; touch y", "$(touch z)", "probe; touch w"})
             launcher.open(nullptr, QLatin1String(command));
         launcher.open(nullptr, m_dir.filePath(QStringLiteral("bin/probe")));
+        launcher.open(nullptr, m_dir.filePath(QStringLiteral("My Programs/back;touch w")));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_dir.filePath(QStringLiteral("marker"))), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_dir.filePath(QStringLiteral("odd-marker"))),
+                                 10000);
         for (const char *name : {"x", "y", "z", "w"})
             QVERIFY2(!QFile::exists(m_dir.filePath(QLatin1String(name))), name);
     }

@@ -7,6 +7,7 @@
 #include "clockFrm.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QPointer>
 #include <QTimer>
@@ -144,7 +145,11 @@ private slots:
         clock.runQueued(true);
         for (const QString &sql : lock)
             QVERIFY2(other.exec(sql), qPrintable(other.error));
+        QElapsedTimer tick;
+        tick.start();
         clock.tickAt(QTime(15, 0));
+        // The clock must not stop for as long as the other program holds on.
+        QVERIFY2(tick.elapsed() < 1000, qPrintable(QString::number(tick.elapsed())));
         QCoreApplication::processEvents();
         QVERIFY(clock.t.launcher->opened.isEmpty());
         QCOMPARE(clock.t.beeper->beeps, 0);

@@ -69,6 +69,11 @@ private slots:
                                       << "12:00:10 AM" << QTime(0, 0, 10);
         QTest::newRow("24h in a 12h locale") << "en_US"
                                              << "14:05:07" << QTime(14, 5, 7);
+        // An alarm typed without seconds in a 12-hour locale.
+        QTest::newRow("24h no seconds in a 12h locale") << "en_US"
+                                                        << "14:30" << QTime(14, 30);
+        QTest::newRow("morning no seconds in a 12h locale") << "en_US"
+                                                            << "9:30" << QTime(9, 30);
         QTest::newRow("garbage") << "en_US"
                                  << "soon" << invalid;
         QTest::newRow("empty") << "de_DE"

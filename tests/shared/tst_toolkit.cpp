@@ -1,9 +1,12 @@
 #include "AppInfo.h"
 #include "Dialogs.h"
+#include "Fakes.h"
 #include "PacedBeeper.h"
+#include "SecondTicker.h"
 
 #include <QApplication>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -31,6 +34,42 @@ private slots:
         for (int i = 0; i < 10 * PacedBeeper::maxPending; ++i)
             beeper.beep();
         QCOMPARE(beeper.pending(), PacedBeeper::maxPending);
+    }
+
+    // The tick follows the wall clock's seconds, not a fixed interval.
+    void tickShouldComeJustAfterTheNextWholeSecond()
+    {
+        FakeTimeSource time(QDateTime(QDate(2002, 1, 2), QTime(14, 0)));
+        int ticks = 0;
+        SecondTicker ticker(time, [&ticks] { ++ticks; });
+        // 300 ms into a second.
+        time.nextSecondMs = 700;
+        ticker.start();
+        QVERIFY2(ticker.msecsToNextTick() > 600 &&
+                     ticker.msecsToNextTick() <= 700 + SecondTicker::afterSecondMs,
+                 qPrintable(QString::number(ticker.msecsToNextTick())));
+        QCOMPARE(ticks, 0);
+    }
+
+    // A late tick (a busy or suspended machine) is one tick, and the next
+    // comes from the clock: no burst of ticks to catch up.
+    void lateTickShouldNotBeCaughtUp()
+    {
+        FakeTimeSource time(QDateTime(QDate(2002, 1, 2), QTime(14, 0)));
+        int ticks = 0;
+        SecondTicker ticker(time, [&ticks] { ++ticks; });
+        time.nextSecondMs = 0;
+        ticker.start();
+        QThread::msleep(1800);
+        // 1,800 ms after the tick was due: 800 ms into a second.
+        time.nextSecondMs = 200;
+        QCoreApplication::processEvents();
+        QCOMPARE(ticks, 1);
+        QVERIFY2(ticker.msecsToNextTick() > 100 &&
+                     ticker.msecsToNextTick() <= 200 + SecondTicker::afterSecondMs,
+                 qPrintable(QString::number(ticker.msecsToNextTick())));
+        QCoreApplication::processEvents();
+        QCOMPARE(ticks, 1);
     }
 
     void untitledBoxesShouldShowTheApplicationTitle_data()
