@@ -244,8 +244,10 @@ void commandFrm2::Form_Load()
     show();
     if (!Data2->isOpen())
         return;
+    // In the user's own format: the clock takes this text over as its alarm
+    // date, and month-first text reads as another day where days come first.
     if (beepDate->text().isEmpty())
-        beepDate->setText(TimeText::fixedDateText(m_program.time().today()));
+        beepDate->setText(TimeText::systemDateText(m_program.time().today()));
     if (beepTime->text().isEmpty())
         beepTime->setText(m_program.clockAlarmTime());
     // A first schedule has nothing to show yet: say where to begin.
