@@ -1,5 +1,6 @@
 #include "clockFrm.h"
 
+#include "AlarmField.h"
 #include "AlarmRule.h"
 #include "ArrowImage.h"
 #include "ClockModule.h"
@@ -79,6 +80,12 @@ void clockFrm::buildControls()
     beepDate->setToolTip(QStringLiteral("Enter an alarm date"));
     keepTextInView(beepTime);
     keepTextInView(beepDate);
+    m_alarmTime = new AlarmField(
+        beepTime, m_program.time(),
+        [](const QString &text) { return TimeText::readTime(text).has_value(); }, this);
+    m_alarmDate = new AlarmField(
+        beepDate, m_program.time(),
+        [](const QString &text) { return TimeText::readDate(text).has_value(); }, this);
 
     const auto arrow = [this](ArrowImage::Direction direction, const char *name, int left,
                               const char *tip) {
@@ -210,7 +217,9 @@ void clockFrm::tick()
         if (!override.isEmpty())
             beepDate->setText(override);
 
-        if (AlarmRule::state(beepBx->isChecked(), beepDate->text(), beepTime->text(), now) !=
+        m_alarmTime->takeTypingAfterPause();
+        m_alarmDate->takeTypingAfterPause();
+        if (AlarmRule::state(beepBx->isChecked(), m_alarmDate->text(), m_alarmTime->text(), now) !=
             AlarmRule::State::Quiet)
             beepIt();
     } catch (...) {
