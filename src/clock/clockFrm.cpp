@@ -78,8 +78,8 @@ void clockFrm::buildControls()
     Twips::place(beepDate, "beepDate", 3375, 1800, 1080, 330);
     beepDate->setFont(sansSerif(12));
     beepDate->setToolTip(QStringLiteral("Enter an alarm date"));
-    keepTextInView(beepTime);
-    keepTextInView(beepDate);
+    keepTimeInView(beepTime);
+    keepDateInView(beepDate);
     m_alarmTime = new AlarmField(
         beepTime, m_program.time(),
         [](const QString &text) { return TimeText::readTime(text).has_value(); }, this);

@@ -135,7 +135,7 @@ void commandFrm2::buildControls()
 
     dateLbl = label("dateLbl", "Scheduled Date", 180, 1485, 1545, 240);
     beepDate = textBox("beepDate", 1830, 1485, 1305, 330);
-    keepTextInView(beepDate);
+    keepDateInView(beepDate);
 
     const auto arrow = [this](ArrowImage::Direction direction, const char *name, int left, int top,
                               const char *tip) {
@@ -154,7 +154,7 @@ void commandFrm2::buildControls()
 
     timeLbl = label("timeLbl", "Scheduled Time", 180, 1860, 1545, 240);
     beepTime = textBox("beepTime", 1830, 1860, 1080, 330);
-    keepTextInView(beepTime);
+    keepTimeInView(beepTime);
     arrowLeft2 = arrow(Dir::Left, "arrowLeft2", 2955, 1935, "decrease time by 1 minute");
     arrowRight2 = arrow(Dir::Right, "arrowRight2", 3255, 1935, "increase time by 1 minute");
     arrowLeft2b =

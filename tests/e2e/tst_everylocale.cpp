@@ -5,6 +5,7 @@
 #include "clockFrm.h"
 #include "commandFrm2.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -37,6 +38,16 @@ QList<std::pair<QString, QLocale>> everyLocale()
                          locale});
     }
     return named;
+}
+
+// The whole text is in view: it does not move when the cursor goes from its
+// start to its end.
+bool showsWholeText(QLineEdit *field)
+{
+    field->setCursorPosition(0);
+    const QImage atStart = field->grab().toImage();
+    field->setCursorPosition(int(field->text().size()));
+    return field->grab().toImage() == atStart;
 }
 
 std::optional<QTime> timeOf(const QString &text)
@@ -159,6 +170,39 @@ private slots:
         clock->Timer1_Timer();
         QCOMPARE(dateOf(alarmDate->text()), std::optional<QDate>(start.date()));
         editor->close();
+    }
+
+    void alarmTextsFitTheirFields_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        for (const auto &[name, locale] : everyLocale())
+            QTest::newRow(qPrintable(name)) << locale;
+    }
+    void alarmTextsFitTheirFields()
+    {
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
+        TestProgram t(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+        t.program->showClock();
+        clockFrm *clock = t.program->clockWindow();
+        auto *alarmTime = control<QLineEdit>(clock, "beepTime");
+        auto *alarmDate = control<QLineEdit>(clock, "beepDate");
+        QVERIFY2(showsWholeText(alarmTime), qPrintable(alarmTime->text()));
+        QVERIFY2(showsWholeText(alarmDate), qPrintable(alarmDate->text()));
+        // The widest hours of either half of the day, each reached by a click.
+        for (const QTime &time : {QTime(0, 0, 15), QTime(10, 58, 58), QTime(11, 59, 30),
+                                  QTime(12, 58, 58), QTime(22, 58, 58), QTime(23, 59, 30)}) {
+            alarmTime->setText(TimeText::clockText(time.addSecs(-60)));
+            QTest::mouseClick(control(clock, "arrowRight2"), Qt::LeftButton);
+            QCOMPARE(timeOf(alarmTime->text()), std::optional<QTime>(time));
+            QVERIFY2(showsWholeText(alarmTime), qPrintable(alarmTime->text()));
+        }
+        for (const QDate &date : {QDate(2028, 9, 28), QDate(2028, 10, 28), QDate(2028, 12, 28)}) {
+            alarmDate->setText(date.addDays(-1).toString(Qt::ISODate));
+            QTest::mouseClick(control(clock, "arrowRight1"), Qt::LeftButton);
+            QCOMPARE(dateOf(alarmDate->text()), std::optional<QDate>(date));
+            QVERIFY2(showsWholeText(alarmDate), qPrintable(alarmDate->text()));
+        }
     }
 
 private:
