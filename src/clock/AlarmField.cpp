@@ -29,11 +29,13 @@ AlarmField::AlarmField(QLineEdit *field, const TimeSource &time,
     });
 }
 
-void AlarmField::changed(const QString &text)
+void AlarmField::changed()
 {
-    // Text the program writes counts at once; the user's typing waits.
+    // Text the program writes counts at once; the user's typing waits. The
+    // field is asked for its text, since a change made while this one was
+    // announced (a too-wide text made narrow) is announced first.
     if (!m_field->isModified()) {
-        take(text);
+        take(m_field->text());
         return;
     }
     m_typing = true;

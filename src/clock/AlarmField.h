@@ -31,7 +31,7 @@ public:
     void takeTypingAfterPause();
 
 private:
-    void changed(const QString &text);
+    void changed();
     void take(const QString &text);
 
     QLineEdit *m_field;
