@@ -26,7 +26,6 @@ public:
 
     // The text the alarm tests.
     [[nodiscard]] const QString &text() const noexcept { return m_text; }
-    [[nodiscard]] bool isReadable() const { return m_readable(m_text); }
     // The tick asks: typing that has paused long enough counts from now.
     void takeTypingAfterPause();
 
