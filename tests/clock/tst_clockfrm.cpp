@@ -7,6 +7,7 @@
 #include "clockFrm.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -252,6 +253,27 @@ private slots:
         QCOMPARE(textColour(), error);
         QTest::keyClick(box, Qt::Key_Return);
         QCOMPARE(textColour(), normal);
+    }
+
+    void tooWideAlarmTimeShouldBeWrittenNarrowButTypingKept()
+    {
+        // Its AM/PM words alone are wider than the field at any readable size.
+        QLocale::setDefault(QLocale(QStringLiteral("sd_Deva_IN")));
+        TestProgram t(QDateTime(QDate(2026, 3, 5), QTime(23, 57, 58)));
+        t.program->showClock();
+        clockFrm *window = t.program->clockWindow();
+        auto *timeField = control<QLineEdit>(window, "beepTime");
+        QTest::mouseClick(control(window, "arrowRight2"), Qt::LeftButton);
+        QVERIFY(TimeText::systemTimeText(QTime(23, 59, 58)).size() > 10);
+        QCOMPARE(timeField->text(), QStringLiteral("23:59:58"));
+
+        const QString typed = TimeText::systemTimeText(QTime(22, 0));
+        QTest::keyClick(timeField, Qt::Key_A, Qt::ControlModifier);
+        // Typed in one go, as an input method hands text over.
+        QKeyEvent typing(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+        QCoreApplication::sendEvent(timeField, &typing);
+        QTest::keyClick(timeField, Qt::Key_Return);
+        QCOMPARE(timeField->text(), typed);
     }
 
     void okShouldShowTheRunLogOnlyWhileACommandIsRemembered()
