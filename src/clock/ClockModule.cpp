@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTime>
 
@@ -85,6 +86,12 @@ std::optional<MinuteDown> minuteDown(const QString &timeText)
 
 QString padTime(const QString &text)
 {
+    // The padding rules count characters of hours, minutes and seconds
+    // joined by ":"; any other shape is the user's own, padded as they chose.
+    static const QRegularExpression colonShape(
+        QStringLiteral("^[0-9]{1,2}:[0-9]{1,2}:[0-9]{1,2}(?![0-9])"));
+    if (!colonShape.match(text).hasMatch())
+        return text;
     QString s = text;
     if (s.size() >= 2 && s.at(1) == QLatin1Char(':'))
         s.prepend(QLatin1Char('0'));

@@ -37,7 +37,8 @@ struct MinuteDown
 // One minute earlier; nullopt when the text cannot be read as a time.
 std::optional<MinuteDown> minuteDown(const QString &timeText);
 
-// 9:05:07 -> 09:05:07, 14:5:07 -> 14:05:07, 14:05:7 -> 14:05:07.
+// 9:05:07 -> 09:05:07, 14:5:07 -> 14:05:07, 14:05:7 -> 14:05:07. A text of
+// another shape (9.05.07, a marker in front) comes back as it is.
 QString padTime(const QString &text);
 
 // Field steps as the windows' arrows do them: the texts are rewritten only

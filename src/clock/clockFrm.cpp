@@ -1,5 +1,6 @@
 #include "clockFrm.h"
 
+#include "AlarmField.h"
 #include "AlarmRule.h"
 #include "ArrowImage.h"
 #include "ClockModule.h"
@@ -77,8 +78,14 @@ void clockFrm::buildControls()
     Twips::place(beepDate, "beepDate", 3375, 1800, 1080, 330);
     beepDate->setFont(sansSerif(12));
     beepDate->setToolTip(QStringLiteral("Enter an alarm date"));
-    keepTextInView(beepTime);
-    keepTextInView(beepDate);
+    keepTimeInView(beepTime);
+    keepDateInView(beepDate);
+    m_alarmTime = new AlarmField(
+        beepTime, m_program.time(),
+        [](const QString &text) { return TimeText::readTime(text).has_value(); }, this);
+    m_alarmDate = new AlarmField(
+        beepDate, m_program.time(),
+        [](const QString &text) { return TimeText::readDate(text).has_value(); }, this);
 
     const auto arrow = [this](ArrowImage::Direction direction, const char *name, int left,
                               const char *tip) {
@@ -210,7 +217,9 @@ void clockFrm::tick()
         if (!override.isEmpty())
             beepDate->setText(override);
 
-        if (AlarmRule::state(beepBx->isChecked(), beepDate->text(), beepTime->text(), now) !=
+        m_alarmTime->takeTypingAfterPause();
+        m_alarmDate->takeTypingAfterPause();
+        if (AlarmRule::state(beepBx->isChecked(), m_alarmDate->text(), m_alarmTime->text(), now) !=
             AlarmRule::State::Quiet)
             beepIt();
     } catch (...) {

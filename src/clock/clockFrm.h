@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class AlarmField;
 class ArrowImage;
 class DueCommandRunner;
 class Program;
@@ -80,6 +81,9 @@ private:
     QPushButton *aboutBtn = nullptr;
     QPushButton *exitBtn = nullptr;
     SecondTicker *Timer1 = nullptr;
+    // What the alarm tests: the fields' texts, typing taken only once it counts.
+    AlarmField *m_alarmTime = nullptr;
+    AlarmField *m_alarmDate = nullptr;
 
     // The run log, appended by the runner and shown by OK.
     QString m_runLog;

@@ -135,7 +135,7 @@ void commandFrm2::buildControls()
 
     dateLbl = label("dateLbl", "Scheduled Date", 180, 1485, 1545, 240);
     beepDate = textBox("beepDate", 1830, 1485, 1305, 330);
-    keepTextInView(beepDate);
+    keepDateInView(beepDate);
 
     const auto arrow = [this](ArrowImage::Direction direction, const char *name, int left, int top,
                               const char *tip) {
@@ -154,7 +154,7 @@ void commandFrm2::buildControls()
 
     timeLbl = label("timeLbl", "Scheduled Time", 180, 1860, 1545, 240);
     beepTime = textBox("beepTime", 1830, 1860, 1080, 330);
-    keepTextInView(beepTime);
+    keepTimeInView(beepTime);
     arrowLeft2 = arrow(Dir::Left, "arrowLeft2", 2955, 1935, "decrease time by 1 minute");
     arrowRight2 = arrow(Dir::Right, "arrowRight2", 3255, 1935, "increase time by 1 minute");
     arrowLeft2b =
@@ -244,8 +244,10 @@ void commandFrm2::Form_Load()
     show();
     if (!Data2->isOpen())
         return;
+    // In the user's own format: the clock takes this text over as its alarm
+    // date, and month-first text reads as another day where days come first.
     if (beepDate->text().isEmpty())
-        beepDate->setText(TimeText::fixedDateText(m_program.time().today()));
+        beepDate->setText(TimeText::systemDateText(m_program.time().today()));
     if (beepTime->text().isEmpty())
         beepTime->setText(m_program.clockAlarmTime());
     // A first schedule has nothing to show yet: say where to begin.

@@ -1,17 +1,82 @@
 #include "FieldFit.h"
 
+#include "TimeText.h"
+
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
-void keepTextInView(QLineEdit *field)
+#include <functional>
+
+namespace {
+// The line edit keeps this much space each side of its text, and one pixel
+// for the cursor after it.
+constexpr int lineEditMargin = 2;
+constexpr int cursorWidth = 1;
+
+// The width the field gives its text before it scrolls.
+int textRoom(const QLineEdit *field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.rect = field->rect();
+    option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth,
+                                                                       &option, field)
+                                         : 0;
+    const QRect contents = field->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, field)
+                               .marginsRemoved(field->textMargins());
+    return contents.width() - 2 * lineEditMargin - cursorWidth;
+}
+
+bool fitsAt(const QLineEdit *field, QFont font, double points, const QString &text)
+{
+    font.setPointSizeF(points);
+    return QFontMetrics(font).horizontalAdvance(text) <= textRoom(field);
+}
+
+void fitText(QLineEdit *field, const std::function<QString(const QString &)> &narrowForm)
 {
     field->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px; }"));
     const QFont base = field->font();
-    QObject::connect(field, &QLineEdit::textChanged, field, [field, base](const QString &text) {
-        QFont f = base;
-        const int room = field->contentsRect().width() - 4;
-        while (f.pointSizeF() > 8 && QFontMetrics(f).horizontalAdvance(text) > room)
-            f.setPointSizeF(f.pointSizeF() - 0.5);
-        field->setFont(f);
+    QObject::connect(
+        field, &QLineEdit::textChanged, field, [field, base, narrowForm](const QString &text) {
+            if (narrowForm && !field->isModified() && !fitsAt(field, base, floorPoints, text)) {
+                const QString narrow = narrowForm(text);
+                if (!narrow.isEmpty() && narrow != text) {
+                    // Changes the text again, and comes back here.
+                    field->setText(narrow);
+                    return;
+                }
+            }
+            double points = base.pointSizeF();
+            while (points > floorPoints && !fitsAt(field, base, points, text))
+                points = std::max(floorPoints, points - 0.5);
+            QFont f = base;
+            f.setPointSizeF(points);
+            field->setFont(f);
+        });
+}
+} // namespace
+
+void keepTextInView(QLineEdit *field)
+{
+    fitText(field, {});
+}
+
+void keepTimeInView(QLineEdit *field)
+{
+    fitText(field, [](const QString &text) {
+        const auto time = TimeText::readTime(text);
+        return time ? TimeText::clockText(*time) : QString();
+    });
+}
+
+void keepDateInView(QLineEdit *field)
+{
+    fitText(field, [](const QString &text) {
+        const auto date = TimeText::readDate(text);
+        return date ? date->toString(Qt::ISODate) : QString();
     });
 }

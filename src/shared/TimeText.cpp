@@ -19,37 +19,186 @@ QString plainSpaces(QString s)
     return s;
 }
 
-// Drops the time zone field ("t") and the blanks around it.
-QString withoutZone(QString format)
+// A locale's own digits (some lie beyond the first Unicode plane) as 0-9:
+// the toolkit writes them but cannot read all of them back.
+QString asciiDigits(const QString &text)
 {
-    format.remove(QLatin1Char('t'));
-    return plainSpaces(format).simplified();
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        const int digit = QChar::digitValue(c);
+        if (digit >= 0 && QChar::category(c) == QChar::Number_DecimalDigit)
+            out += QLatin1Char(char('0' + digit));
+        else
+            out += QString::fromUcs4(&c, 1);
+    }
+    return out;
+}
+
+// One piece of a date or time format: a field ("HH", "mm", "AP") or literal text.
+struct Piece
+{
+    QString text;
+    bool field = false;
+    [[nodiscard]] QChar letter() const { return field ? text.at(0) : QChar(); }
+};
+
+bool isFieldLetter(QChar c)
+{
+    return QStringLiteral("dMyhHmsztaA").contains(c);
+}
+
+// The format cut into fields and literals; quoted literals stay one literal,
+// so a letter inside them is never taken for a field.
+std::vector<Piece> piecesOf(const QString &format)
+{
+    std::vector<Piece> pieces;
+    const auto addLiteral = [&pieces](const QString &text) {
+        if (!pieces.empty() && !pieces.back().field)
+            pieces.back().text += text;
+        else
+            pieces.push_back({text, false});
+    };
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\'')) {
+            QString literal;
+            qsizetype j = i + 1;
+            for (; j < format.size(); ++j) {
+                if (format.at(j) != QLatin1Char('\''))
+                    literal += format.at(j);
+                else if (j + 1 < format.size() && format.at(j + 1) == QLatin1Char('\''))
+                    literal += format.at(++j);
+                else
+                    break;
+            }
+            // Two quotes side by side are one quote character.
+            addLiteral(j == i + 1 ? QStringLiteral("'") : literal);
+            i = j + 1;
+        } else if (isFieldLetter(c)) {
+            qsizetype j = i + 1;
+            if (c.toLower() == QLatin1Char('a')) {
+                if (j < format.size() && format.at(j).toLower() == QLatin1Char('p'))
+                    ++j;
+            } else {
+                while (j < format.size() && format.at(j) == c)
+                    ++j;
+            }
+            pieces.push_back({format.mid(i, j - i), true});
+            i = j;
+        } else {
+            addLiteral(QString(c));
+            ++i;
+        }
+    }
+    return pieces;
+}
+
+QString formatOf(const std::vector<Piece> &pieces)
+{
+    QString format;
+    for (const Piece &piece : pieces) {
+        if (piece.field) {
+            format += piece.text;
+            continue;
+        }
+        bool needsQuotes = false;
+        for (const QChar c : piece.text)
+            needsQuotes = needsQuotes || c.isLetter() || c == QLatin1Char('\'');
+        if (needsQuotes)
+            format += QLatin1Char('\'') +
+                      QString(piece.text).replace(QLatin1String("'"), QLatin1String("''")) +
+                      QLatin1Char('\'');
+        else
+            format += piece.text;
+    }
+    return format;
+}
+
+// Drops the time zone field ("t") and the blanks and brackets around it;
+// literal blanks become plain single spaces, as read texts do.
+QString withoutZone(const QString &format)
+{
+    std::vector<Piece> kept;
+    for (Piece piece : piecesOf(format)) {
+        if (piece.field && piece.letter() == QLatin1Char('t'))
+            continue;
+        if (!piece.field) {
+            piece.text = plainSpaces(piece.text);
+            if (!kept.empty() && !kept.back().field) {
+                kept.back().text += piece.text;
+                continue;
+            }
+        }
+        kept.push_back(piece);
+    }
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (Piece &piece : kept) {
+        if (!piece.field)
+            piece.text.replace(blanks, QStringLiteral(" "));
+    }
+    const auto bare = [](const Piece &piece) {
+        if (piece.field)
+            return false;
+        for (const QChar c : piece.text) {
+            if (!c.isSpace() && !QStringLiteral("[]()").contains(c))
+                return false;
+        }
+        return true;
+    };
+    while (!kept.empty() && bare(kept.back()))
+        kept.pop_back();
+    while (!kept.empty() && bare(kept.front()))
+        kept.erase(kept.begin());
+    if (!kept.empty() && !kept.front().field && kept.front().text.startsWith(QLatin1Char(' ')))
+        kept.front().text.remove(0, 1);
+    if (!kept.empty() && !kept.back().field && kept.back().text.endsWith(QLatin1Char(' ')))
+        kept.back().text.chop(1);
+    return formatOf(kept);
 }
 
 // A format that also reads one-digit days, months and hours.
-QString lenient(QString format)
+QString lenient(const QString &format)
 {
-    // Only the two-letter fields: "MMM" (a month name) and "dddd" stay.
-    // Built once: the clock reads its alarm texts every second.
-    static const auto twoLetterFields = [] {
-        std::vector<std::pair<QRegularExpression, QString>> fields;
-        for (const char *field : {"d", "M", "H", "h"}) {
-            const QString f = QLatin1String(field);
-            fields.emplace_back(QRegularExpression(QStringLiteral("(?<!%1)%1%1(?!%1)").arg(f)), f);
-        }
-        return fields;
-    }();
-    for (const auto &[pattern, single] : twoLetterFields)
-        format.replace(pattern, single);
-    return format;
+    auto pieces = piecesOf(format);
+    for (Piece &piece : pieces) {
+        if (piece.field && piece.text.size() == 2 &&
+            QStringLiteral("dMHh").contains(piece.letter()))
+            piece.text.truncate(1);
+    }
+    return formatOf(pieces);
 }
 
 QString shortDateFourDigitYear()
 {
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return format;
+    auto pieces = piecesOf(QLocale().dateFormat(QLocale::ShortFormat));
+    for (Piece &piece : pieces) {
+        if (piece.field && piece.letter() == QLatin1Char('y'))
+            piece.text = QStringLiteral("yyyy");
+    }
+    return formatOf(pieces);
+}
+
+// The time text as the C locale reads it: plain spaces, digits 0-9, and the
+// user's AM/PM texts (no-break spaces and all) as AM and PM.
+QString neutralTime(const QLocale &locale, const QString &rawText)
+{
+    QString text = asciiDigits(plainSpaces(rawText)).simplified();
+    const QString am = asciiDigits(plainSpaces(locale.amText())).simplified();
+    const QString pm = asciiDigits(plainSpaces(locale.pmText())).simplified();
+    if (am.isEmpty() || pm.isEmpty() || am.compare(pm, Qt::CaseInsensitive) == 0)
+        return text;
+    std::pair<QString, QString> markers[] = {{am, QStringLiteral("AM")},
+                                             {pm, QStringLiteral("PM")}};
+    // The longer first, should one hold the other.
+    if (pm.size() > am.size())
+        std::swap(markers[0], markers[1]);
+    for (const auto &[marker, neutral] : markers) {
+        const qsizetype at = text.indexOf(marker, 0, Qt::CaseInsensitive);
+        if (at >= 0)
+            return text.replace(at, marker.size(), neutral);
+    }
+    return text;
 }
 
 std::optional<QTime> tryTime(const QLocale &locale, const QString &text, const QString &format)
@@ -67,6 +216,14 @@ std::optional<QDate> tryDate(const QLocale &locale, const QString &text, const Q
         return d;
     return std::nullopt;
 }
+
+// The user's format first, then with the locale's digits as 0-9.
+std::optional<QDate> tryUserDate(const QLocale &locale, const QString &text, const QString &format)
+{
+    if (auto d = tryDate(locale, text, format))
+        return d;
+    return tryDate(QLocale::c(), asciiDigits(text), format);
+}
 } // namespace
 
 QString clockText(QTime time)
@@ -79,21 +236,49 @@ QString systemTimeFormat()
     // The short format with seconds added reads like a desktop's long time
     // format; some locales' long format spells the units out, which a time
     // field should not.
-    QString format = withoutZone(QLocale().timeFormat(QLocale::ShortFormat));
-    if (format.contains(QLatin1Char('s')))
-        return format;
-    const int minutes = format.indexOf(QLatin1String("mm"));
+    const QLocale user;
+    auto pieces = piecesOf(withoutZone(user.timeFormat(QLocale::ShortFormat)));
+    const auto isField = [](const Piece &piece, char letter) {
+        return piece.field && piece.letter() == QLatin1Char(letter);
+    };
+    // The hours-to-minutes literal of a format: in 10:03 the ":", in 10 h 03 the " h ".
+    const auto hoursToMinutes = [&isField](const std::vector<Piece> &format) -> const Piece * {
+        for (std::size_t i = 0; i + 2 < format.size(); ++i) {
+            if ((isField(format[i], 'h') || isField(format[i], 'H')) && !format[i + 1].field &&
+                isField(format[i + 2], 'm'))
+                return &format[i + 1];
+        }
+        return nullptr;
+    };
+    qsizetype minutes = -1;
+    for (qsizetype i = 0; i < qsizetype(pieces.size()); ++i) {
+        if (isField(pieces[i], 's'))
+            return formatOf(pieces);
+        if (isField(pieces[i], 'm'))
+            minutes = i;
+    }
     if (minutes < 0)
-        return withoutZone(QLocale().timeFormat(QLocale::LongFormat));
-    int hoursEnd = minutes;
-    while (hoursEnd > 0 && format.at(hoursEnd - 1) != QLatin1Char('h') &&
-           format.at(hoursEnd - 1) != QLatin1Char('H'))
-        --hoursEnd;
-    QString separator = format.mid(hoursEnd, minutes - hoursEnd);
-    if (separator.isEmpty())
-        separator = QStringLiteral(":");
-    format.insert(minutes + 2, separator + QStringLiteral("ss"));
-    return format;
+        return withoutZone(user.timeFormat(QLocale::LongFormat));
+    // Between minutes and seconds goes what the locale's long format puts
+    // there, when that format joins hours and minutes as the short one does;
+    // else the short format's own hours-to-minutes literal.
+    Piece separator{QStringLiteral(":"), false};
+    const Piece *shortJoin = hoursToMinutes(pieces);
+    if (shortJoin)
+        separator = *shortJoin;
+    const auto full = piecesOf(withoutZone(user.timeFormat(QLocale::LongFormat)));
+    const Piece *longJoin = hoursToMinutes(full);
+    if (shortJoin && longJoin && longJoin->text == shortJoin->text) {
+        for (std::size_t i = 0; i + 2 < full.size(); ++i) {
+            if (isField(full[i], 'm') && !full[i + 1].field && isField(full[i + 2], 's')) {
+                separator = full[i + 1];
+                break;
+            }
+        }
+    }
+    const auto at = pieces.begin() + minutes + 1;
+    pieces.insert(at, {separator, Piece{QStringLiteral("ss"), true}});
+    return formatOf(pieces);
 }
 
 QString systemTimeText(QTime time)
@@ -113,20 +298,20 @@ QString fixedDateText(QDate date)
 
 std::optional<QTime> readTime(const QString &rawText)
 {
-    const QString text = plainSpaces(rawText).simplified();
+    const QLocale user;
+    const QString text = neutralTime(user, rawText);
     if (text.isEmpty())
         return std::nullopt;
-    const QLocale user;
+    const QLocale c = QLocale::c();
     const QStringList userFormats = {
         systemTimeFormat(),
         withoutZone(user.timeFormat(QLocale::LongFormat)),
         withoutZone(user.timeFormat(QLocale::ShortFormat)),
     };
     for (const QString &format : userFormats) {
-        if (auto t = tryTime(user, text, lenient(format)))
+        if (auto t = tryTime(c, text, lenient(format)))
             return t;
     }
-    const QLocale c = QLocale::c();
     for (const char *format : {"H:mm:ss", "H:mm", "h:mm:ss AP", "h:mm AP", "h:mm:ssAP", "h:mmAP"}) {
         if (auto t = tryTime(c, text, QLatin1String(format)))
             return t;
@@ -141,17 +326,20 @@ std::optional<QDate> readDate(const QString &rawText)
         return std::nullopt;
     const QLocale locale;
     const QLocale c = QLocale::c();
-    QString user = lenient(shortDateFourDigitYear());
-    QString twoDigit = user;
-    twoDigit.replace(QLatin1String("yyyy"), QLatin1String("yy"));
+    const QString user = lenient(shortDateFourDigitYear());
+    auto twoDigitPieces = piecesOf(user);
+    for (Piece &piece : twoDigitPieces) {
+        if (piece.field && piece.letter() == QLatin1Char('y'))
+            piece.text = QStringLiteral("yy");
+    }
     // A two-digit year in the user's format means this century: a schedule
     // never lies in the 1900s.
-    if (auto d = tryDate(locale, text, twoDigit))
+    if (auto d = tryUserDate(locale, text, formatOf(twoDigitPieces)))
         return d->year() < 2000 ? d->addYears(100) : *d;
-    for (const auto &[loc, format] : {std::pair{locale, user},
-                                      {c, QStringLiteral("yyyy-M-d")},
-                                      {c, QStringLiteral("M-d-yyyy")}}) {
-        if (auto d = tryDate(loc, text, format); d && d->year() >= 1000)
+    if (auto d = tryUserDate(locale, text, user); d && d->year() >= 1000)
+        return d;
+    for (const char *format : {"yyyy-M-d", "M-d-yyyy"}) {
+        if (auto d = tryDate(c, text, QLatin1String(format)); d && d->year() >= 1000)
             return d;
     }
     return std::nullopt;

@@ -1,3 +1,4 @@
+#include "AlarmField.h"
 #include "ControlTable.h"
 #include "Controls.h"
 #include "TestProgram.h"
@@ -6,6 +7,7 @@
 #include "clockFrm.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -151,6 +153,127 @@ private slots:
         QCOMPARE(t.beeper->beeps, 0);
         QCOMPARE(control<QLabel>(window, "clockTime")->text(),
                  TimeText::clockText(t.time->now().time()));
+    }
+
+    void typingShouldCountOnlyOnceItIsDone_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("halfTyped");
+        QTest::addColumn<QString>("ending");
+        // Each half-typed text, taken as it stands, rings: a past date or a
+        // morning time.
+        const struct
+        {
+            const char *locale;
+            const char *field;
+            const char *halfTyped;
+        } typings[] = {{"en_US", "beepDate", "12/13/20"},
+                       {"de_DE", "beepDate", "13.12.20"},
+                       {"en_US", "beepTime", "11:59:00"}};
+        for (const auto &typing : typings) {
+            for (const char *ending : {"pause", "Enter", "leaving"}) {
+                QTest::addRow("%s %s, %s", typing.locale, typing.halfTyped, ending)
+                    << typing.locale << typing.field << typing.halfTyped << ending;
+            }
+        }
+    }
+    void typingShouldCountOnlyOnceItIsDone()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, field);
+        QFETCH(QString, halfTyped);
+        QFETCH(QString, ending);
+        QLocale::setDefault(QLocale(locale));
+        const QDateTime now(QDate(2026, 12, 13), QTime(12, 30));
+        TestProgram t(now);
+        t.program->showClock();
+        clockFrm *window = t.program->clockWindow();
+        auto *timeField = control<QLineEdit>(window, "beepTime");
+        control<QLineEdit>(window, "beepDate")->setText(TimeText::systemDateText(now.date()));
+        timeField->setText(TimeText::systemTimeText(QTime(23, 59)));
+
+        auto *typedInto = control<QLineEdit>(window, field.toLatin1().constData());
+        QTest::keyClick(typedInto, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(typedInto, halfTyped);
+        QCOMPARE(typedInto->text(), halfTyped);
+        // A pause shorter than the wait: the alarm still tests the old text.
+        for (int second = 1; second < AlarmField::pauseSeconds; ++second) {
+            t.time->advance(1);
+            window->Timer1_Timer();
+        }
+        QCOMPARE(t.beeper->beeps, 0);
+
+        if (ending == QLatin1String("Enter")) {
+            QTest::keyClick(typedInto, Qt::Key_Return);
+        } else if (ending == QLatin1String("leaving")) {
+            QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(typedInto, &leave);
+        } else {
+            t.time->advance(1);
+        }
+        window->Timer1_Timer();
+        QCOMPARE(t.beeper->beeps, 1);
+    }
+
+    void unreadableAlarmShouldShowInTheErrorColour_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("unreadable");
+        QTest::addColumn<QString>("readable");
+        QTest::newRow("time") << "beepTime"
+                              << "teatime"
+                              << "10:00:00 PM";
+        QTest::newRow("date") << "beepDate"
+                              << "someday"
+                              << "12/13/2026";
+    }
+    void unreadableAlarmShouldShowInTheErrorColour()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, unreadable);
+        QFETCH(QString, readable);
+        TestProgram t;
+        t.program->showClock();
+        clockFrm *window = t.program->clockWindow();
+        auto *box = control<QLineEdit>(window, field.toLatin1().constData());
+        const QColor normal = window->palette().color(QPalette::Text);
+        const auto textColour = [box] { return box->palette().color(QPalette::Text); };
+        QCOMPARE(textColour(), normal);
+
+        box->setText(unreadable);
+        const QColor error = textColour();
+        QVERIFY(error != normal);
+        QVERIFY2(error.red() > 2 * error.green() && error.red() > 2 * error.blue(),
+                 qPrintable(error.name()));
+
+        // Typing over it keeps the colour of the text that counts, until it counts.
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, readable);
+        QCOMPARE(textColour(), error);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(textColour(), normal);
+    }
+
+    void tooWideAlarmTimeShouldBeWrittenNarrowButTypingKept()
+    {
+        // Its AM/PM words alone are wider than the field at any readable size.
+        QLocale::setDefault(QLocale(QStringLiteral("sd_Deva_IN")));
+        TestProgram t(QDateTime(QDate(2026, 3, 5), QTime(23, 57, 58)));
+        t.program->showClock();
+        clockFrm *window = t.program->clockWindow();
+        auto *timeField = control<QLineEdit>(window, "beepTime");
+        QTest::mouseClick(control(window, "arrowRight2"), Qt::LeftButton);
+        QVERIFY(TimeText::systemTimeText(QTime(23, 59, 58)).size() > 10);
+        QCOMPARE(timeField->text(), QStringLiteral("23:59:58"));
+
+        const QString typed = TimeText::systemTimeText(QTime(22, 0));
+        QTest::keyClick(timeField, Qt::Key_A, Qt::ControlModifier);
+        // Typed in one go, as an input method hands text over.
+        QKeyEvent typing(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+        QCoreApplication::sendEvent(timeField, &typing);
+        QTest::keyClick(timeField, Qt::Key_Return);
+        QCOMPARE(timeField->text(), typed);
     }
 
     void okShouldShowTheRunLogOnlyWhileACommandIsRemembered()

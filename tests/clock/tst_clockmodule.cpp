@@ -30,6 +30,13 @@ private slots:
                                              << "02:05:07 PM";
         QTest::newRow("already padded") << "14:05:07"
                                         << "14:05:07";
+        // Other shapes are the user's own padding, kept as they are.
+        QTest::newRow("dots") << "9.03.50"
+                              << "9.03.50";
+        QTest::newRow("marker in front")
+            << QString::fromUtf8("上午10:03:50") << QString::fromUtf8("上午10:03:50");
+        QTest::newRow("words between") << "09 h 03 min 50"
+                                       << "09 h 03 min 50";
     }
     void padTimeShouldPadEachField()
     {
@@ -66,6 +73,14 @@ private slots:
             << "14:04:07" << 1 << "02:05:07 PM" << false;
         QTest::newRow("ja_JP") << "ja_JP"
                                << "9:04:07" << 1 << "09:05:07" << false;
+        QTest::newRow("fi_FI dots") << "fi_FI"
+                                    << "9.01.50" << 1 << "9.02.50" << false;
+        QTest::newRow("fi_FI down below midnight") << "fi_FI"
+                                                   << "0.00.15" << -1 << "23.59.15" << true;
+        QTest::newRow("zh_HK marker in front") << "zh_HK" << QString::fromUtf8("上午9:59:50") << 1
+                                               << QString::fromUtf8("上午10:00:50") << false;
+        QTest::newRow("fr_CA words between") << "fr_CA"
+                                             << "9 h 59 min 50" << 1 << "10 h 00 min 50" << false;
     }
     void minuteStepsShouldFollowTheUsersFormat()
     {

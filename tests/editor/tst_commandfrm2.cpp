@@ -115,6 +115,8 @@ private slots:
     void rowDeletedElsewhereIsPassed();
     void laterSuccessClearsAnOldFailure_data();
     void laterSuccessClearsAnOldFailure();
+    void emptyScheduleLeavesTheClocksAlarmOnToday_data();
+    void emptyScheduleLeavesTheClocksAlarmOnToday();
 
 private:
     static commandFrm2 *openEditor(TestProgram &t, const ScheduleFile &file);
@@ -1039,6 +1041,36 @@ void tst_commandFrm2::laterSuccessClearsAnOldFailure()
     click(button.startsWith(QLatin1String("Data2")) ? control<QWidget>(editor, "Data2") : editor,
           button.toLatin1().constData());
     QCOMPARE(status->text(), QString());
+}
+
+void tst_commandFrm2::emptyScheduleLeavesTheClocksAlarmOnToday_data()
+{
+    QTest::addColumn<QString>("locale");
+    // Day first with hyphens, where 03-05-2026 is 3 May; and month first.
+    QTest::newRow("nl_NL") << "nl_NL";
+    QTest::newRow("es_CL") << "es_CL";
+    QTest::newRow("en_US") << "en_US";
+}
+
+void tst_commandFrm2::emptyScheduleLeavesTheClocksAlarmOnToday()
+{
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    const QDate today(2026, 3, 5);
+    TestProgram t(QDateTime(today, QTime(10, 0)));
+    ScheduleFile file;
+    commandFrm2 *editor = openEditor(t, file);
+    QCOMPARE(TimeText::readDate(control<QLineEdit>(editor, "beepDate")->text()),
+             std::optional<QDate>(today));
+    click(editor, "OKButton");
+
+    // The alarm set at 10:00 for 10:01 rings then, on the day the editor showed.
+    clockFrm *clock = t.program->clockWindow();
+    t.time->set(QDateTime(today, QTime(10, 1)));
+    clock->Timer1_Timer();
+    QCOMPARE(TimeText::readDate(control<QLineEdit>(clock, "beepDate")->text()),
+             std::optional<QDate>(today));
+    QCOMPARE(t.beeper->beeps, 1);
 }
 
 QTEST_MAIN(tst_commandFrm2)

@@ -29,6 +29,20 @@ private slots:
         QTest::newRow("ja_JP") << "ja_JP"
                                << "14:05:07"
                                << "2002/01/02";
+        // Seconds after the minutes as the locale writes them, outside its quoted "h".
+        QTest::newRow("fr_CA") << "fr_CA"
+                               << "14 h 05 min 07"
+                               << "2002-01-02";
+        QTest::newRow("fi_FI") << "fi_FI"
+                               << "14.05.07"
+                               << "2.1.2002";
+        // The marker's own no-break space stays in the text written.
+        QTest::newRow("es_US") << "es_US"
+                               << "2:05:07 P. M."
+                               << "2/1/2002";
+        QTest::newRow("zh_HK") << "zh_HK"
+                               << "下午2:05:07"
+                               << "2/1/2002";
     }
     void shouldWriteTheUsersFormats()
     {
@@ -38,7 +52,10 @@ private slots:
         QLocale::setDefault(QLocale(locale));
         const QTime t(14, 5, 7);
         const QDate d(2002, 1, 2);
-        QCOMPARE(systemTimeText(t).replace(QChar(0x202F), QLatin1Char(' ')), time);
+        QCOMPARE(systemTimeText(t)
+                     .replace(QChar(0x202F), QLatin1Char(' '))
+                     .replace(QChar(0x00A0), QLatin1Char(' ')),
+                 time);
         QCOMPARE(systemDateText(d), date);
         QCOMPARE(clockText(t), QStringLiteral("14:05:07"));
         QCOMPARE(fixedDateText(d), QStringLiteral("01-02-2002"));
@@ -74,6 +91,21 @@ private slots:
                                                         << "14:30" << QTime(14, 30);
         QTest::newRow("morning no seconds in a 12h locale") << "en_US"
                                                             << "9:30" << QTime(9, 30);
+        QTest::newRow("marker with its no-break space")
+            << "es_US" << QString::fromUtf8("10:03:50 a.\u00A0m.") << QTime(10, 3, 50);
+        QTest::newRow("marker typed with a plain space") << "es_US"
+                                                         << "10:03:50 p. m." << QTime(22, 3, 50);
+        QTest::newRow("marker in front")
+            << "zh_HK" << QString::fromUtf8("下午12:01:00") << QTime(12, 1);
+        QTest::newRow("marker upper case")
+            << "ee_GH" << QString::fromUtf8("ŊDI ga 9:05:07") << QTime(9, 5, 7);
+        QTest::newRow("digits beyond the first plane")
+            << "ff_Adlm_GN"
+            << QLocale(QStringLiteral("ff_Adlm_GN"))
+                   .toString(QTime(9, 5, 7), QStringLiteral("HH:mm:ss"))
+            << QTime(9, 5, 7);
+        QTest::newRow("words between the fields") << "fr_CA"
+                                                  << "9 h 05 min 07" << QTime(9, 5, 7);
         QTest::newRow("garbage") << "en_US"
                                  << "soon" << invalid;
         QTest::newRow("empty") << "de_DE"
@@ -113,6 +145,16 @@ private slots:
                                       << "2026-12-13" << QDate(2026, 12, 13);
         QTest::newRow("fixed anywhere") << "ja_JP"
                                         << "12-13-2026" << QDate(2026, 12, 13);
+        QTest::newRow("digits beyond the first plane")
+            << "ff_Adlm_GN"
+            << QLocale(QStringLiteral("ff_Adlm_GN"))
+                   .toString(QDate(2026, 3, 5), QStringLiteral("d-M-yyyy"))
+            << QDate(2026, 3, 5);
+        QTest::newRow("the locale's own digits")
+            << "as_IN"
+            << QLocale(QStringLiteral("as_IN"))
+                   .toString(QDate(2026, 3, 5), QStringLiteral("d-M-yyyy"))
+            << QDate(2026, 3, 5);
         QTest::newRow("no such day") << "en_US"
                                      << "2/30/2002" << invalid;
         QTest::newRow("words") << "en_US"
