@@ -171,6 +171,7 @@ void clockFrm::Form_Load()
     beepDate->setText(alarm.date);
     beepTime->setText(alarm.time);
     m_program.lastCmdText.clear();
+    check2->setChecked(m_program.runQueuedAtStart);
     Timer1->start();
 }
 
