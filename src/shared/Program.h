@@ -31,6 +31,7 @@ public:
     [[nodiscard]] virtual Launcher &launcher() const = 0;
     [[nodiscard]] virtual Registry &registry() const = 0;
     [[nodiscard]] virtual ProcessStarter &processes() const = 0;
+    [[nodiscard]] virtual Attention &attention() const = 0;
 
     // Each shows its window, creating it (and running its load) when it has
     // none, and brings it to the front.
