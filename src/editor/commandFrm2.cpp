@@ -124,6 +124,8 @@ void commandFrm2::buildControls()
         area->setFont(sansSerif());
         area->viewport()->setMouseTracking(true);
         area->viewport()->installEventFilter(this);
+        // Tab goes on to the next control, as in the one-line fields.
+        area->setTabChangesFocus(true);
         return area;
     };
 
