@@ -1,6 +1,7 @@
 #include "AppInfo.h"
 #include "ChimewellProgram.h"
 #include "CommandLine.h"
+#include "PlainFocusStyle.h"
 
 #include <QApplication>
 #include <QFont>
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(icon);
     // The program ends when its last window closes, hidden ones included.
     QApplication::setQuitOnLastWindowClosed(false);
+    PlainFocusStyle::install();
     // The windows name the classic fonts; desktops without them use these.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
