@@ -270,6 +270,21 @@ private slots:
         }
     }
 
+    void menuEntryShouldOfferAStartWithQueuedCommandsRunning()
+    {
+        const QString entry = readAll(QStringLiteral(CHIMEWELL_DESKTOP_ENTRY));
+        QVERIFY(entry.contains(u"\nActions=run-queued;\n"));
+        const QString action = entry.section(QStringLiteral("[Desktop Action run-queued]\n"), 1);
+        QVERIFY(action.contains(u"\nName=Start with queued commands running\n") ||
+                action.startsWith(u"Name=Start with queued commands running\n"));
+        const QString exec =
+            action.section(QStringLiteral("Exec="), 1).section(QLatin1Char('\n'), 0, 0);
+        const CommandLine commandLine(exec.split(QLatin1Char(' ')));
+        QVERIFY(commandLine.startsProgram());
+        QVERIFY(commandLine.runQueued());
+        validate(QStringLiteral(CHIMEWELL_DESKTOP_ENTRY));
+    }
+
 private:
     static void validate(const QString &entry)
     {
