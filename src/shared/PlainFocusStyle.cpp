@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QStyleOption>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 qreal luminance(const QColor &c)
 {
@@ -34,13 +37,12 @@ QColor ringColour(const QPalette &palette, const QColor &face)
     return luminance(face) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
-void drawRing(QPainter *painter, const QRect &area, const QColor &colour, int width)
+void drawRing(QPainter *painter, const QRect &r, const QColor &colour, int width)
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setPen(Qt::NoPen);
     painter->setBrush(colour);
-    const QRect &r = area;
     painter->drawRect(QRect(r.left(), r.top(), r.width(), width));
     painter->drawRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width));
     painter->drawRect(QRect(r.left(), r.top(), width, r.height()));
@@ -71,7 +73,7 @@ void PlainFocusStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
-    if (element == PE_FrameLineEdit && focused(option) && option->rect.height() > 8)
+    if (element == PE_FrameLineEdit && focused(option))
         drawRing(painter, option->rect,
                  ringColour(option->palette, option->palette.color(QPalette::Window)), 2);
 }
