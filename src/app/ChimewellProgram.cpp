@@ -1,5 +1,6 @@
 #include "ChimewellProgram.h"
 
+#include "DesktopAttention.h"
 #include "DesktopLauncher.h"
 #include "PacedBeeper.h"
 #include "SoundSystem.h"
@@ -100,5 +101,6 @@ Services ChimewellProgram::systemServices()
     s.registry = std::make_unique<SystemRegistry>();
     s.processes = std::make_unique<SystemProcessStarter>();
     s.launcher = std::make_unique<DesktopLauncher>();
+    s.attention = std::make_unique<DesktopAttention>();
     return s;
 }

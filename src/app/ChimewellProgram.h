@@ -27,6 +27,7 @@ public:
     [[nodiscard]] Launcher &launcher() const override { return *m_services.launcher; }
     [[nodiscard]] Registry &registry() const override { return *m_services.registry; }
     [[nodiscard]] ProcessStarter &processes() const override { return *m_services.processes; }
+    [[nodiscard]] Attention &attention() const override { return *m_services.attention; }
 
     void showClock() override;
     void showEditor() override;

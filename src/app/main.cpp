@@ -1,18 +1,30 @@
 #include "AppInfo.h"
 #include "ChimewellProgram.h"
+#include "CommandLine.h"
+#include "PlainFocusStyle.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QTextStream>
 
 int main(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.push_back(QString::fromLocal8Bit(argv[i]));
+    const CommandLine commandLine(arguments);
+    if (!commandLine.startsProgram()) {
+        // Answered on the terminal: no window, so no display is needed.
+        const QCoreApplication core(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return commandLine.answer(out, err, QCoreApplication::applicationFilePath());
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppInfo::title());
-    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
-                                            .arg(AppInfo::versionMajor())
-                                            .arg(AppInfo::versionMinor())
-                                            .arg(AppInfo::versionRevision()));
+    QApplication::setApplicationVersion(AppInfo::versionText());
     // The desktop matches the windows to the menu entry and its icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("chimewell"));
     QIcon icon;
@@ -21,6 +33,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(icon);
     // The program ends when its last window closes, hidden ones included.
     QApplication::setQuitOnLastWindowClosed(false);
+    PlainFocusStyle::install();
     // The windows name the classic fonts; desktops without them use these.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
@@ -29,6 +42,7 @@ int main(int argc, char *argv[])
                                {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
 
     ChimewellProgram program(ChimewellProgram::systemServices(), [] { QApplication::quit(); });
+    program.runQueuedAtStart = commandLine.runQueued();
     program.showClock();
     return QApplication::exec();
 }

@@ -54,7 +54,10 @@ clockFrm::clockFrm(Program &program, QWidget *parent)
         RunValues{m_runLog, ranNote, runDate, runTime, runRecords});
 }
 
-clockFrm::~clockFrm() = default;
+clockFrm::~clockFrm()
+{
+    endRinging();
+}
 
 void clockFrm::buildControls()
 {
@@ -149,6 +152,11 @@ void clockFrm::buildControls()
     connect(OKButton, &QPushButton::clicked, this, &clockFrm::OKButton_Click);
     // The toolkit raises these clicks also when the program changes the value.
     connect(beepBx, &QCheckBox::toggled, this, &clockFrm::beepBx_Click);
+    // OK, or a click on the box, acknowledges the alarm.
+    connect(beepBx, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on)
+            endRinging();
+    });
     connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             Option1_Click();
@@ -178,6 +186,7 @@ void clockFrm::Form_Load()
     beepDate->setText(alarm.date);
     beepTime->setText(alarm.time);
     m_program.lastCmdText.clear();
+    check2->setChecked(m_program.runQueuedAtStart);
     Timer1->start();
 }
 
@@ -219,15 +228,42 @@ void clockFrm::tick()
 
         m_alarmTime->takeTypingAfterPause();
         m_alarmDate->takeTypingAfterPause();
-        if (AlarmRule::state(beepBx->isChecked(), m_alarmDate->text(), m_alarmTime->text(), now) !=
-            AlarmRule::State::Quiet)
+        const AlarmRule::State alarm = AlarmRule::state(beepBx->isChecked(), m_alarmDate->text(),
+                                                        m_alarmTime->text(), now);
+        if (alarm != AlarmRule::State::Quiet) {
+            ringing(alarm);
             beepIt();
+        } else {
+            endRinging();
+        }
     } catch (...) {
     }
     try {
         runCommands_();
     } catch (...) {
     }
+}
+
+void clockFrm::ringing(AlarmRule::State alarm)
+{
+    // Heard or not, the alarm is seen: the window asks for attention every
+    // second it rings, and one notification stands for the whole ringing.
+    m_program.attention().alert(this);
+    if (m_ringing)
+        return;
+    m_ringing = true;
+    const QString when = alarm == AlarmRule::State::Past
+                             ? m_alarmDate->text() + QLatin1Char(' ') + m_alarmTime->text()
+                             : m_alarmTime->text();
+    m_program.attention().notify(QStringLiteral("Alarm"), when);
+}
+
+void clockFrm::endRinging()
+{
+    if (!m_ringing)
+        return;
+    m_ringing = false;
+    m_program.attention().withdraw();
 }
 
 void clockFrm::beepIt()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AlarmRule.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -61,6 +63,9 @@ private:
     void buildControls();
     void tick();
     void stepDate(int days);
+    // A tick on which the alarm sounds, and the end of its ringing.
+    void ringing(AlarmRule::State alarm);
+    void endRinging();
 
     Program &m_program;
     QLabel *clockTime = nullptr;
@@ -95,6 +100,9 @@ private:
     std::unique_ptr<RecordSet> runRecords;
     std::unique_ptr<DueCommandRunner> m_runner;
     int beepCount = 0;
+    // From the first tick that sounds the alarm until it is acknowledged or
+    // moved: its notification is up.
+    bool m_ringing = false;
     // The runner lets window events through during a tick; a close among them
     // must not delete the window, and the runner it owns, under the tick.
     bool m_inTick = false;

@@ -124,6 +124,8 @@ void commandFrm2::buildControls()
         area->setFont(sansSerif());
         area->viewport()->setMouseTracking(true);
         area->viewport()->installEventFilter(this);
+        // Tab goes on to the next control, as in the one-line fields.
+        area->setTabChangesFocus(true);
         return area;
     };
 
@@ -174,6 +176,8 @@ void commandFrm2::buildControls()
     Twips::place(ID, "ID", 1800, 2250, 480, 240);
     ID->setFont(Twips::font(QStringLiteral("Verdana"), 8.25));
     ID->setReadOnly(true);
+    // A number nobody types: Tab passes it by, a click still selects it to copy.
+    ID->setFocusPolicy(Qt::ClickFocus);
     ID->setFrame(false);
     paint(ID, QPalette::Base, palette().color(QPalette::Window));
     paint(ID, QPalette::Text, Twips::colour(0x808080));

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -120,7 +121,15 @@ void commandsTbl::buildControls()
     Grid1->viewport()->setMouseTracking(true);
     Grid1->viewport()->installEventFilter(this);
 
+    // Tab leaves the grid for OK; the arrow keys move between its cells.
+    Grid1->setTabKeyNavigation(false);
+
     connect(OKButton, &QPushButton::clicked, this, &commandsTbl::OKButton_Click);
+    // OK is both the default and the cancel button.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, OKButton, &QPushButton::click);
+    }
     connect(Grid1, &QTableWidget::cellClicked, this, &commandsTbl::Grid1_Click);
     connect(Data2, &DataControl::currentChanged, this, &commandsTbl::followNavigator);
 }

@@ -17,6 +17,13 @@ int versionRevision()
 {
     return CHIMEWELL_VERSION_PATCH;
 }
+QString versionText()
+{
+    return QStringLiteral("%1.%2.%3")
+        .arg(versionMajor())
+        .arg(versionMinor())
+        .arg(versionRevision());
+}
 QString description()
 {
     return QStringLiteral(CHIMEWELL_DESCRIPTION);

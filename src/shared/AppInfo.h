@@ -8,6 +8,8 @@ QString title();
 int versionMajor();
 int versionMinor();
 int versionRevision();
+// The three numbers joined by dots, as --version and the About window show them.
+QString versionText();
 QString description();
 QString copyright();
 QString contact();

@@ -21,6 +21,9 @@ public:
     // The editor's date text at its last change; while set the clock's alarm
     // date follows it.
     QVariant alarmDateOverride;
+    // Asked for on the command line: the clock window starts with "Run Queued
+    // Commands" ticked. Unticked unless asked.
+    bool runQueuedAtStart = false;
 
     [[nodiscard]] virtual TimeSource &time() const = 0;
     [[nodiscard]] virtual Beeper &beeper() const = 0;
@@ -28,6 +31,7 @@ public:
     [[nodiscard]] virtual Launcher &launcher() const = 0;
     [[nodiscard]] virtual Registry &registry() const = 0;
     [[nodiscard]] virtual ProcessStarter &processes() const = 0;
+    [[nodiscard]] virtual Attention &attention() const = 0;
 
     // Each shows its window, creating it (and running its load) when it has
     // none, and brings it to the front.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Attention.h"
 #include "Beeper.h"
 #include "Dialogs.h"
 #include "Launcher.h"
@@ -19,4 +20,5 @@ struct Services
     std::unique_ptr<Launcher> launcher;
     std::unique_ptr<Registry> registry;
     std::unique_ptr<ProcessStarter> processes;
+    std::unique_ptr<Attention> attention;
 };

@@ -16,6 +16,30 @@ QRect rect(int left, int top, int width, int height)
     return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
 }
 
+namespace {
+// The logical pixel nearest `logical` (two at most away) whose device edge is whole.
+int onDeviceEdge(int logical, qreal ratio)
+{
+    int best = logical;
+    qreal bestMiss = 1;
+    for (const int shift : {0, -1, 1, -2, 2}) {
+        const qreal device = (logical + shift) * ratio;
+        const qreal miss = std::abs(device - std::round(device));
+        if (miss < bestMiss - 1e-6) {
+            best = logical + shift;
+            bestMiss = miss;
+        }
+    }
+    return best;
+}
+} // namespace
+
+QRect wholeAt(const QRect &logical, qreal ratio)
+{
+    return {onDeviceEdge(logical.left(), ratio), onDeviceEdge(logical.top(), ratio),
+            logical.width(), logical.height()};
+}
+
 void placeWindow(QWidget *window, const char *name, int left, int top, int width, int height)
 {
     window->setObjectName(QLatin1String(name));
@@ -27,7 +51,7 @@ void placeWindow(QWidget *window, const char *name, int left, int top, int width
 void place(QWidget *control, const char *name, int left, int top, int width, int height)
 {
     control->setObjectName(QLatin1String(name));
-    control->setGeometry(rect(left, top, width, height));
+    control->setGeometry(wholeAt(rect(left, top, width, height), control->devicePixelRatioF()));
 }
 
 QFont font(const QString &family, double pointSize, bool bold)

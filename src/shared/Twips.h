@@ -13,13 +13,19 @@ namespace Twips {
 constexpr int perPixel = 15;
 int toPixels(int twips);
 QRect rect(int left, int top, int width, int height);
+// `logical` moved by at most two pixels each way so that its corner falls on
+// a device pixel at scale `ratio`; its size is kept. A control whose corner
+// lies between device pixels loses the edges of its frame at 1.25, 1.5 or
+// 1.75 times scale.
+QRect wholeAt(const QRect &logical, qreal ratio);
 // A fixed-border window that cannot be resized, minimised or maximised.
 inline constexpr Qt::WindowFlags fixedWindow = Qt::Window | Qt::MSWindowsFixedSizeDialogHint |
                                                Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                                Qt::WindowCloseButtonHint;
 // Object name, screen place and fixed client size of a window.
 void placeWindow(QWidget *window, const char *name, int left, int top, int width, int height);
-// Object name, place and size of a control, all from its window's table.
+// Object name, place and size of a control, all from its window's table, on
+// whole device pixels of the screen it opens on.
 void place(QWidget *control, const char *name, int left, int top, int width, int height);
 // A control font by its table name; families missing on the desktop fall back.
 QFont font(const QString &family, double pointSize, bool bold = false);

@@ -95,8 +95,12 @@ private slots:
         QFile entry(QStringLiteral(CHIMEWELL_DESKTOP_ENTRY));
         QVERIFY2(entry.open(QIODevice::ReadOnly | QIODevice::Text), CHIMEWELL_DESKTOP_ENTRY);
         QHash<QString, QString> keys;
-        for (const QString &line : QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n')))
+        for (const QString &line : QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'))) {
+            // The entry's own keys, not those of its actions below.
+            if (line.startsWith(QLatin1Char('[')) && line != u"[Desktop Entry]")
+                break;
             keys.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+        }
         QCOMPARE(keys.value(QStringLiteral("Name")), AppInfo::title());
         QCOMPARE(keys.value(QStringLiteral("Comment")), AppInfo::description());
     }

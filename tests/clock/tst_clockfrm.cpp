@@ -373,6 +373,81 @@ private slots:
         QVERIFY(!window->isVisible());
     }
 
+    void ringingShouldAskForAttentionAndNotifyOnce_data()
+    {
+        QTest::addColumn<QDateTime>("ringsAt");
+        QTest::addColumn<bool>("pastDay");
+        QTest::newRow("its time today") << QDateTime(QDate(2002, 1, 2), QTime(15, 0, 30)) << false;
+        QTest::newRow("its day has passed") << QDateTime(QDate(2002, 1, 3), QTime(9, 0)) << true;
+    }
+    void ringingShouldAskForAttentionAndNotifyOnce()
+    {
+        QFETCH(QDateTime, ringsAt);
+        QFETCH(bool, pastDay);
+        TestProgram t(QDateTime(QDate(2002, 1, 2), QTime(14, 59, 30)));
+        t.program->showClock();
+        clockFrm *window = t.program->clockWindow();
+        const QString alarmTime = control<QLineEdit>(window, "beepTime")->text();
+        const QString alarmDate = control<QLineEdit>(window, "beepDate")->text();
+
+        t.time->set(QDateTime(QDate(2002, 1, 2), QTime(15, 0, 29)));
+        window->Timer1_Timer();
+        QVERIFY(t.attention->alerted.empty());
+        QVERIFY(t.attention->notifications.empty());
+
+        // Every second it rings the window asks again; one notification says what rings.
+        t.time->set(ringsAt);
+        for (int i = 0; i < 3; ++i) {
+            window->Timer1_Timer();
+            t.time->advance(1);
+        }
+        QCOMPARE(t.attention->alerted, (std::vector<QWidget *>(3, window)));
+        QCOMPARE(t.attention->notifications.size(), std::size_t(1));
+        QCOMPARE(t.attention->notifications[0].summary, QStringLiteral("Alarm"));
+        QCOMPARE(t.attention->notifications[0].body,
+                 pastDay ? alarmDate + QLatin1Char(' ') + alarmTime : alarmTime);
+        QVERIFY(t.attention->shown);
+
+        // OK acknowledges: the notification goes at once and nothing more is asked.
+        QTest::mouseClick(control(window, "OKButton"), Qt::LeftButton);
+        QVERIFY(!t.attention->shown);
+        QCOMPARE(t.attention->withdrawn, 1);
+        window->Timer1_Timer();
+        QCOMPARE(t.attention->alerted.size(), std::size_t(3));
+
+        // Armed again while its time has come: a new ringing, a new notification.
+        QTest::mouseClick(control(window, "OKButton"), Qt::LeftButton);
+        window->Timer1_Timer();
+        QCOMPARE(t.attention->notifications.size(), std::size_t(2));
+        QCOMPARE(t.attention->alerted.size(), std::size_t(4));
+    }
+
+    void alarmThatStopsRingingShouldTakeItsNotificationDown_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("alarm moved a day on") << QStringLiteral("arrowRight1");
+        QTest::newRow("Beep On/Off unticked") << QStringLiteral("beepBx");
+        QTest::newRow("clock closed") << QStringLiteral("exitBtn");
+    }
+    void alarmThatStopsRingingShouldTakeItsNotificationDown()
+    {
+        QFETCH(QString, how);
+        TestProgram t(QDateTime(QDate(2002, 1, 2), QTime(14, 59, 30)));
+        t.program->showClock();
+        clockFrm *window = t.program->clockWindow();
+        t.time->advance(60);
+        window->Timer1_Timer();
+        QVERIFY(t.attention->shown);
+        QTest::mouseClick(control(window, qPrintable(how)), Qt::LeftButton);
+        if (how == u"exitBtn")
+            QTRY_VERIFY(!t.program->clockWindow());
+        else
+            window->Timer1_Timer();
+        QVERIFY(!t.attention->shown);
+        QCOMPARE(t.attention->withdrawn, 1);
+        QCOMPARE(t.attention->notifications.size(), std::size_t(1));
+    }
+
     void closeShouldEndTheProgram()
     {
         TestProgram t;

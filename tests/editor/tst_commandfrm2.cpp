@@ -6,6 +6,7 @@
 #include "Twips.h"
 #include "commandFrm2.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QEventLoop>
@@ -117,6 +118,8 @@ private slots:
     void laterSuccessClearsAnOldFailure();
     void emptyScheduleLeavesTheClocksAlarmOnToday_data();
     void emptyScheduleLeavesTheClocksAlarmOnToday();
+    void tabLeavesTheMultiLineFields_data();
+    void tabLeavesTheMultiLineFields();
 
 private:
     static commandFrm2 *openEditor(TestProgram &t, const ScheduleFile &file);
@@ -1071,6 +1074,46 @@ void tst_commandFrm2::emptyScheduleLeavesTheClocksAlarmOnToday()
     QCOMPARE(TimeText::readDate(control<QLineEdit>(clock, "beepDate")->text()),
              std::optional<QDate>(today));
     QCOMPARE(t.beeper->beeps, 1);
+}
+
+void tst_commandFrm2::tabLeavesTheMultiLineFields_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("Tab in Description") << "cmdDesc" << false << "Comments";
+    QTest::newRow("Tab in Comments") << "Comments" << false << "listBtn";
+    QTest::newRow("Shift+Tab in Comments") << "Comments" << true << "cmdDesc";
+}
+
+void tst_commandFrm2::tabLeavesTheMultiLineFields()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, backwards);
+    QFETCH(QString, next);
+    ScheduleFile file;
+    QVariantMap row = commandRow(QStringLiteral("backup"));
+    row.insert(QStringLiteral("cmdDesc"), QStringLiteral("copies the letters"));
+    row.insert(QStringLiteral("Comments"), QStringLiteral("weekly"));
+    file.insert(row);
+    TestProgram t;
+    commandFrm2 *editor = openEditor(t, file);
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    auto *area = control<QPlainTextEdit>(editor, qPrintable(field));
+    area->setFocus(Qt::MouseFocusReason);
+    area->moveCursor(QTextCursor::End);
+    QVERIFY(area->hasFocus());
+
+    QTest::keyClick(area, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                    backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget(), control(editor, qPrintable(next)));
+    // Exit stores what changed: no tab character was typed into the row.
+    click(editor, "OKButton");
+    QTRY_VERIFY(!t.program->editorWindow());
+    QCOMPARE(file.rows().at(0).value(QStringLiteral("cmdDesc")).toString(),
+             QStringLiteral("copies the letters"));
+    QCOMPARE(file.rows().at(0).value(QStringLiteral("Comments")).toString(),
+             QStringLiteral("weekly"));
 }
 
 QTEST_MAIN(tst_commandFrm2)

@@ -9,6 +9,7 @@
 #include "commandFrm2.h"
 #include "commandsTbl.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
@@ -73,6 +74,9 @@ private slots:
     void tooltipIsTheCurrentCellsText();
     void everyCellReadsAsTheNavigatorShowsIt_data();
     void everyCellReadsAsTheNavigatorShowsIt();
+    void enterAndEscCloseTheList_data();
+    void enterAndEscCloseTheList();
+    void tabReachesOk();
 
 private:
     // The editor on `file`, then the list from its List button.
@@ -320,6 +324,52 @@ void tst_commandsTbl::everyCellReadsAsTheNavigatorShowsIt()
         QCOMPARE(grid->horizontalHeaderItem(c)->text(), columns.at(c));
         QCOMPARE(grid->item(1, c)->text(), DataControl::displayText(set->value(columns.at(c))));
     }
+}
+
+void tst_commandsTbl::enterAndEscCloseTheList_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+}
+
+void tst_commandsTbl::enterAndEscCloseTheList()
+{
+    QFETCH(int, key);
+    TestProgram t;
+    ScheduleFile file;
+    file.insert(commandRow(1));
+    file.insert(commandRow(2));
+    QTableWidget *grid = openList(t, file);
+    QVERIFY(QTest::qWaitForWindowActive(grid->window()));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key(key));
+    QTRY_VERIFY(!t.program->listWindow());
+    // Like OK: the editor stays as it was.
+    QVERIFY(t.program->editorWindow());
+    QCOMPARE(control<QLineEdit>(t.program->editorWindow(), "cmdName")->text(),
+             QStringLiteral("command 1"));
+}
+
+void tst_commandsTbl::tabReachesOk()
+{
+    TestProgram t;
+    ScheduleFile file;
+    file.insert(commandRow(1));
+    file.insert(commandRow(2));
+    QTableWidget *grid = openList(t, file);
+    QWidget *list = grid->window();
+    QVERIFY(QTest::qWaitForWindowActive(list));
+    grid->setFocus();
+    auto *ok = control<QPushButton>(list, "OKButton");
+    // Within a few presses, whatever the order.
+    for (int i = 0; i < 4 && !ok->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(ok->hasFocus());
+    QTest::keyClick(ok, Qt::Key_Space);
+    QTRY_VERIFY(!t.program->listWindow());
 }
 
 QTEST_MAIN(tst_commandsTbl)

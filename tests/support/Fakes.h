@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Attention.h"
 #include "Beeper.h"
 #include "Dialogs.h"
 #include "Launcher.h"
@@ -142,4 +143,32 @@ public:
     bool startSucceeds = true;
     QHash<QString, QString> onPath;
     QStringList existingFiles;
+};
+
+// What the ringing alarm asked of the desktop.
+class FakeAttention final : public Attention
+{
+public:
+    struct Notification
+    {
+        QString summary;
+        QString body;
+    };
+    void alert(QWidget *window) override { alerted.push_back(window); }
+    void notify(const QString &summary, const QString &body) override
+    {
+        notifications.push_back({summary, body});
+        shown = true;
+    }
+    void withdraw() override
+    {
+        if (shown)
+            ++withdrawn;
+        shown = false;
+    }
+    std::vector<QWidget *> alerted;
+    std::vector<Notification> notifications;
+    // Notifications taken down, and whether one is up now.
+    int withdrawn = 0;
+    bool shown = false;
 };

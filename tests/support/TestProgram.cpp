@@ -9,17 +9,20 @@ TestProgram::TestProgram(const QDateTime &now)
     auto launcherFake = std::make_unique<FakeLauncher>();
     auto registryFake = std::make_unique<FakeRegistry>();
     auto processesFake = std::make_unique<FakeProcessStarter>();
+    auto attentionFake = std::make_unique<FakeAttention>();
     time = timeFake.get();
     beeper = beeperFake.get();
     dialogs = dialogsFake.get();
     launcher = launcherFake.get();
     registry = registryFake.get();
     processes = processesFake.get();
+    attention = attentionFake.get();
     s.time = std::move(timeFake);
     s.beeper = std::move(beeperFake);
     s.dialogs = std::move(dialogsFake);
     s.launcher = std::move(launcherFake);
     s.registry = std::move(registryFake);
     s.processes = std::move(processesFake);
+    s.attention = std::move(attentionFake);
     program = std::make_unique<ChimewellProgram>(std::move(s), [this] { ++lastWindowClosedCalls; });
 }

@@ -18,6 +18,7 @@ struct TestProgram
     FakeLauncher *launcher;
     FakeRegistry *registry;
     FakeProcessStarter *processes;
+    FakeAttention *attention;
     int lastWindowClosedCalls = 0;
     std::unique_ptr<ChimewellProgram> program;
 };

@@ -1,0 +1,79 @@
+#include "AutostartEntry.h"
+
+#include "AppInfo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+// A path as one argument of a desktop entry's Exec line: quoted when it holds
+// anything but plain characters, and with % doubled.
+QString execArgument(const QString &argument)
+{
+    static const QString plain =
+        QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+,:@=");
+    QString text = argument;
+    text.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    bool quote = text.isEmpty();
+    for (const QChar c : text)
+        quote = quote || !plain.contains(c);
+    if (!quote)
+        return text;
+    QString quoted;
+    for (const QChar c : text) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += QLatin1Char('\\');
+        quoted += c;
+    }
+    // Inside a desktop entry a backslash is itself written twice.
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+} // namespace
+
+namespace AutostartEntry {
+QString path()
+{
+    // A relative XDG_CONFIG_HOME is no setting at all.
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || QDir::isRelativePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return QDir::cleanPath(config + QStringLiteral("/autostart/chimewell.desktop"));
+}
+
+QString text(const QString &programPath)
+{
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=%1\n"
+                          "Comment=Starts %1 at login with queued commands running\n"
+                          "Exec=%2 --run-queued\n"
+                          "Icon=chimewell\n"
+                          "Terminal=false\n")
+        .arg(AppInfo::title(), execArgument(programPath));
+}
+
+QString write(const QString &programPath)
+{
+    const QString file = path();
+    if (!QDir().mkpath(QFileInfo(file).path()))
+        return QStringLiteral("the folder %1 cannot be made").arg(QFileInfo(file).path());
+    QSaveFile entry(file);
+    if (!entry.open(QIODevice::WriteOnly) || entry.write(text(programPath).toUtf8()) < 0 ||
+        !entry.commit())
+        return entry.errorString();
+    return {};
+}
+
+bool remove(QString &failure)
+{
+    QFile entry(path());
+    if (!entry.exists())
+        return false;
+    if (!entry.remove())
+        failure = entry.errorString();
+    return true;
+}
+} // namespace AutostartEntry

@@ -1,0 +1,345 @@
+#include "AutostartEntry.h"
+#include "CommandLine.h"
+#include "Controls.h"
+#include "TestProgram.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+namespace {
+struct Answer
+{
+    int status = 0;
+    QString out;
+    QString err;
+    bool windowOpened = false;
+    bool runQueuedTicked = false;
+};
+
+// One start as main makes it, on a program object of fakes.
+Answer start(const QStringList &options,
+             const QString &programPath = QStringLiteral("/usr/bin/chimewell"))
+{
+    Answer answer;
+    TestProgram t;
+    const CommandLine commandLine(QStringList{QStringLiteral("chimewell")} + options);
+    if (commandLine.startsProgram()) {
+        t.program->runQueuedAtStart = commandLine.runQueued();
+        t.program->showClock();
+    } else {
+        QTextStream out(&answer.out);
+        QTextStream err(&answer.err);
+        answer.status = commandLine.answer(out, err, programPath);
+    }
+    if (clockFrm *clock = t.program->clockWindow()) {
+        answer.windowOpened = clock->isVisible();
+        answer.runQueuedTicked = control<QCheckBox>(clock, "check2")->isChecked();
+    }
+    return answer;
+}
+
+QString versionLine()
+{
+    return QStringLiteral("Chimewell " CHIMEWELL_PROJECT_VERSION "\n");
+}
+
+// The autostart entry lands in a folder of the test's own.
+class ConfigHome
+{
+public:
+    ConfigHome() : m_old(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit());
+    }
+    ~ConfigHome() { qputenv("XDG_CONFIG_HOME", m_old); }
+    ConfigHome(const ConfigHome &) = delete;
+    ConfigHome &operator=(const ConfigHome &) = delete;
+    [[nodiscard]] QString entry() const
+    {
+        return m_dir.path() + QStringLiteral("/autostart/chimewell.desktop");
+    }
+    [[nodiscard]] QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+};
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+} // namespace
+
+class CommandLineTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void commandLineShouldStartOrAnswer_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::addColumn<bool>("window");
+        QTest::addColumn<bool>("runQueued");
+        // The usage names the entry's place, which the test's folder decides.
+        const QString usage = QStringLiteral("<usage>");
+        const auto wrong = [&usage](const char *why) {
+            return QStringLiteral("chimewell: ") + QLatin1String(why) + QStringLiteral("\n\n") +
+                   usage;
+        };
+        QTest::newRow("no options: the clock, queued commands off")
+            << QStringList{} << 0 << QString() << QString() << true << false;
+        QTest::newRow("--run-queued: the clock, queued commands on")
+            << QStringList{"--run-queued"} << 0 << QString() << QString() << true << true;
+        QTest::newRow("a toolkit option is left to the toolkit")
+            << QStringList{"-style", "fusion"} << 0 << QString() << QString() << true << false;
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QString() << false
+                                << false;
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << usage << QString() << false << false;
+        QTest::newRow("--help wins over a start")
+            << QStringList{"--run-queued", "--help"} << 0 << usage << QString() << false << false;
+        QTest::newRow("--version")
+            << QStringList{"--version"} << 0 << versionLine() << QString() << false << false;
+        QTest::newRow("-v") << QStringList{"-v"} << 0 << versionLine() << QString() << false
+                            << false;
+        QTest::newRow("unknown long option") << QStringList{"--bogus"} << 2 << QString()
+                                             << wrong("unknown option '--bogus'") << false << false;
+        QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << QString()
+                                              << wrong("unknown option '-x'") << false << false;
+        QTest::newRow("unknown option beside a start")
+            << QStringList{"--run-queued", "--ring=now"} << 2 << QString()
+            << wrong("unknown option '--ring'") << false << false;
+        QTest::newRow("a stray argument")
+            << QStringList{"Clock.mdb"} << 2 << QString()
+            << wrong("unexpected argument 'Clock.mdb'") << false << false;
+        QTest::newRow("--autostart without on or off")
+            << QStringList{"--autostart"} << 2 << QString()
+            << wrong("Missing value after '--autostart'.") << false << false;
+        QTest::newRow("--autostart with another word")
+            << QStringList{"--autostart", "yes"} << 2 << QString()
+            << wrong("--autostart takes on or off, not 'yes'") << false << false;
+    }
+    void commandLineShouldStartOrAnswer()
+    {
+        QFETCH(QStringList, options);
+        const ConfigHome home;
+        const Answer answer = start(options);
+        const auto expected = [](QString text) {
+            return text.replace(QStringLiteral("<usage>"), CommandLine::usage());
+        };
+        QTEST(answer.status, "status");
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QCOMPARE(answer.out, expected(out));
+        QCOMPARE(answer.err, expected(err));
+        QTEST(answer.windowOpened, "window");
+        QTEST(answer.runQueuedTicked, "runQueued");
+        // Only --autostart ever writes an entry.
+        QVERIFY(!QFile::exists(home.entry()));
+    }
+
+    void autostartShouldWriteAndRemoveTheUsersOwnEntry_data()
+    {
+        QTest::addColumn<QString>("programPath");
+        QTest::newRow("plain path") << QStringLiteral("/usr/local/bin/chimewell");
+        QTest::newRow("blank in a folder name")
+            << QStringLiteral("/home/ann/my programs/chimewell");
+        QTest::newRow("characters an Exec line quotes")
+            << QStringLiteral("/opt/100% \"sure\"/$HOME`x`\\bin/chimewell");
+    }
+    void autostartShouldWriteAndRemoveTheUsersOwnEntry()
+    {
+        QFETCH(QString, programPath);
+        const ConfigHome home;
+        QCOMPARE(AutostartEntry::path(), home.entry());
+
+        Answer answer = start({QStringLiteral("--autostart"), QStringLiteral("on")}, programPath);
+        QCOMPARE(answer.status, 0);
+        QVERIFY(!answer.windowOpened);
+        QVERIFY2(answer.out.contains(u"now starts at login") && answer.out.contains(home.entry()),
+                 qPrintable(answer.out));
+        const QString entry = readAll(home.entry());
+        QVERIFY(entry.contains(u"\nExec="));
+        QVERIFY(entry.contains(u" --run-queued\n"));
+        validate(home.entry());
+        QCOMPARE(execArguments(home.entry()),
+                 (QStringList{programPath, QStringLiteral("--run-queued")}));
+
+        // Asking again keeps one entry.
+        QCOMPARE(start({QStringLiteral("--autostart=on")}, programPath).status, 0);
+        QCOMPARE(readAll(home.entry()), entry);
+
+        answer = start({QStringLiteral("--autostart"), QStringLiteral("off")}, programPath);
+        QCOMPARE(answer.status, 0);
+        QVERIFY(!answer.windowOpened);
+        QVERIFY2(answer.out.contains(u"no longer starts at login"), qPrintable(answer.out));
+        QVERIFY(!QFile::exists(home.entry()));
+
+        answer = start({QStringLiteral("--autostart"), QStringLiteral("off")}, programPath);
+        QCOMPARE(answer.status, 0);
+        QVERIFY2(answer.out.contains(u"was not set to start at login"), qPrintable(answer.out));
+    }
+
+    void autostartShouldFollowTheConfigFolder_data()
+    {
+        QTest::addColumn<QByteArray>("configHome");
+        QTest::addColumn<bool>("inHomeConfig");
+        QTest::newRow("XDG_CONFIG_HOME set") << QByteArray("/somewhere/config") << false;
+        QTest::newRow("XDG_CONFIG_HOME unset") << QByteArray() << true;
+        QTest::newRow("XDG_CONFIG_HOME relative, so no setting") << QByteArray("config") << true;
+    }
+    void autostartShouldFollowTheConfigFolder()
+    {
+        QFETCH(QByteArray, configHome);
+        QFETCH(bool, inHomeConfig);
+        const QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", configHome);
+        const QString path = AutostartEntry::path();
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+        QCOMPARE(path, (inHomeConfig ? home.path() + QStringLiteral("/.config")
+                                     : QString::fromLocal8Bit(configHome)) +
+                           QStringLiteral("/autostart/chimewell.desktop"));
+    }
+
+    void autostartThatCannotBeWrittenShouldSaySoAndFail()
+    {
+        const ConfigHome home;
+        // A file where the autostart folder belongs.
+        QFile blocker(home.path() + QStringLiteral("/autostart"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const Answer answer = start({QStringLiteral("--autostart"), QStringLiteral("on")});
+        QCOMPARE(answer.status, 1);
+        QVERIFY(answer.out.isEmpty());
+        QVERIFY2(answer.err.contains(u"cannot be written"), qPrintable(answer.err));
+        QVERIFY(!answer.windowOpened);
+    }
+
+    void answersShouldNeedNoDisplay_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("printsUsage");
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << true;
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << false;
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << true;
+        QTest::newRow("--autostart on") << QStringList{"--autostart", "on"} << 0 << false;
+    }
+    void answersShouldNeedNoDisplay()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, status);
+        QFETCH(bool, printsUsage);
+        const ConfigHome home;
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Over ssh, in a terminal of a text console: no screen to open a window on.
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QLatin1String(name));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(CHIMEWELL_PROGRAM), options);
+        // A window would keep it running.
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), status);
+        const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE((status == 0 ? out : err).contains(u"Usage: chimewell"), printsUsage);
+        QCOMPARE((status == 0 ? err : out), QString());
+        if (options.contains(QStringLiteral("--version")))
+            QCOMPARE(out, versionLine());
+        if (options.contains(QStringLiteral("--autostart"))) {
+            // The entry starts this very program.
+            QCOMPARE(execArguments(home.entry()),
+                     (QStringList{QFileInfo(QStringLiteral(CHIMEWELL_PROGRAM)).canonicalFilePath(),
+                                  QStringLiteral("--run-queued")}));
+        }
+    }
+
+    void menuEntryShouldOfferAStartWithQueuedCommandsRunning()
+    {
+        const QString entry = readAll(QStringLiteral(CHIMEWELL_DESKTOP_ENTRY));
+        QVERIFY(entry.contains(u"\nActions=run-queued;\n"));
+        const QString action = entry.section(QStringLiteral("[Desktop Action run-queued]\n"), 1);
+        QVERIFY(action.contains(u"\nName=Start with queued commands running\n") ||
+                action.startsWith(u"Name=Start with queued commands running\n"));
+        const QString exec =
+            action.section(QStringLiteral("Exec="), 1).section(QLatin1Char('\n'), 0, 0);
+        const CommandLine commandLine(exec.split(QLatin1Char(' ')));
+        QVERIFY(commandLine.startsProgram());
+        QVERIFY(commandLine.runQueued());
+        validate(QStringLiteral(CHIMEWELL_DESKTOP_ENTRY));
+    }
+
+private:
+    static void validate(const QString &entry)
+    {
+        const QString validator =
+            QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        if (validator.isEmpty())
+            QSKIP("desktop-file-validate is not installed (Debian: desktop-file-utils)");
+        QProcess check;
+        check.start(validator, {entry});
+        QVERIFY(check.waitForFinished(20000));
+        QVERIFY2(check.exitCode() == 0, check.readAllStandardOutput().constData());
+    }
+
+    // The Exec line as the desktop splits it: the string escapes, then the quoting.
+    static QStringList execArguments(const QString &entry)
+    {
+        QString exec;
+        for (const QString &line : readAll(entry).split(QLatin1Char('\n'))) {
+            if (line.startsWith(u"Exec="))
+                exec = line.mid(5);
+        }
+        QString unescaped;
+        for (qsizetype i = 0; i < exec.size(); ++i) {
+            if (exec[i] == u'\\' && i + 1 < exec.size())
+                ++i;
+            unescaped += exec[i];
+        }
+        QStringList arguments;
+        QString current;
+        bool quoted = false;
+        bool any = false;
+        for (qsizetype i = 0; i < unescaped.size(); ++i) {
+            const QChar c = unescaped[i];
+            if (quoted && c == u'\\' && i + 1 < unescaped.size()) {
+                current += unescaped[++i];
+            } else if (c == u'"') {
+                quoted = !quoted;
+                any = true;
+            } else if (c == u' ' && !quoted) {
+                if (any || !current.isEmpty())
+                    arguments.push_back(current);
+                current.clear();
+                any = false;
+            } else if (c == u'%' && i + 1 < unescaped.size() && unescaped[i + 1] == u'%') {
+                current += c;
+                ++i;
+            } else {
+                current += c;
+            }
+        }
+        if (any || !current.isEmpty())
+            arguments.push_back(current);
+        return arguments;
+    }
+};
+
+QTEST_MAIN(CommandLineTest)
+#include "tst_commandline.moc"
