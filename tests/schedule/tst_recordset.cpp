@@ -150,6 +150,12 @@ private slots:
                                                     << "no table Table1";
         QTest::newRow("write-ahead SQLite file without Table1") << "wal"
                                                                 << "no table Table1";
+        QTest::newRow("Table1 of another kind") << "othercolumns"
+                                                << "has no column cmdName, cmdText, cmdDesc";
+        QTest::newRow("Table1 without Comments") << "nocomments"
+                                                 << "has no column Comments";
+        QTest::newRow("another program's id on our table") << "otherid"
+                                                           << "belongs to another program";
     }
     void strangersFileShouldBeRefusedAndLeftByteForByte()
     {
@@ -170,8 +176,22 @@ private slots:
             OtherProgram other(m_path);
             if (kind == u"wal")
                 QVERIFY(other.exec(QStringLiteral("PRAGMA journal_mode = WAL")));
-            QVERIFY(other.exec(QStringLiteral("CREATE TABLE Orders (ID INTEGER, Item TEXT)")));
-            QVERIFY(other.exec(QStringLiteral("INSERT INTO Orders VALUES (1, 'tea')")));
+            if (kind == u"othercolumns") {
+                QVERIFY(other.exec(QStringLiteral(
+                    "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, name TEXT, RunYN INTEGER, "
+                    "price REAL)")));
+            } else if (kind == u"nocomments" || kind == u"otherid") {
+                QVERIFY(other.exec(QStringLiteral(
+                    "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, RunYN INTEGER, cmdName TEXT, "
+                    "cmdText TEXT, cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT%1)")
+                                       .arg(kind == u"otherid" ? QStringLiteral(", Comments TEXT")
+                                                               : QString())));
+                if (kind == u"otherid")
+                    QVERIFY(other.exec(QStringLiteral("PRAGMA application_id = 1")));
+            } else {
+                QVERIFY(other.exec(QStringLiteral("CREATE TABLE Orders (ID INTEGER, Item TEXT)")));
+                QVERIFY(other.exec(QStringLiteral("INSERT INTO Orders VALUES (1, 'tea')")));
+            }
         }
         const QByteArray before = fileBytes(m_path);
         const QStringList filesBefore = QDir(m_dir.path()).entryList(QDir::Files);
