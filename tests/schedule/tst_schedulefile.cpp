@@ -114,7 +114,8 @@ private slots:
 
         QString why;
         std::shared_ptr<Database> db;
-        QCOMPARE(failureOf([&] { db = Database::open(m_crashed); }, &why), 0);
+        const int number = failureOf([&] { db = Database::open(m_crashed); }, &why);
+        QVERIFY2(number == 0, qPrintable(why));
         QVERIFY2(why.isEmpty(), qPrintable(why));
         auto rows = RecordSet::openTable(db, QStringLiteral("Table1"));
         QCOMPARE(rows->value(QStringLiteral("cmdName")).toString(), QStringLiteral("kept"));
