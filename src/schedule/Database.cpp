@@ -81,10 +81,10 @@ qint64 applicationIdOf(const QByteArray &header)
     return id;
 }
 
-const QStringList ourColumns = {
-    QStringLiteral("ID"),      QStringLiteral("RunYN"),   QStringLiteral("cmdName"),
-    QStringLiteral("cmdText"), QStringLiteral("cmdDesc"), QStringLiteral("cmdDate"),
-    QStringLiteral("cmdTime"), QStringLiteral("Comments")};
+const QStringList ourColumns = {QStringLiteral("ID"),      QStringLiteral("RunYN"),
+                                QStringLiteral("cmdName"), QStringLiteral("cmdText"),
+                                QStringLiteral("cmdDesc"), QStringLiteral("cmdDate"),
+                                QStringLiteral("cmdTime"), QStringLiteral("Comments")};
 
 // What a database holds, as far as deciding whether it is a schedule goes.
 struct Look
@@ -192,11 +192,12 @@ ScheduleError damaged(const QString &path, const QSqlError &error)
 void requireHandMade(const QString &path, const QByteArray &header,
                      std::chrono::milliseconds busyTimeout)
 {
-    const QString readOnly = QStringLiteral("QSQLITE_OPEN_READONLY;") +
-                             busyTimeoutOption(busyTimeout);
-    Look look = needsImmutableLook(path, header)
-                    ? lookThrough(immutableUri(path), readOnly + QStringLiteral(";QSQLITE_OPEN_URI"))
-                    : lookThrough(path, readOnly);
+    const QString readOnly =
+        QStringLiteral("QSQLITE_OPEN_READONLY;") + busyTimeoutOption(busyTimeout);
+    Look look =
+        needsImmutableLook(path, header)
+            ? lookThrough(immutableUri(path), readOnly + QStringLiteral(";QSQLITE_OPEN_URI"))
+            : lookThrough(path, readOnly);
     if (look.failure && QFileInfo(path + QStringLiteral("-journal")).size() > 0)
         look = lookAtRecoveredCopy(path, busyTimeoutOption(busyTimeout));
     if (look.failure)
@@ -234,9 +235,8 @@ std::shared_ptr<Database> Database::open(const QString &path, std::chrono::milli
         throw notASchedule(path, QStringLiteral("it is a folder, not a file"));
     // Reading a pipe or a device would wait for ever or take what is not ours.
     if (info.exists() && !info.isFile())
-        throw notASchedule(path,
-                           QStringLiteral("it is not an ordinary file (a pipe, a device or a "
-                                          "socket)"));
+        throw notASchedule(path, QStringLiteral("it is not an ordinary file (a pipe, a device or a "
+                                                "socket)"));
     // An empty file counts as missing: it becomes a new schedule.
     bool create = !info.exists() || info.size() == 0;
     if (!create) {

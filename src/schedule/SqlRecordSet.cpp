@@ -35,20 +35,26 @@ Kind kindOf(const QString &column)
 class ReadTransaction
 {
 public:
-    explicit ReadTransaction(Database &db) : m_db(db.connection())
+    explicit ReadTransaction(Database &db) : m_db(db)
     {
-        m_open = QSqlQuery(m_db).exec(QStringLiteral("BEGIN"));
+        m_open = QSqlQuery(m_db.connection()).exec(QStringLiteral("BEGIN"));
     }
     ~ReadTransaction()
     {
-        if (m_open)
-            QSqlQuery(m_db).exec(QStringLiteral("COMMIT"));
+        if (!m_open)
+            return;
+        // Nothing was written: a COMMIT that fails is rolled back, and the
+        // rows read stand.
+        try {
+            m_db.commit();
+        } catch (const ScheduleError &) {
+        }
     }
     ReadTransaction(const ReadTransaction &) = delete;
     ReadTransaction &operator=(const ReadTransaction &) = delete;
 
 private:
-    QSqlDatabase m_db;
+    Database &m_db;
     bool m_open = false;
 };
 
@@ -327,8 +333,7 @@ void SqlRecordSet::dependOn(const QStringList &columns)
         m_dependsOn[columnIndex(column)] = true;
 }
 
-void SqlRecordSet::putInFront(const QString &column, const QString &text,
-                              const QString &separator)
+void SqlRecordSet::putInFront(const QString &column, const QString &text, const QString &separator)
 {
     if (m_mode != Mode::Edit) {
         setValue(column, text);
@@ -386,7 +391,8 @@ void SqlRecordSet::storeEdit()
             // Written by the database onto what it holds at the moment of the
             // store, so those bytes and any change made meanwhile stay.
             assignments.push_back(
-                QStringLiteral("%1 = CASE WHEN length(%1) > 0 THEN ? || %1 ELSE ? END").arg(column));
+                QStringLiteral("%1 = CASE WHEN length(%1) > 0 THEN ? || %1 ELSE ? END")
+                    .arg(column));
             values.push_back(inFront->first + inFront->second);
             values.push_back(inFront->first);
         } else {

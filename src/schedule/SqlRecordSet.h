@@ -50,8 +50,7 @@ public:
     void addNew() override;
     void edit() override;
     void dependOn(const QStringList &columns) override;
-    void putInFront(const QString &column, const QString &text,
-                    const QString &separator) override;
+    void putInFront(const QString &column, const QString &text, const QString &separator) override;
     void update() override;
     void cancelUpdate() override;
     [[nodiscard]] bool editing() const override;

@@ -35,6 +35,5 @@ public:
                                                const QString &title,
                                                const QString &defaultAnswer) override;
     [[nodiscard]] QString openFileName(QWidget *parent) override;
-    [[nodiscard]] bool ask(QWidget *parent, const QString &question,
-                           const QString &title) override;
+    [[nodiscard]] bool ask(QWidget *parent, const QString &question, const QString &title) override;
 };

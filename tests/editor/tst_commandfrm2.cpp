@@ -1023,10 +1023,14 @@ void tst_commandFrm2::newRowNobodyTypedInIsNotStored_data()
 {
     QTest::addColumn<QString>("leaveBy");
     QTest::addColumn<QString>("typed");
-    QTest::newRow("Exit") << "OKButton" << "";
-    QTest::newRow("Previous") << "prevBtn" << "";
-    QTest::newRow("Add again") << "newBtn" << "";
-    QTest::newRow("typed, then Exit") << "OKButton" << "backup";
+    QTest::newRow("Exit") << "OKButton"
+                          << "";
+    QTest::newRow("Previous") << "prevBtn"
+                              << "";
+    QTest::newRow("Add again") << "newBtn"
+                               << "";
+    QTest::newRow("typed, then Exit") << "OKButton"
+                                      << "backup";
 }
 
 void tst_commandFrm2::newRowNobodyTypedInIsNotStored()
@@ -1044,8 +1048,8 @@ void tst_commandFrm2::newRowNobodyTypedInIsNotStored()
     QTest::keyClicks(control<QLineEdit>(editor, "cmdName"), typed);
     click(editor, leaveBy.toLatin1().constData());
 
-    const QStringList expected =
-        typed.isEmpty() ? QStringList{QStringLiteral("A")} : QStringList{QStringLiteral("A"), typed};
+    const QStringList expected = typed.isEmpty() ? QStringList{QStringLiteral("A")}
+                                                 : QStringList{QStringLiteral("A"), typed};
     QCOMPARE(storedNames(file), expected);
     if (!typed.isEmpty()) {
         // What the new row was filled in with is stored with the typing.

@@ -70,8 +70,9 @@ int main(int argc, char *argv[])
     QDate runDate;
     QTime runTime;
     std::unique_ptr<RecordSet> runRecords;
-    DueCommandRunner runner(program, nullptr, [] { return true; },
-                            RunValues{runLog, ranNote, runDate, runTime, runRecords});
+    DueCommandRunner runner(
+        program, nullptr, [] { return true; },
+        RunValues{runLog, ranNote, runDate, runTime, runRecords});
     for (;;) {
         try {
             runner.runCommands_();

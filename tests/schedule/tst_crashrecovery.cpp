@@ -75,11 +75,9 @@ private slots:
         const auto addRows = [&](int count) {
             QVERIFY(other.exec(QStringLiteral("BEGIN")));
             for (int i = 0; i < count; ++i) {
-                const qint64 id =
-                    other.addCommand(QStringLiteral("row"), {}, QDate::currentDate().addDays(-1),
-                                     QTime(12, 0));
-                const QString script =
-                    dir.filePath(QStringLiteral("commands/%1.sh").arg(id));
+                const qint64 id = other.addCommand(QStringLiteral("row"), {},
+                                                   QDate::currentDate().addDays(-1), QTime(12, 0));
+                const QString script = dir.filePath(QStringLiteral("commands/%1.sh").arg(id));
                 QFile f(script);
                 QVERIFY(f.open(QIODevice::WriteOnly));
                 f.write(QStringLiteral("#!/bin/sh\necho %1 >> '%2'\n").arg(id).arg(log).toUtf8());
@@ -96,8 +94,8 @@ private slots:
                 .toInt();
         };
 
-        const QString runner =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("chimewell_crashrunner"));
+        const QString runner = QDir(QCoreApplication::applicationDirPath())
+                                   .filePath(QStringLiteral("chimewell_crashrunner"));
         QVERIFY2(QFileInfo(runner).isExecutable(), qPrintable(runner));
         const quint32 seed = QRandomGenerator::global()->generate();
         QRandomGenerator random(seed);
@@ -169,8 +167,8 @@ private slots:
         int twice = 0;
         int markedNotStarted = 0;
         int lost = 0;
-        for (const QVariantList &row : other.rows(
-                 QStringLiteral("SELECT ID, RunYN, Comments FROM Table1 ORDER BY ID"))) {
+        for (const QVariantList &row :
+             other.rows(QStringLiteral("SELECT ID, RunYN, Comments FROM Table1 ORDER BY ID"))) {
             const int times = launches.value(row.at(0).toLongLong());
             const bool marked =
                 row.at(1).toInt() == 0 && row.at(2).toString().startsWith(QStringLiteral("Ran "));
@@ -189,10 +187,10 @@ private slots:
         QCOMPARE(lost, 0);
         // Every launch was stored first.
         for (auto it = launches.cbegin(); it != launches.cend(); ++it)
-            QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1 WHERE ID = ?"),
-                                  {it.key()})
-                         .toInt(),
-                     0);
+            QCOMPARE(
+                other.scalar(QStringLiteral("SELECT RunYN FROM Table1 WHERE ID = ?"), {it.key()})
+                    .toInt(),
+                0);
     }
 };
 

@@ -181,11 +181,11 @@ private slots:
                     "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, name TEXT, RunYN INTEGER, "
                     "price REAL)")));
             } else if (kind == u"nocomments" || kind == u"otherid") {
-                QVERIFY(other.exec(QStringLiteral(
-                    "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, RunYN INTEGER, cmdName TEXT, "
-                    "cmdText TEXT, cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT%1)")
-                                       .arg(kind == u"otherid" ? QStringLiteral(", Comments TEXT")
-                                                               : QString())));
+                QVERIFY(other.exec(
+                    QStringLiteral(
+                        "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, RunYN INTEGER, cmdName TEXT, "
+                        "cmdText TEXT, cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT%1)")
+                        .arg(kind == u"otherid" ? QStringLiteral(", Comments TEXT") : QString())));
                 if (kind == u"otherid")
                     QVERIFY(other.exec(QStringLiteral("PRAGMA application_id = 1")));
             } else {
@@ -432,11 +432,11 @@ private slots:
         const QString note = QString::fromLatin1(QByteArray("Ran now;  ").toHex().toUpper());
         QCOMPARE(other.rows(QStringLiteral("SELECT RunYN, hex(cmdName), hex(cmdText), cmdDesc, "
                                            "typeof(Comments), hex(Comments) FROM Table1")),
-                 (QList<QVariantList>{
-                     {claim ? 0 : 1, QStringLiteral("436166E9"), QStringLiteral("2F62696EE9"),
-                      claim ? QStringLiteral("desc") : QStringLiteral("mended"),
-                      claim ? QStringLiteral("text") : QStringLiteral("blob"),
-                      (claim ? note : QString()) + QStringLiteral("8081")}}));
+                 (QList<QVariantList>{{claim ? 0 : 1, QStringLiteral("436166E9"),
+                                       QStringLiteral("2F62696EE9"),
+                                       claim ? QStringLiteral("desc") : QStringLiteral("mended"),
+                                       claim ? QStringLiteral("text") : QStringLiteral("blob"),
+                                       (claim ? note : QString()) + QStringLiteral("8081")}}));
     }
 
     // The runner's claim depends on what decides a launch; a comment or a
@@ -447,16 +447,16 @@ private slots:
         QTest::addColumn<QString>("otherStatement");
         QTest::addColumn<bool>("stored");
         QTest::addColumn<QString>("comments");
-        QTest::newRow("comment changed") << "UPDATE Table1 SET Comments = 'theirs'" << true
-                                         << "Ran now;  theirs";
-        QTest::newRow("comment cleared") << "UPDATE Table1 SET Comments = NULL" << true
-                                         << "Ran now";
+        QTest::newRow("comment changed")
+            << "UPDATE Table1 SET Comments = 'theirs'" << true << "Ran now;  theirs";
+        QTest::newRow("comment cleared")
+            << "UPDATE Table1 SET Comments = NULL" << true << "Ran now";
         QTest::newRow("renamed") << "UPDATE Table1 SET cmdName = 'renamed'" << true
                                  << "Ran now;  old";
-        QTest::newRow("command changed") << "UPDATE Table1 SET cmdText = '/bin/false'" << false
-                                         << "old";
-        QTest::newRow("moved to later") << "UPDATE Table1 SET cmdTime = '16:00:00'" << false
-                                        << "old";
+        QTest::newRow("command changed")
+            << "UPDATE Table1 SET cmdText = '/bin/false'" << false << "old";
+        QTest::newRow("moved to later")
+            << "UPDATE Table1 SET cmdTime = '16:00:00'" << false << "old";
         QTest::newRow("launched elsewhere") << "UPDATE Table1 SET RunYN = 0" << false << "old";
     }
     void claimShouldDependOnlyOnTheColumnsItNames()
@@ -473,7 +473,8 @@ private slots:
         rs->dependOn({QStringLiteral("RunYN"), QStringLiteral("cmdDate"), QStringLiteral("cmdTime"),
                       QStringLiteral("cmdText")});
         rs->setValue(QStringLiteral("RunYN"), false);
-        rs->putInFront(QStringLiteral("Comments"), QStringLiteral("Ran now"), QStringLiteral(";  "));
+        rs->putInFront(QStringLiteral("Comments"), QStringLiteral("Ran now"),
+                       QStringLiteral(";  "));
         QCOMPARE(rs->value(QStringLiteral("Comments")).toString(), QStringLiteral("Ran now;  old"));
         QVERIFY(other.exec(otherStatement));
         QCOMPARE(failureOf([&] { rs->update(); }), stored ? 0 : int(ScheduleError::RowChanged));

@@ -141,8 +141,8 @@ private slots:
             << "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, name TEXT, RunYN INTEGER, price "
                "REAL, cmdName TEXT, Comments TEXT)"
             << qint64(0) << "has no column cmdText, cmdDesc, cmdDate, cmdTime";
-        QTest::newRow("another program's id") << handMadeTable << qint64(0x4F524452)
-                                              << "belongs to another program";
+        QTest::newRow("another program's id")
+            << handMadeTable << qint64(0x4F524452) << "belongs to another program";
     }
     void strangersFileWithAHotJournalShouldBeLeftAsItIs()
     {
