@@ -101,6 +101,13 @@ void DataControl::close()
     m_rowShown = false;
 }
 
+void DataControl::closeWithoutStoring()
+{
+    m_set.reset();
+    m_db.reset();
+    m_rowShown = false;
+}
+
 void DataControl::bind(QLineEdit *field, const QString &column, Kind kind)
 {
     Binding binding{column,
@@ -201,6 +208,7 @@ void DataControl::showValues(const std::vector<QVariant> &values, bool hasRow)
         m_bindings[i].setEditable(hasRow);
     }
     m_shownValues = values;
+    m_filledInContents.clear();
     m_rowShown = hasRow;
     emit currentChanged();
 }
@@ -285,8 +293,8 @@ void DataControl::storePending()
     if (!m_set)
         return;
     const auto changed = m_rowShown ? changedFields() : std::vector<std::size_t>();
-    if (changed.empty()) {
-        // A new row nobody filled in is dropped, as the navigator does.
+    if (changed.empty() || untouchedNewRow()) {
+        // A new row nobody typed in is dropped, as the navigator does.
         if (m_set->editing())
             m_set->cancelUpdate();
         return;
@@ -352,12 +360,28 @@ void DataControl::reopen()
     }
 }
 
-void DataControl::addNew()
+void DataControl::addNew(const std::function<void()> &fillIn)
 {
     requireOpen();
     storePending();
     m_set->addNew();
     refresh();
+    if (!fillIn)
+        return;
+    fillIn();
+    for (const Binding &binding : m_bindings)
+        m_filledInContents.push_back(binding.content());
+}
+
+bool DataControl::untouchedNewRow() const
+{
+    if (!m_set || !m_set->editing() || m_filledInContents.size() != m_bindings.size())
+        return false;
+    for (std::size_t i = 0; i < m_bindings.size(); ++i) {
+        if (m_bindings[i].content() != m_filledInContents[i])
+            return false;
+    }
+    return true;
 }
 
 void DataControl::updateRecord()

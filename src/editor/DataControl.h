@@ -44,6 +44,8 @@ public:
     // change cannot be stored the failure is thrown and the set stays open,
     // so the typing is not lost.
     void close();
+    // Releases the set and the file without storing the pending change.
+    void closeWithoutStoring();
     [[nodiscard]] bool isOpen() const noexcept { return m_set != nullptr; }
     // The open set, or null. Moving it directly leaves the fields behind.
     [[nodiscard]] RecordSet *recordset() const noexcept { return m_set.get(); }
@@ -64,8 +66,10 @@ public:
     // Stores a pending change, then opens the table afresh, so rows other
     // programs added since are reached too; shows its first row.
     void reopen();
-    // Starts a new row with the bound fields empty.
-    void addNew();
+    // Starts a new row with the bound fields empty, then filled in by
+    // `fillIn`. A new row whose fields still read what it was filled in with
+    // is dropped, not stored, when the set moves or closes.
+    void addNew(const std::function<void()> &fillIn = {});
     // Writes the fields changed since the row was shown into the current or
     // new row, stores it, and shows the row stored last. Where another
     // program changed one of those columns meanwhile, nothing is stored: the
@@ -119,6 +123,8 @@ private:
     [[nodiscard]] std::vector<std::size_t> changedFields() const;
     void writeFields(const std::vector<std::size_t> &changed);
     void showChangedElsewhere(const std::vector<std::size_t> &changed);
+    // A new row in which the user typed nothing.
+    [[nodiscard]] bool untouchedNewRow() const;
     void move(const std::function<void()> &step);
     void navigate(const std::function<void()> &move);
 
@@ -129,6 +135,8 @@ private:
     // What the fields showed at the last refresh or store, by binding.
     std::vector<QVariant> m_shownValues;
     std::vector<QString> m_shownContents;
+    // What a new row's fields read once filled in, before any typing.
+    std::vector<QString> m_filledInContents;
     bool m_rowShown = false;
     QToolButton *m_first = nullptr;
     QToolButton *m_previous = nullptr;

@@ -240,6 +240,8 @@ void commandFrm2::connectHandlers()
 
 void commandFrm2::Form_Load()
 {
+    m_unloaded = false;
+    m_exitRefused = false;
     try {
         Data2->open(m_program.dbPath, tableName);
     } catch (const std::exception &error) {
@@ -272,23 +274,31 @@ void commandFrm2::offerNothing(const QString &why)
 
 void commandFrm2::closeEvent(QCloseEvent *event)
 {
-    if (Form_Unload())
+    // Closing the window itself means leaving: it asks at once.
+    if (m_unloaded || Form_Unload(true))
         event->accept();
     else
         event->ignore();
 }
 
-bool commandFrm2::Form_Unload()
+bool commandFrm2::Form_Unload(bool askToLeave)
 {
     stopStepping = true;
     m_stepper->stop();
     try {
         Data2->close();
     } catch (const std::exception &error) {
-        // The window stays open, so the typing is not lost and can be mended.
-        statusLbl->setText(DataControl::describe(error));
-        return false;
+        // The window stays open, so the typing is not lost and can be mended;
+        // but a change that can never be stored must not keep the user in.
+        const QString why = DataControl::describe(error);
+        statusLbl->setText(why);
+        if (!askToLeave ||
+            !m_program.dialogs().ask(
+                this, why + QStringLiteral("\n\nLeave without saving the change to this command?")))
+            return false;
+        Data2->closeWithoutStoring();
     }
+    m_unloaded = true;
     m_program.showClock();
     return true;
 }
@@ -383,13 +393,15 @@ void commandFrm2::listBtn_Click()
 void commandFrm2::newBtn_Click()
 {
     attempt(QStringLiteral("no command record can be added here"), [this] {
-        Data2->addNew();
-        m_program.lastCmdText.clear();
-        m_program.msgTitle.clear();
-        const QDateTime now = m_program.time().now();
-        beepDate->setText(TimeText::systemDateText(now.date()));
-        beepTime->setText(TimeText::systemTimeText(now.time()));
-        runYN->setChecked(true);
+        // What the row starts with is not typing: left so, it is not stored.
+        Data2->addNew([this] {
+            m_program.lastCmdText.clear();
+            m_program.msgTitle.clear();
+            const QDateTime now = m_program.time().now();
+            beepDate->setText(TimeText::systemDateText(now.date()));
+            beepTime->setText(TimeText::systemTimeText(now.time()));
+            runYN->setChecked(true);
+        });
     });
 }
 
@@ -439,6 +451,11 @@ void commandFrm2::moveOrWrap(void (DataControl::*move)(), void (DataControl::*wr
 
 void commandFrm2::OKButton_Click()
 {
+    // The first Exit that cannot store says why; the next one asks.
+    if (!m_unloaded && !Form_Unload(m_exitRefused)) {
+        m_exitRefused = true;
+        return;
+    }
     close();
 }
 
@@ -556,11 +573,12 @@ void commandFrm2::showRow(const QString &key)
         } catch (const ScheduleError &error) {
             const bool staleSet = error.number() == ScheduleError::NoCurrentRecord ||
                                   error.number() == ScheduleError::RowDeleted;
-            if (!staleSet || !Data2->isOpen() || Data2->recordset()->recordCount() == 0)
+            if (!staleSet || !Data2->isOpen())
                 throw;
-            // The set knows the rows of its opening; a row added since by
-            // another program is found in the table opened afresh, and one
-            // deleted since is not met there.
+            // The set knows the rows of its opening, none when the schedule
+            // was empty then; a row added since by another program is found
+            // in the table opened afresh, and one deleted since is not met
+            // there.
             Data2->reopen();
             walk();
         }

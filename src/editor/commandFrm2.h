@@ -43,8 +43,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // False when a change could not be stored: the window then stays open.
-    [[nodiscard]] bool Form_Unload();
+    // False when a change could not be stored: the window then stays open,
+    // unless `askToLeave` and the user chooses to leave without storing it.
+    [[nodiscard]] bool Form_Unload(bool askToLeave);
     void beepDate_Change();
     void cmdText_Change();
     void beepDate_GotFocus();
@@ -119,6 +120,11 @@ private:
     QLabel *statusLbl = nullptr;
 
     bool stopStepping = true;
+    // An Exit was refused because a change could not be stored: the next
+    // one asks whether to leave without it.
+    bool m_exitRefused = false;
+    // Unloaded already by Exit: the close that follows only closes.
+    bool m_unloaded = false;
     QString pickedFile;
     // The file dialog remembers the last file chosen; a cancel gives it back.
     QString m_dialogFileName;

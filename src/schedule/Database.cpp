@@ -7,7 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QUrl>
+
+#include <optional>
 
 namespace {
 const QString driver = QStringLiteral("QSQLITE");
@@ -65,6 +69,104 @@ QString immutableUri(const QString &path)
     return url.toString(QUrl::FullyEncoded);
 }
 
+// The application id SQLite keeps at offset 68 of the header, big-endian.
+qint64 applicationIdOf(const QByteArray &header)
+{
+    constexpr int offset = 68;
+    if (header.size() < offset + 4)
+        return 0;
+    qint64 id = 0;
+    for (int i = 0; i < 4; ++i)
+        id = (id << 8) | static_cast<unsigned char>(header.at(offset + i));
+    return id;
+}
+
+const QStringList ourColumns = {QStringLiteral("ID"),      QStringLiteral("RunYN"),
+                                QStringLiteral("cmdName"), QStringLiteral("cmdText"),
+                                QStringLiteral("cmdDesc"), QStringLiteral("cmdDate"),
+                                QStringLiteral("cmdTime"), QStringLiteral("Comments")};
+
+// What a database holds, as far as deciding whether it is a schedule goes.
+struct Look
+{
+    std::optional<QSqlError> failure;
+    bool busy = false;
+    // No table at all: a new schedule whose making was cut short.
+    bool empty = false;
+    bool hasTable = false;
+    QStringList missingColumns;
+};
+
+Look lookAt(const QSqlDatabase &c)
+{
+    Look look;
+    QSqlQuery q(c);
+    const auto failed = [&look, &q] {
+        look.failure = q.lastError();
+        look.busy = Database::failureNumber(q.lastError()) == ScheduleError::Busy;
+        return look;
+    };
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next())
+        return failed();
+    look.empty = q.value(0).toInt() == 0;
+    q.finish();
+    if (!q.exec(QStringLiteral("SELECT name FROM pragma_table_info('Table1')")))
+        return failed();
+    QStringList present;
+    while (q.next())
+        present.push_back(q.value(0).toString());
+    look.hasTable = !present.isEmpty();
+    for (const QString &column : ourColumns) {
+        if (!present.contains(column, Qt::CaseInsensitive))
+            look.missingColumns.push_back(column);
+    }
+    return look;
+}
+
+// A look through a connection of its own, closed again before it returns.
+Look lookThrough(const QString &databaseName, const QString &options)
+{
+    const QString name = nextConnectionName();
+    Look look;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(driver, name);
+        c.setDatabaseName(databaseName);
+        c.setConnectOptions(options);
+        if (c.open())
+            look = lookAt(c);
+        else
+            look.failure = c.lastError();
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return look;
+}
+
+// A writer that crashed left a journal that only a connection with the right
+// to write can roll back: the decision is made on a copy rolled back instead,
+// so the file itself stays as it is until it is known to be a schedule.
+Look lookAtRecoveredCopy(const QString &path, const QString &options)
+{
+    const QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("Clock.mdb"));
+    Look look;
+    if (!dir.isValid() || !QFile::copy(path, copy) ||
+        !QFile::copy(path + QStringLiteral("-journal"), copy + QStringLiteral("-journal"))) {
+        look.failure = QSqlError(QStringLiteral("its journal cannot be looked at"));
+        return look;
+    }
+    return lookThrough(copy, options);
+}
+
+void refuseUnlessSchedule(const QString &path, const Look &look)
+{
+    if (!look.hasTable)
+        throw notASchedule(path, QStringLiteral("it has no table Table1"));
+    if (!look.missingColumns.isEmpty())
+        throw notASchedule(path, QStringLiteral("its table Table1 has no column %1")
+                                     .arg(look.missingColumns.join(QStringLiteral(", "))));
+}
+
 void run(QSqlQuery &query, const QString &sql)
 {
     if (!query.exec(sql))
@@ -75,6 +177,32 @@ ScheduleError busy(const QString &path)
 {
     return {ScheduleError::Busy,
             QStringLiteral("The schedule %1 is in use by another program.").arg(path)};
+}
+
+ScheduleError damaged(const QString &path, const QSqlError &error)
+{
+    return notASchedule(path,
+                        QStringLiteral("it is damaged or not a database (%1)").arg(error.text()));
+}
+
+// A file without our application id is a schedule only when it holds a
+// Table1 with all our columns, made by hand. It is looked at without the
+// right to write, so a stranger's database is never changed and gains no
+// files beside it; only this look may take the file as unchanging.
+void requireHandMade(const QString &path, const QByteArray &header,
+                     std::chrono::milliseconds busyTimeout)
+{
+    const QString readOnly =
+        QStringLiteral("QSQLITE_OPEN_READONLY;") + busyTimeoutOption(busyTimeout);
+    Look look =
+        needsImmutableLook(path, header)
+            ? lookThrough(immutableUri(path), readOnly + QStringLiteral(";QSQLITE_OPEN_URI"))
+            : lookThrough(path, readOnly);
+    if (look.failure && QFileInfo(path + QStringLiteral("-journal")).size() > 0)
+        look = lookAtRecoveredCopy(path, busyTimeoutOption(busyTimeout));
+    if (look.failure)
+        throw look.busy ? busy(path) : damaged(path, *look.failure);
+    refuseUnlessSchedule(path, look);
 }
 } // namespace
 
@@ -98,55 +226,53 @@ std::shared_ptr<Database> Database::open(const QString &path, std::chrono::milli
         throw ScheduleError(ScheduleError::CannotOpen,
                             QStringLiteral("No schedule file is named."));
     const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
+    // A new schedule is made where the name is, never at the end of a link.
+    if (info.isSymLink() && !info.exists())
+        throw notASchedule(path, QStringLiteral("it is a link to %1, which does not exist, and "
+                                                "no schedule is made there")
+                                     .arg(info.symLinkTarget()));
+    if (info.exists() && info.isDir())
         throw notASchedule(path, QStringLiteral("it is a folder, not a file"));
+    // Reading a pipe or a device would wait for ever or take what is not ours.
+    if (info.exists() && !info.isFile())
+        throw notASchedule(path, QStringLiteral("it is not an ordinary file (a pipe, a device or a "
+                                                "socket)"));
     // An empty file counts as missing: it becomes a new schedule.
-    const bool create = !info.exists() || info.size() == 0;
-    const QByteArray header = create ? QByteArray() : fileHeader(path);
-    if (!create && !isDatabaseHeader(header))
-        throw notASchedule(path, QStringLiteral("it is not an SQLite database"));
+    bool create = !info.exists() || info.size() == 0;
+    if (!create) {
+        const QByteArray header = fileHeader(path);
+        if (!isDatabaseHeader(header))
+            throw notASchedule(path, QStringLiteral("it is not an SQLite database"));
+        const qint64 id = applicationIdOf(header);
+        if (id != applicationId && id != 0)
+            throw notASchedule(path, QStringLiteral("it belongs to another program (its "
+                                                    "application id is 0x%1)")
+                                         .arg(id, 8, 16, QLatin1Char('0')));
+        // Ours is recovered after a crash by the connection below. A file
+        // made by hand is looked at first without the right to write, so a
+        // stranger's database is never changed.
+        if (id == 0)
+            requireHandMade(path, header, busyTimeout);
+    }
 
     std::shared_ptr<Database> db(new Database(path, nextConnectionName()));
     QSqlDatabase c = QSqlDatabase::addDatabase(driver, db->m_connectionName);
-    c.setDatabaseName(path);
-    if (!create) {
-        // Look for the table without the right to write, so a stranger's
-        // database is never changed, not even by a journal rollback, and
-        // gains no files beside it. The real connection below is an ordinary
-        // one: only this look may take the file as unchanging.
-        QString options = QStringLiteral("QSQLITE_OPEN_READONLY;") + busyTimeoutOption(busyTimeout);
-        if (needsImmutableLook(path, header)) {
-            c.setDatabaseName(immutableUri(path));
-            options += QStringLiteral(";QSQLITE_OPEN_URI");
-        }
-        c.setConnectOptions(options);
-        if (!c.open())
-            throw notASchedule(
-                path,
-                QStringLiteral("it cannot be opened as a database (%1)").arg(c.lastError().text()));
-        bool hasTable = false;
-        {
-            QSqlQuery q(c);
-            if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                                       "AND name = 'Table1' COLLATE NOCASE")) ||
-                !q.next()) {
-                if (failureNumber(q.lastError()) == ScheduleError::Busy)
-                    throw busy(path);
-                throw notASchedule(path, QStringLiteral("it is damaged or not a database (%1)")
-                                             .arg(q.lastError().text()));
-            }
-            hasTable = q.value(0).toInt() > 0;
-        }
-        c.close();
-        if (!hasTable)
-            throw notASchedule(path, QStringLiteral("it has no table Table1"));
-    }
     c.setDatabaseName(path);
     c.setConnectOptions(busyTimeoutOption(busyTimeout));
     if (!c.open())
         throw ScheduleError(ScheduleError::CannotOpen,
                             QStringLiteral("The schedule %1 cannot be opened: %2.")
                                 .arg(path, c.lastError().text()));
+    if (!create) {
+        // The first read rolls back what a writer that crashed left half
+        // done; what is left decides.
+        const Look look = lookAt(c);
+        if (look.failure)
+            throw look.busy ? busy(path) : damaged(path, *look.failure);
+        create = look.empty;
+        if (!create)
+            refuseUnlessSchedule(path, look);
+    }
     if (create)
         db->createSchedule();
     else
@@ -169,8 +295,8 @@ void Database::ensurePendingIndex()
 {
     // A Table1 made by hand has no index for the runner's question, which
     // would then read every row each second. Adding it is a read when it is
-    // there; when it cannot be added (a read-only file, a lock, a table
-    // without RunYN) the schedule is still used as it is.
+    // there; when it cannot be added (a read-only file, a lock) the schedule
+    // is still used as it is, and the next opening tries again.
     QSqlQuery q(connection());
     if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
                                "name = 'Table1_RunYN' COLLATE NOCASE")) ||
@@ -179,10 +305,14 @@ void Database::ensurePendingIndex()
     q.finish();
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return;
-    if (q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS Table1_RunYN ON Table1 (RunYN)")))
-        q.exec(QStringLiteral("COMMIT"));
-    else
-        q.exec(QStringLiteral("ROLLBACK"));
+    if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS Table1_RunYN ON Table1 (RunYN)"))) {
+        rollback();
+        return;
+    }
+    try {
+        commit();
+    } catch (const ScheduleError &) {
+    }
 }
 
 void Database::createSchedule()
@@ -190,30 +320,54 @@ void Database::createSchedule()
     QSqlQuery q(connection());
     try {
         run(q, QStringLiteral("BEGIN IMMEDIATE"));
-        run(q, QStringLiteral("PRAGMA application_id = %1").arg(applicationId));
-        run(q, QStringLiteral("PRAGMA user_version = 1"));
-        run(q, QStringLiteral("CREATE TABLE IF NOT EXISTS Table1 (\n"
-                              "  ID       INTEGER PRIMARY KEY AUTOINCREMENT,\n"
-                              "  RunYN    INTEGER NOT NULL DEFAULT 1 CHECK (RunYN IN (0, 1)),\n"
-                              "  cmdName  TEXT,\n"
-                              "  cmdText  TEXT,\n"
-                              "  cmdDesc  TEXT,\n"
-                              "  cmdDate  TEXT CHECK (cmdDate IS NULL OR cmdDate GLOB "
-                              "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'),\n"
-                              "  cmdTime  TEXT CHECK (cmdTime IS NULL OR cmdTime GLOB "
-                              "'[0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),\n"
-                              "  Comments TEXT\n"
-                              ")"));
-        // The runner asks for pending rows every second: one index seek, however
-        // many rows have already run.
-        run(q, QStringLiteral("CREATE INDEX IF NOT EXISTS Table1_RunYN ON Table1 (RunYN)"));
-        run(q, QStringLiteral("COMMIT"));
+        try {
+            run(q, QStringLiteral("PRAGMA application_id = %1").arg(applicationId));
+            run(q, QStringLiteral("PRAGMA user_version = 1"));
+            run(q, QStringLiteral("CREATE TABLE IF NOT EXISTS Table1 (\n"
+                                  "  ID       INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                                  "  RunYN    INTEGER NOT NULL DEFAULT 1 CHECK (RunYN IN (0, 1)),\n"
+                                  "  cmdName  TEXT,\n"
+                                  "  cmdText  TEXT,\n"
+                                  "  cmdDesc  TEXT,\n"
+                                  "  cmdDate  TEXT CHECK (cmdDate IS NULL OR cmdDate GLOB "
+                                  "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'),\n"
+                                  "  cmdTime  TEXT CHECK (cmdTime IS NULL OR cmdTime GLOB "
+                                  "'[0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),\n"
+                                  "  Comments TEXT\n"
+                                  ")"));
+            // The runner asks for pending rows every second: one index seek,
+            // however many rows have already run.
+            run(q, QStringLiteral("CREATE INDEX IF NOT EXISTS Table1_RunYN ON Table1 (RunYN)"));
+        } catch (const ScheduleError &) {
+            rollback();
+            throw;
+        }
+        commit();
     } catch (const ScheduleError &e) {
-        q.exec(QStringLiteral("ROLLBACK"));
         throw ScheduleError(
-            ScheduleError::CannotOpen,
+            e.number() == ScheduleError::Busy ? ScheduleError::Busy : ScheduleError::CannotOpen,
             QStringLiteral("The schedule %1 cannot be created: %2.").arg(m_path, e.description()));
     }
+}
+
+void Database::commit()
+{
+    QSqlQuery q(connection());
+    if (q.exec(QStringLiteral("COMMIT")))
+        return;
+    // A COMMIT that could not be made (another program reading, say) leaves
+    // the transaction open; every later store would join it and be lost.
+    const QSqlError error = q.lastError();
+    rollback();
+    throw ScheduleError(failureNumber(error),
+                        QStringLiteral("The schedule %1 could not store the change: %2.")
+                            .arg(m_path, error.text()));
+}
+
+void Database::rollback() noexcept
+{
+    // Fails only where no transaction is open any more.
+    QSqlQuery(connection()).exec(QStringLiteral("ROLLBACK"));
 }
 
 QSqlDatabase Database::connection() const

@@ -34,6 +34,12 @@ public:
     // gives the number of rows changed.
     int execute(const QString &statement);
 
+    // Ends the connection's transaction. A COMMIT that fails is rolled back
+    // and thrown (Busy or StoreFailed): no call leaves the connection inside
+    // a transaction.
+    void commit();
+    void rollback() noexcept;
+
     // The error number for a statement the database refused: Busy while
     // another program holds the file locked, else StoreFailed.
     [[nodiscard]] static int failureNumber(const QSqlError &error);

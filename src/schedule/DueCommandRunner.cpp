@@ -137,6 +137,9 @@ std::optional<QString> DueCommandRunner::markLaunched(RecordSet &row, const QDat
     // The row as it is now: the store below succeeds only while it still is,
     // and what was read at the start of the pass may be out of date.
     row.edit();
+    // The claim is made on these; the rest of the row may change meanwhile.
+    row.dependOn({QStringLiteral("RunYN"), QStringLiteral("cmdDate"), QStringLiteral("cmdTime"),
+                  QStringLiteral("cmdText")});
     if (!row.value(QStringLiteral("RunYN")).toBool() ||
         !isDue(row.value(QStringLiteral("cmdDate")), row.value(QStringLiteral("cmdTime")), now)) {
         row.cancelUpdate();
@@ -146,10 +149,8 @@ std::optional<QString> DueCommandRunner::markLaunched(RecordSet &row, const QDat
     if (cmdText.isEmpty())
         throw ScheduleError(ScheduleError::NoCommandText,
                             QStringLiteral("The command has no text to open."));
-    const QString comments = row.value(QStringLiteral("Comments")).toString();
     row.setValue(QStringLiteral("RunYN"), false);
-    row.setValue(QStringLiteral("Comments"),
-                 comments > QString() ? ranNote + QStringLiteral(";  ") + comments : ranNote);
+    row.putInFront(QStringLiteral("Comments"), ranNote, QStringLiteral(";  "));
     return cmdText;
 }
 

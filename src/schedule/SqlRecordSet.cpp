@@ -35,22 +35,36 @@ Kind kindOf(const QString &column)
 class ReadTransaction
 {
 public:
-    explicit ReadTransaction(Database &db) : m_db(db.connection())
+    explicit ReadTransaction(Database &db) : m_db(db)
     {
-        m_open = QSqlQuery(m_db).exec(QStringLiteral("BEGIN"));
+        m_open = QSqlQuery(m_db.connection()).exec(QStringLiteral("BEGIN"));
     }
     ~ReadTransaction()
     {
-        if (m_open)
-            QSqlQuery(m_db).exec(QStringLiteral("COMMIT"));
+        if (!m_open)
+            return;
+        // Nothing was written: a COMMIT that fails is rolled back, and the
+        // rows read stand.
+        try {
+            m_db.commit();
+        } catch (const ScheduleError &) {
+        }
     }
     ReadTransaction(const ReadTransaction &) = delete;
     ReadTransaction &operator=(const ReadTransaction &) = delete;
 
 private:
-    QSqlDatabase m_db;
+    Database &m_db;
     bool m_open = false;
 };
+
+// A column's stored form: its type and its bytes, as SQLite holds them. Text
+// that is not valid UTF-8 and a blob compare as what they are, which their
+// decoded values would not.
+QString storedForm(const QString &quotedColumn)
+{
+    return QStringLiteral("typeof(%1) || ':' || hex(%1)").arg(quotedColumn);
+}
 
 bool isEmpty(const QVariant &v)
 {
@@ -298,10 +312,38 @@ void SqlRecordSet::edit()
     const qint64 rowId = m_rowIds.at(m_position);
     // What is stored now, whatever was read before: the store depends on it.
     m_readAtOpening.remove(rowId);
-    m_original = readRow(rowId);
+    m_original = readRowForEdit(rowId);
     m_buffer = m_original;
     m_changed = QList<bool>(m_columns.size(), false);
+    m_dependsOn = QList<bool>(m_columns.size(), false);
+    m_inFront = decltype(m_inFront)(m_columns.size());
     m_mode = Mode::Edit;
+}
+
+void SqlRecordSet::dependOn(const QStringList &columns)
+{
+    if (m_mode == Mode::None)
+        throw ScheduleError(ScheduleError::NotEditing,
+                            QStringLiteral("The row must be edited before a store can depend on "
+                                           "its columns."));
+    // A new row depends on nothing stored.
+    if (m_mode == Mode::Add)
+        return;
+    for (const QString &column : columns)
+        m_dependsOn[columnIndex(column)] = true;
+}
+
+void SqlRecordSet::putInFront(const QString &column, const QString &text, const QString &separator)
+{
+    if (m_mode != Mode::Edit) {
+        setValue(column, text);
+        return;
+    }
+    const int index = columnIndex(column);
+    const QString stored = typed(column, m_original.at(index)).toString();
+    m_buffer[index] = stored.isEmpty() ? text : text + separator + stored;
+    m_changed[index] = true;
+    m_inFront[index] = std::make_pair(text, separator);
 }
 
 void SqlRecordSet::update()
@@ -326,6 +368,9 @@ void SqlRecordSet::cancelUpdate()
     m_original.clear();
     m_buffer.clear();
     m_changed.clear();
+    m_storedForms.clear();
+    m_dependsOn.clear();
+    m_inFront.clear();
 }
 
 bool SqlRecordSet::editing() const
@@ -341,18 +386,34 @@ void SqlRecordSet::storeEdit()
     for (qsizetype i = 0; i < m_columns.size(); ++i) {
         if (!m_changed.at(i))
             continue;
-        assignments.push_back(ScheduleStatement::quoted(m_columns.at(i)) + QStringLiteral(" = ?"));
-        values.push_back(m_buffer.at(i));
+        const QString column = ScheduleStatement::quoted(m_columns.at(i));
+        if (const auto &inFront = m_inFront.at(i)) {
+            // Written by the database onto what it holds at the moment of the
+            // store, so those bytes and any change made meanwhile stay.
+            assignments.push_back(
+                QStringLiteral("%1 = CASE WHEN length(%1) > 0 THEN ? || %1 ELSE ? END")
+                    .arg(column));
+            values.push_back(inFront->first + inFront->second);
+            values.push_back(inFront->first);
+        } else {
+            assignments.push_back(column + QStringLiteral(" = ?"));
+            values.push_back(m_buffer.at(i));
+        }
     }
     if (!assignments.isEmpty()) {
-        // Only while the row still holds what edit() read: a row another
-        // program changed or deleted meanwhile is never overwritten.
+        // Only while the columns this store overwrites or depends on still
+        // hold, byte for byte, what edit() read: a change another program
+        // made to them meanwhile is never overwritten. Columns nobody writes
+        // may change freely.
         QStringList unchanged = {QStringLiteral("rowid = ?")};
         values.push_back(rowId);
         for (qsizetype i = 0; i < m_columns.size(); ++i) {
-            unchanged.push_back(ScheduleStatement::quoted(m_columns.at(i)) +
-                                QStringLiteral(" IS ?"));
-            values.push_back(m_original.at(i));
+            const bool overwritten = m_changed.at(i) && !m_inFront.at(i);
+            if (!overwritten && !m_dependsOn.at(i))
+                continue;
+            unchanged.push_back(storedForm(ScheduleStatement::quoted(m_columns.at(i))) +
+                                QStringLiteral(" = ?"));
+            values.push_back(m_storedForms.at(i));
         }
         QSqlQuery q = prepared(QStringLiteral("UPDATE ") + ScheduleStatement::quoted(m_table) +
                                QStringLiteral(" SET ") + assignments.join(QStringLiteral(", ")) +
@@ -471,6 +532,8 @@ void SqlRecordSet::setValue(const QString &column, const QVariant &value)
     }
     m_buffer[index] = storable(column, value);
     m_changed[index] = true;
+    if (m_mode == Mode::Edit)
+        m_inFront[index].reset();
 }
 
 QStringList SqlRecordSet::columnNames() const
@@ -513,6 +576,35 @@ QVariantList SqlRecordSet::readRow(qint64 rowId) const
         row.push_back(m_rowQuery->value(static_cast<int>(i)));
     // Releases the read lock at once, so other programs can write.
     m_rowQuery->finish();
+    return row;
+}
+
+QVariantList SqlRecordSet::readRowForEdit(qint64 rowId)
+{
+    if (!m_editQuery) {
+        QStringList forms;
+        for (const QString &column : std::as_const(m_columns))
+            forms.push_back(storedForm(ScheduleStatement::quoted(column)));
+        m_editQuery = prepared(QStringLiteral("SELECT *, ") + forms.join(QStringLiteral(", ")) +
+                               QStringLiteral(" FROM ") + ScheduleStatement::quoted(m_table) +
+                               QStringLiteral(" WHERE rowid = ?"));
+    }
+    m_editQuery->bindValue(0, rowId);
+    if (!m_editQuery->exec())
+        storeFailed(*m_editQuery);
+    if (!m_editQuery->next()) {
+        m_editQuery->finish();
+        throw ScheduleError(ScheduleError::RowDeleted,
+                            QStringLiteral("The row was deleted by another program."));
+    }
+    const int count = static_cast<int>(m_columns.size());
+    QVariantList row;
+    m_storedForms.clear();
+    for (int i = 0; i < count; ++i) {
+        row.push_back(m_editQuery->value(i));
+        m_storedForms.push_back(m_editQuery->value(count + i).toString());
+    }
+    m_editQuery->finish();
     return row;
 }
 

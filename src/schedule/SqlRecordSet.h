@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <optional>
+#include <utility>
 
 // A record set over SQLite. The rows of a table are held as a list of row ids
 // taken at opening, and no statement stays open between calls, so a writer
@@ -48,6 +49,8 @@ public:
 
     void addNew() override;
     void edit() override;
+    void dependOn(const QStringList &columns) override;
+    void putInFront(const QString &column, const QString &text, const QString &separator) override;
     void update() override;
     void cancelUpdate() override;
     [[nodiscard]] bool editing() const override;
@@ -69,6 +72,9 @@ private:
     // The current row's stored values, read now.
     [[nodiscard]] QVariantList currentRow() const;
     [[nodiscard]] QVariantList readRow(qint64 rowId) const;
+    // The row's values, and each column's stored form (its type and bytes)
+    // into m_storedForms.
+    [[nodiscard]] QVariantList readRowForEdit(qint64 rowId);
     void requireCurrent() const;
     void requireUpdatable() const;
     void moveTo(qsizetype position);
@@ -94,6 +100,12 @@ private:
     QVariantList m_original;
     QVariantList m_buffer;
     QList<bool> m_changed;
+    // By column, while editing: the stored form edit() read, whether the
+    // store depends on it, and text to put in front of what is stored.
+    QStringList m_storedForms;
+    QList<bool> m_dependsOn;
+    QList<std::optional<std::pair<QString, QString>>> m_inFront;
     std::optional<qint64> m_lastModified;
     mutable std::optional<QSqlQuery> m_rowQuery;
+    std::optional<QSqlQuery> m_editQuery;
 };

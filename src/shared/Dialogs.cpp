@@ -48,3 +48,10 @@ QString QtDialogs::openFileName(QWidget *parent)
 {
     return QFileDialog::getOpenFileName(parent);
 }
+
+bool QtDialogs::ask(QWidget *parent, const QString &question, const QString &title)
+{
+    return QMessageBox::question(parent, titleOrApp(title), question,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}

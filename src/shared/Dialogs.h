@@ -22,6 +22,9 @@ public:
                                                        const QString &defaultAnswer) = 0;
     // The chosen file, or an empty text when the user cancels.
     [[nodiscard]] virtual QString openFileName(QWidget *parent) = 0;
+    // A question answered Yes (true) or No.
+    [[nodiscard]] virtual bool ask(QWidget *parent, const QString &question,
+                                   const QString &title = {}) = 0;
 };
 
 class QtDialogs final : public Dialogs
@@ -32,4 +35,5 @@ public:
                                                const QString &title,
                                                const QString &defaultAnswer) override;
     [[nodiscard]] QString openFileName(QWidget *parent) override;
+    [[nodiscard]] bool ask(QWidget *parent, const QString &question, const QString &title) override;
 };

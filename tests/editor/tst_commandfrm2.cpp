@@ -37,6 +37,23 @@ QVariantMap commandRow(const QString &name, QDate date = {}, QTime time = {})
     return row;
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A file format write version above 2 makes every connection read-only, also
+// one with the rights to write (the tests may run as root).
+void makeReadOnly(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        qFatal("cannot change %s", qPrintable(path));
+    f.seek(18);
+    f.write("\x03", 1);
+}
+
 QStringList storedNames(const ScheduleFile &file)
 {
     QStringList names;
@@ -112,6 +129,11 @@ private slots:
     void fieldsTakeNoTypingWhileNoRowIsShown();
     void closeWithAFieldThatCannotBeStoredStaysOpen();
     void listClickReachesARowAddedAfterOpening();
+    void listClickAfterOpeningOnAnEmptyScheduleReachesTheRow();
+    void newRowNobodyTypedInIsNotStored_data();
+    void newRowNobodyTypedInIsNotStored();
+    void changeThatCannotBeStoredLetsTheUserLeaveWhenAsked_data();
+    void changeThatCannotBeStoredLetsTheUserLeaveWhenAsked();
     void rowDeletedElsewhereIsPassed_data();
     void rowDeletedElsewhereIsPassed();
     void laterSuccessClearsAnOldFailure_data();
@@ -985,6 +1007,109 @@ void tst_commandFrm2::listClickReachesARowAddedAfterOpening()
 
     QCOMPARE(control<QLineEdit>(editor, "ID")->text(), QString::number(added));
     QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), QStringLiteral("added"));
+}
+
+void tst_commandFrm2::listClickAfterOpeningOnAnEmptyScheduleReachesTheRow()
+{
+    TestProgram t;
+    ScheduleFile file;
+    commandFrm2 *editor = openEditor(t, file);
+    QVERIFY(!control<QLineEdit>(editor, "cmdName")->isEnabled());
+    const qint64 added = file.insert(commandRow(QStringLiteral("added")));
+
+    t.program->editorShowRow(QString::number(added));
+
+    QCOMPARE(control<QLineEdit>(editor, "ID")->text(), QString::number(added));
+    QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), QStringLiteral("added"));
+    QVERIFY(control<QLineEdit>(editor, "cmdName")->isEnabled());
+}
+
+void tst_commandFrm2::newRowNobodyTypedInIsNotStored_data()
+{
+    QTest::addColumn<QString>("leaveBy");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("Exit") << "OKButton"
+                          << "";
+    QTest::newRow("Previous") << "prevBtn"
+                              << "";
+    QTest::newRow("Add again") << "newBtn"
+                               << "";
+    QTest::newRow("typed, then Exit") << "OKButton"
+                                      << "backup";
+}
+
+void tst_commandFrm2::newRowNobodyTypedInIsNotStored()
+{
+    QFETCH(QString, leaveBy);
+    QFETCH(QString, typed);
+    TestProgram t;
+    ScheduleFile file;
+    file.insert(commandRow(QStringLiteral("A")));
+    commandFrm2 *editor = openEditor(t, file);
+
+    click(editor, "newBtn");
+    QVERIFY(control<QCheckBox>(editor, "runYN")->isChecked());
+    QVERIFY(!control<QLineEdit>(editor, "beepDate")->text().isEmpty());
+    QTest::keyClicks(control<QLineEdit>(editor, "cmdName"), typed);
+    click(editor, leaveBy.toLatin1().constData());
+
+    const QStringList expected = typed.isEmpty() ? QStringList{QStringLiteral("A")}
+                                                 : QStringList{QStringLiteral("A"), typed};
+    QCOMPARE(storedNames(file), expected);
+    if (!typed.isEmpty()) {
+        // What the new row was filled in with is stored with the typing.
+        const QVariantMap added = file.rows().last();
+        QCOMPARE(added.value("RunYN").toInt(), 1);
+        QCOMPARE(added.value("cmdDate").toString(), t.time->today().toString(Qt::ISODate));
+    }
+}
+
+void tst_commandFrm2::changeThatCannotBeStoredLetsTheUserLeaveWhenAsked_data()
+{
+    QTest::addColumn<bool>("closeTheWindow");
+    QTest::addColumn<bool>("leave");
+    QTest::newRow("second Exit, Yes") << false << true;
+    QTest::newRow("second Exit, No") << false << false;
+    QTest::newRow("window closed, Yes") << true << true;
+    QTest::newRow("window closed, No") << true << false;
+}
+
+void tst_commandFrm2::changeThatCannotBeStoredLetsTheUserLeaveWhenAsked()
+{
+    QFETCH(bool, closeTheWindow);
+    QFETCH(bool, leave);
+    TestProgram t;
+    ScheduleFile file;
+    file.insert(commandRow(QStringLiteral("A")));
+    makeReadOnly(file.path());
+    const QByteArray before = fileBytes(file.path());
+    commandFrm2 *editor = openEditor(t, file);
+    auto *status = control<QLabel>(editor, "statusLbl");
+    QTest::keyClicks(control<QLineEdit>(editor, "cmdName"), QStringLiteral(" renamed"));
+    t.dialogs->askAnswers.push_back(leave);
+
+    if (closeTheWindow) {
+        editor->close();
+    } else {
+        // The first Exit only says why.
+        click(editor, "OKButton");
+        QVERIFY(editor->isVisible());
+        QVERIFY(t.dialogs->questions.empty());
+        QVERIFY2(status->text().contains(QStringLiteral("readonly")), qPrintable(status->text()));
+        click(editor, "OKButton");
+    }
+
+    QCOMPARE(t.dialogs->questions.size(), std::size_t(1));
+    QVERIFY2(t.dialogs->questions.front().text.contains(QStringLiteral("Leave without saving")),
+             qPrintable(t.dialogs->questions.front().text));
+    if (leave) {
+        QTRY_VERIFY(!t.program->editorWindow());
+        QVERIFY(t.program->clockWindow()->isVisible());
+    } else {
+        QVERIFY(editor->isVisible());
+        QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), QStringLiteral("A renamed"));
+    }
+    QCOMPARE(fileBytes(file.path()), before);
 }
 
 void tst_commandFrm2::rowDeletedElsewhereIsPassed_data()

@@ -66,7 +66,7 @@ private slots:
     void clickWalksTheEditorToTheRowWithThatId_data();
     void clickWalksTheEditorToTheRowWithThatId();
     void rowWithEmptyFirstCellChangesNothing();
-    void clickWhileTheEditorsSetIsEmptyChangesNothing();
+    void clickWhileTheEditorsSetIsEmptyReachesTheRow();
     void columnWidths_data();
     void columnWidths();
     void gridShowsTheTableAsItWasAtLoad_data();
@@ -180,7 +180,9 @@ void tst_commandsTbl::rowWithEmptyFirstCellChangesNothing()
     QCOMPARE(id->text(), shown);
 }
 
-void tst_commandsTbl::clickWhileTheEditorsSetIsEmptyChangesNothing()
+// The editor opened on an empty schedule: a click walks the table opened
+// afresh, as for a row the editor does not have.
+void tst_commandsTbl::clickWhileTheEditorsSetIsEmptyReachesTheRow()
 {
     TestProgram t;
     ScheduleFile file;
@@ -194,16 +196,13 @@ void tst_commandsTbl::clickWhileTheEditorsSetIsEmptyChangesNothing()
     t.program->showList();
     auto *grid = control<QTableWidget>(t.program->listWindow(), "Grid1");
     QCOMPARE(grid->rowCount(), 3);
-    QStringList before;
-    for (const char *name : {"ID", "cmdName", "cmdText", "beepDate", "beepTime"})
-        before.push_back(control<QLineEdit>(editor, name)->text());
+    QVERIFY(control<QLineEdit>(editor, "ID")->text().isEmpty());
 
     clickCell(grid, 1, 0);
 
-    QStringList after;
-    for (const char *name : {"ID", "cmdName", "cmdText", "beepDate", "beepTime"})
-        after.push_back(control<QLineEdit>(editor, name)->text());
-    QCOMPARE(after, before);
+    QCOMPARE(control<QLineEdit>(editor, "ID")->text(), grid->item(1, 0)->text());
+    QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(),
+             file.rows().at(1).value(QStringLiteral("cmdName")).toString());
 }
 
 void tst_commandsTbl::columnWidths_data()

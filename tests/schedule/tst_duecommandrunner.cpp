@@ -162,6 +162,56 @@ private slots:
         QCOMPARE(other.scalar(QStringLiteral("SELECT sum(RunYN) FROM Table1")).toInt(), 0);
     }
 
+    // Text in another encoding and a blob comment, as other programs write
+    // them: the row is launched once, silently, and keeps their bytes.
+    void rowWithUndecodableTextShouldLaunchOnceAndKeepItsBytes()
+    {
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        QVERIFY2(other.exec(QStringLiteral(
+                     "INSERT INTO Table1 (RunYN, cmdName, cmdText, cmdDate, cmdTime, Comments) "
+                     "VALUES (1, CAST(X'436166E9' AS TEXT), '/tmp/report.txt', '2002-01-02', "
+                     "'09:00:00', X'8081')")),
+                 qPrintable(other.error));
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        clock.tickAt(QTime(15, 0));
+        clock.tickAt(QTime(15, 0, 1));
+        QCOMPARE(clock.t.launcher->opened, QStringList{QStringLiteral("/tmp/report.txt")});
+        QCOMPARE(clock.t.beeper->beeps, 0);
+        const QByteArray note = (noteAt(QDateTime(today, QTime(15, 0))) + QStringLiteral(";  "))
+                                    .toUtf8()
+                                    .toHex()
+                                    .toUpper();
+        QCOMPARE(other.rows(QStringLiteral("SELECT RunYN, hex(cmdName), hex(Comments) FROM "
+                                           "Table1")),
+                 (QList<QVariantList>{{0, QStringLiteral("436166E9"),
+                                       QString::fromLatin1(note) + QStringLiteral("8081")}}));
+    }
+
+    // Another program reading while the first pass adds the pending-rows
+    // index to a hand-made schedule: the claim of each pass is stored, so the
+    // command is launched once, not once a second.
+    void claimShouldBeStoredWhenTheIndexCouldNotBeAdded()
+    {
+        OtherProgram other(m_path);
+        QVERIFY(other.exec(QStringLiteral(
+            "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, RunYN INTEGER, cmdName TEXT, cmdText "
+            "TEXT, cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT, Comments TEXT)")));
+        other.addCommand(QStringLiteral("report"), QStringLiteral("/tmp/report.txt"), today,
+                         QTime(9, 0));
+        QVERIFY(other.exec(QStringLiteral("BEGIN")));
+        QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM Table1")).toInt(), 1);
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        clock.tickAt(QTime(15, 0));
+        QVERIFY(other.exec(QStringLiteral("COMMIT")));
+        for (int second = 1; second <= 3; ++second)
+            clock.tickAt(QTime(15, 0, second));
+        QCOMPARE(clock.t.launcher->opened, QStringList{QStringLiteral("/tmp/report.txt")});
+        QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), 0);
+    }
+
     void launchShouldBeRecordedInTheRowAndTheRunLogInOrder()
     {
         (void)Database::open(m_path);

@@ -150,6 +150,12 @@ private slots:
                                                     << "no table Table1";
         QTest::newRow("write-ahead SQLite file without Table1") << "wal"
                                                                 << "no table Table1";
+        QTest::newRow("Table1 of another kind") << "othercolumns"
+                                                << "has no column cmdName, cmdText, cmdDesc";
+        QTest::newRow("Table1 without Comments") << "nocomments"
+                                                 << "has no column Comments";
+        QTest::newRow("another program's id on our table") << "otherid"
+                                                           << "belongs to another program";
     }
     void strangersFileShouldBeRefusedAndLeftByteForByte()
     {
@@ -170,8 +176,22 @@ private slots:
             OtherProgram other(m_path);
             if (kind == u"wal")
                 QVERIFY(other.exec(QStringLiteral("PRAGMA journal_mode = WAL")));
-            QVERIFY(other.exec(QStringLiteral("CREATE TABLE Orders (ID INTEGER, Item TEXT)")));
-            QVERIFY(other.exec(QStringLiteral("INSERT INTO Orders VALUES (1, 'tea')")));
+            if (kind == u"othercolumns") {
+                QVERIFY(other.exec(QStringLiteral(
+                    "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, name TEXT, RunYN INTEGER, "
+                    "price REAL)")));
+            } else if (kind == u"nocomments" || kind == u"otherid") {
+                QVERIFY(other.exec(
+                    QStringLiteral(
+                        "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, RunYN INTEGER, cmdName TEXT, "
+                        "cmdText TEXT, cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT%1)")
+                        .arg(kind == u"otherid" ? QStringLiteral(", Comments TEXT") : QString())));
+                if (kind == u"otherid")
+                    QVERIFY(other.exec(QStringLiteral("PRAGMA application_id = 1")));
+            } else {
+                QVERIFY(other.exec(QStringLiteral("CREATE TABLE Orders (ID INTEGER, Item TEXT)")));
+                QVERIFY(other.exec(QStringLiteral("INSERT INTO Orders VALUES (1, 'tea')")));
+            }
         }
         const QByteArray before = fileBytes(m_path);
         const QStringList filesBefore = QDir(m_dir.path()).entryList(QDir::Files);
@@ -375,6 +395,90 @@ private slots:
             QCOMPARE(failureOf([&] { (void)rs->value(QStringLiteral("cmdName")); }), 3403);
         else
             QCOMPARE(rs->value(QStringLiteral("Comments")).toString(), QStringLiteral("theirs"));
+    }
+
+    // Text another program wrote in another encoding, and a blob, cannot be
+    // decoded as they are stored: a store compares stored forms, and the
+    // columns it does not write keep their bytes.
+    void storeShouldCompareStoredBytesAndKeepThemWhereNotWritten_data()
+    {
+        QTest::addColumn<bool>("claim");
+        QTest::newRow("an editor store") << false;
+        QTest::newRow("the runner's claim") << true;
+    }
+    void storeShouldCompareStoredBytesAndKeepThemWhereNotWritten()
+    {
+        QFETCH(bool, claim);
+        auto db = Database::open(m_path);
+        OtherProgram other(m_path);
+        // "Café" in Latin-1 and two bytes that are no text at all.
+        QVERIFY2(other.exec(QStringLiteral(
+                     "INSERT INTO Table1 (RunYN, cmdName, cmdText, cmdDesc, cmdDate, cmdTime, "
+                     "Comments) VALUES (1, CAST(X'436166E9' AS TEXT), CAST(X'2F62696EE9' AS "
+                     "TEXT), 'desc', '2002-01-02', '15:00:00', X'8081')")),
+                 qPrintable(other.error));
+        auto rs = RecordSet::openTable(db, QStringLiteral("Table1"));
+        rs->edit();
+        if (claim) {
+            rs->dependOn({QStringLiteral("RunYN"), QStringLiteral("cmdDate"),
+                          QStringLiteral("cmdTime"), QStringLiteral("cmdText")});
+            rs->setValue(QStringLiteral("RunYN"), false);
+            rs->putInFront(QStringLiteral("Comments"), QStringLiteral("Ran now"),
+                           QStringLiteral(";  "));
+        } else {
+            rs->setValue(QStringLiteral("cmdDesc"), QStringLiteral("mended"));
+        }
+        QCOMPARE(failureOf([&] { rs->update(); }), 0);
+        const QString note = QString::fromLatin1(QByteArray("Ran now;  ").toHex().toUpper());
+        QCOMPARE(other.rows(QStringLiteral("SELECT RunYN, hex(cmdName), hex(cmdText), cmdDesc, "
+                                           "typeof(Comments), hex(Comments) FROM Table1")),
+                 (QList<QVariantList>{{claim ? 0 : 1, QStringLiteral("436166E9"),
+                                       QStringLiteral("2F62696EE9"),
+                                       claim ? QStringLiteral("desc") : QStringLiteral("mended"),
+                                       claim ? QStringLiteral("text") : QStringLiteral("blob"),
+                                       (claim ? note : QString()) + QStringLiteral("8081")}}));
+    }
+
+    // The runner's claim depends on what decides a launch; a comment or a
+    // name changed meanwhile is kept, and its note goes in front of what the
+    // comment holds then.
+    void claimShouldDependOnlyOnTheColumnsItNames_data()
+    {
+        QTest::addColumn<QString>("otherStatement");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("comments");
+        QTest::newRow("comment changed")
+            << "UPDATE Table1 SET Comments = 'theirs'" << true << "Ran now;  theirs";
+        QTest::newRow("comment cleared")
+            << "UPDATE Table1 SET Comments = NULL" << true << "Ran now";
+        QTest::newRow("renamed") << "UPDATE Table1 SET cmdName = 'renamed'" << true
+                                 << "Ran now;  old";
+        QTest::newRow("command changed")
+            << "UPDATE Table1 SET cmdText = '/bin/false'" << false << "old";
+        QTest::newRow("moved to later")
+            << "UPDATE Table1 SET cmdTime = '16:00:00'" << false << "old";
+        QTest::newRow("launched elsewhere") << "UPDATE Table1 SET RunYN = 0" << false << "old";
+    }
+    void claimShouldDependOnlyOnTheColumnsItNames()
+    {
+        QFETCH(QString, otherStatement);
+        QFETCH(bool, stored);
+        QFETCH(QString, comments);
+        auto db = Database::open(m_path);
+        OtherProgram other(m_path);
+        other.addCommand(QStringLiteral("a"), QStringLiteral("/bin/true"), QDate(2002, 1, 2),
+                         QTime(15, 0), true, QStringLiteral("old"));
+        auto rs = RecordSet::openTable(db, QStringLiteral("Table1"));
+        rs->edit();
+        rs->dependOn({QStringLiteral("RunYN"), QStringLiteral("cmdDate"), QStringLiteral("cmdTime"),
+                      QStringLiteral("cmdText")});
+        rs->setValue(QStringLiteral("RunYN"), false);
+        rs->putInFront(QStringLiteral("Comments"), QStringLiteral("Ran now"),
+                       QStringLiteral(";  "));
+        QCOMPARE(rs->value(QStringLiteral("Comments")).toString(), QStringLiteral("Ran now;  old"));
+        QVERIFY(other.exec(otherStatement));
+        QCOMPARE(failureOf([&] { rs->update(); }), stored ? 0 : int(ScheduleError::RowChanged));
+        QCOMPARE(other.scalar(QStringLiteral("SELECT Comments FROM Table1")).toString(), comments);
     }
 
     void anotherProgramWritingWhileTheSetIsOpenShouldNeverFail()

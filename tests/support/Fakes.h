@@ -74,6 +74,16 @@ public:
         return answer;
     }
 
+    bool ask(QWidget *, const QString &question, const QString &title) override
+    {
+        questions.push_back({question, title, {}});
+        if (askAnswers.empty())
+            return false;
+        const bool answer = askAnswers.front();
+        askAnswers.pop_front();
+        return answer;
+    }
+
     struct Prompt
     {
         QString prompt;
@@ -87,6 +97,9 @@ public:
     // An empty text answers as Cancel.
     std::deque<QString> fileAnswers;
     int fileDialogs = 0;
+    std::vector<Message> questions;
+    // No answer left answers No.
+    std::deque<bool> askAnswers;
 };
 
 class FakeLauncher final : public Launcher

@@ -1,0 +1,89 @@
+// A program that does nothing but run the due commands of a schedule, pass
+// after pass, until none is pending. The crash test kills it at random
+// moments and starts it again.
+
+#include "ChimewellProgram.h"
+#include "Database.h"
+#include "DesktopLauncher.h"
+#include "DueCommandRunner.h"
+#include "Fakes.h"
+#include "RecordSet.h"
+#include "ScheduleError.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlQuery>
+
+#include <cstdio>
+
+namespace {
+void say(const QString &line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+int pendingRows(const QString &path)
+{
+    auto db = Database::open(path);
+    QSqlQuery q(db->connection());
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM Table1 WHERE RunYN <> 0")) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    // A hot journal, left by a runner killed while it wrote: the opening
+    // must roll it back.
+    QFile journalFile(path + QStringLiteral("-journal"));
+    const bool journal = journalFile.open(QIODevice::ReadOnly) &&
+                         journalFile.read(8) == QByteArray::fromHex("d9d505f920a163d7");
+    journalFile.close();
+    try {
+        (void)Database::open(path);
+        say(journal ? QStringLiteral("journal, accepted") : QStringLiteral("accepted"));
+    } catch (const ScheduleError &e) {
+        if (e.number() == ScheduleError::NotASchedule) {
+            say(QStringLiteral("refused: ") + e.description());
+            return 3;
+        }
+    }
+
+    Services s;
+    s.time = std::make_unique<SystemTimeSource>();
+    s.beeper = std::make_unique<FakeBeeper>();
+    s.dialogs = std::make_unique<FakeDialogs>();
+    s.registry = std::make_unique<FakeRegistry>();
+    s.processes = std::make_unique<SystemProcessStarter>();
+    s.launcher = std::make_unique<DesktopLauncher>();
+    ChimewellProgram program(std::move(s), [] {});
+    program.dbPath = path;
+
+    QString runLog;
+    QString ranNote;
+    QDate runDate;
+    QTime runTime;
+    std::unique_ptr<RecordSet> runRecords;
+    DueCommandRunner runner(
+        program, nullptr, [] { return true; },
+        RunValues{runLog, ranNote, runDate, runTime, runRecords});
+    for (;;) {
+        try {
+            runner.runCommands_();
+            if (pendingRows(path) == 0)
+                return 0;
+            say(QStringLiteral("pass"));
+        } catch (const ScheduleError &e) {
+            if (e.number() == ScheduleError::NotASchedule) {
+                say(QStringLiteral("refused: ") + e.description());
+                return 3;
+            }
+        }
+    }
+}

@@ -1,0 +1,249 @@
+#include "Database.h"
+#include "RecordSet.h"
+#include "ScheduleError.h"
+#include "ScheduleFixture.h"
+
+#include <QDir>
+
+#include <functional>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace {
+constexpr qint64 ours = 0x43484D57;
+const QString handMadeTable = QStringLiteral(
+    "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, RunYN INTEGER, cmdName TEXT, cmdText TEXT, "
+    "cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT, Comments TEXT)");
+
+QString journalOf(const QString &path)
+{
+    return path + QStringLiteral("-journal");
+}
+
+// The schedule and its journal as a writer leaves them when it is killed in
+// the middle of a large store: the journal holds the pages as they were, the
+// file some of the new ones. The writer works on `from`; the state is copied
+// to `to` while its transaction is open, so no lock stands beside the copy.
+void crashMidStore(const QString &from, const QString &to)
+{
+    OtherProgram writer(from);
+    // A small cache makes the store spill its pages into the file early.
+    QVERIFY(writer.exec(QStringLiteral("PRAGMA cache_size = 2")));
+    QVERIFY(writer.exec(QStringLiteral("BEGIN")));
+    QVERIFY2(writer.exec(QStringLiteral(
+                 "INSERT INTO Table1 (cmdName, Comments) WITH RECURSIVE n(i) AS (SELECT 1 "
+                 "UNION ALL SELECT i + 1 FROM n WHERE i < 400) SELECT 'half done', "
+                 "hex(randomblob(600)) FROM n")),
+             qPrintable(writer.error));
+    QVERIFY(QFileInfo(journalOf(from)).size() > 0);
+    QVERIFY(QFile::copy(from, to));
+    QVERIFY(QFile::copy(journalOf(from), journalOf(to)));
+    QVERIFY(writer.exec(QStringLiteral("ROLLBACK")));
+}
+
+QString rowsText(const QString &path)
+{
+    OtherProgram reader(path);
+    QStringList rows;
+    for (const QVariantList &row :
+         reader.rows(QStringLiteral("SELECT ID, cmdName, Comments FROM Table1 ORDER BY ID"))) {
+        QStringList values;
+        for (const QVariant &v : row)
+            values << v.toString();
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+int failureOf(const std::function<void()> &call, QString *description = nullptr)
+{
+    try {
+        call();
+    } catch (const ScheduleError &e) {
+        if (description)
+            *description = e.description();
+        return e.number();
+    }
+    return 0;
+}
+} // namespace
+
+// Whose file Clock.mdb is, what is left of it after a crash, and that a store
+// is either made or reported.
+class ScheduleFileTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("live")));
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("crashed")));
+        m_live = m_dir->filePath(QStringLiteral("live/Clock.mdb"));
+        m_crashed = m_dir->filePath(QStringLiteral("crashed/Clock.mdb"));
+    }
+
+    // A crash of any writer, ours or another program, leaves a hot journal:
+    // the next opening rolls it back and uses the schedule as it was.
+    void scheduleLeftWithAHotJournalShouldBeRecoveredAndUsed_data()
+    {
+        QTest::addColumn<bool>("handMade");
+        QTest::newRow("made by the program") << false;
+        QTest::newRow("made by hand") << true;
+    }
+    void scheduleLeftWithAHotJournalShouldBeRecoveredAndUsed()
+    {
+        QFETCH(bool, handMade);
+        if (handMade) {
+            OtherProgram maker(m_live);
+            QVERIFY(maker.exec(handMadeTable));
+        } else {
+            (void)Database::open(m_live);
+        }
+        {
+            OtherProgram other(m_live);
+            other.addCommand(QStringLiteral("kept"), QStringLiteral("/bin/true"), {}, {}, true,
+                             QStringLiteral("before the crash"));
+        }
+        const QString before = rowsText(m_live);
+        crashMidStore(m_live, m_crashed);
+
+        QString why;
+        std::shared_ptr<Database> db;
+        const int number = failureOf([&] { db = Database::open(m_crashed); }, &why);
+        QVERIFY2(number == 0, qPrintable(why));
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        auto rows = RecordSet::openTable(db, QStringLiteral("Table1"));
+        QCOMPARE(rows->value(QStringLiteral("cmdName")).toString(), QStringLiteral("kept"));
+        rows->moveLast();
+        QCOMPARE(rows->recordCount(), 1);
+        rows.reset();
+        db.reset();
+        QCOMPARE(rowsText(m_crashed), before);
+        QVERIFY(!QFileInfo::exists(journalOf(m_crashed)));
+        OtherProgram check(m_crashed);
+        QCOMPARE(check.scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
+                 QStringLiteral("ok"));
+    }
+
+    // A stranger's database caught in the same state is not ours to roll
+    // back: it and its journal stay byte for byte as they are.
+    void strangersFileWithAHotJournalShouldBeLeftAsItIs_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<qint64>("applicationId");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("another Table1")
+            << "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, name TEXT, RunYN INTEGER, price "
+               "REAL, cmdName TEXT, Comments TEXT)"
+            << qint64(0) << "has no column cmdText, cmdDesc, cmdDate, cmdTime";
+        QTest::newRow("another program's id")
+            << handMadeTable << qint64(0x4F524452) << "belongs to another program";
+    }
+    void strangersFileWithAHotJournalShouldBeLeftAsItIs()
+    {
+        QFETCH(QString, table);
+        QFETCH(qint64, applicationId);
+        QFETCH(QString, why);
+        {
+            OtherProgram maker(m_live);
+            QVERIFY(maker.exec(table));
+            QVERIFY(maker.exec(QStringLiteral("PRAGMA application_id = %1").arg(applicationId)));
+            QVERIFY(maker.exec(QStringLiteral("INSERT INTO Table1 (cmdName) VALUES ('theirs')")));
+        }
+        crashMidStore(m_live, m_crashed);
+        const QByteArray file = fileBytes(m_crashed);
+        const QByteArray journal = fileBytes(journalOf(m_crashed));
+        QString description;
+        QCOMPARE(failureOf([&] { (void)Database::open(m_crashed); }, &description),
+                 ScheduleError::NotASchedule);
+        QVERIFY2(description.contains(why), qPrintable(description));
+        QCOMPARE(fileBytes(m_crashed), file);
+        QCOMPARE(fileBytes(journalOf(m_crashed)), journal);
+        QCOMPARE(QDir(m_dir->filePath(QStringLiteral("crashed"))).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("Clock.mdb"), QStringLiteral("Clock.mdb-journal")}));
+    }
+
+    // Adding the pending-rows index to a hand-made schedule cannot be
+    // committed while another program reads: it is rolled back, and the
+    // program's own stores afterwards are made at once, not held in a
+    // transaction that never ends.
+    void failedCommitShouldLeaveNoTransactionOpen()
+    {
+        {
+            OtherProgram maker(m_live);
+            QVERIFY(maker.exec(handMadeTable));
+            maker.addCommand(QStringLiteral("a"), {}, {}, {});
+        }
+        auto reader = std::make_unique<OtherProgram>(m_live);
+        QVERIFY(reader->exec(QStringLiteral("BEGIN")));
+        QCOMPARE(reader->scalar(QStringLiteral("SELECT count(*) FROM Table1")).toInt(), 1);
+        auto db = Database::open(m_live, std::chrono::milliseconds(50));
+        QVERIFY(reader->exec(QStringLiteral("COMMIT")));
+        reader.reset();
+
+        auto rows = RecordSet::openTable(db, QStringLiteral("Table1"));
+        rows->addNew();
+        rows->setValue(QStringLiteral("cmdName"), QStringLiteral("stored"));
+        rows->update();
+        OtherProgram other(m_live);
+        QVERIFY2(other.exec(QStringLiteral("INSERT INTO Table1 (cmdName) VALUES ('theirs')")),
+                 qPrintable(other.error));
+        QCOMPARE(other.rows(QStringLiteral("SELECT cmdName FROM Table1 ORDER BY ID")),
+                 (QList<QVariantList>{{QStringLiteral("a")},
+                                      {QStringLiteral("stored")},
+                                      {QStringLiteral("theirs")}}));
+    }
+
+    // A name that is not a file of ours to make or read is refused with the
+    // reason, and nothing is made anywhere.
+    void nameThatIsNoFileShouldBeRefusedWithItsReason_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("folder") << "folder"
+                                << "it is a folder";
+#ifdef Q_OS_UNIX
+        QTest::newRow("pipe") << "fifo"
+                              << "not an ordinary file";
+        QTest::newRow("dangling link") << "link"
+                                       << "which does not exist";
+#endif
+    }
+    void nameThatIsNoFileShouldBeRefusedWithItsReason()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        const QString target = m_dir->filePath(QStringLiteral("elsewhere.mdb"));
+        if (kind == u"folder") {
+            QVERIFY(QDir().mkpath(m_live));
+        } else if (kind == u"link") {
+            QVERIFY(QFile::link(target, m_live));
+        } else {
+#ifdef Q_OS_UNIX
+            QCOMPARE(::mkfifo(QFile::encodeName(m_live).constData(), 0600), 0);
+#endif
+        }
+        const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System);
+        QString description;
+        QCOMPARE(failureOf([&] { (void)Database::open(m_live); }, &description),
+                 ScheduleError::NotASchedule);
+        QVERIFY2(description.contains(why), qPrintable(description));
+        if (kind != u"folder")
+            QVERIFY2(!description.contains(QStringLiteral("folder")), qPrintable(description));
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System), before);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_live;
+    QString m_crashed;
+};
+
+QTEST_GUILESS_MAIN(ScheduleFileTest)
+#include "tst_schedulefile.moc"
