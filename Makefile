@@ -14,7 +14,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program: the tests are for `make test`.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target chimewell
 	$(BUILD)/bin/chimewell
 
 test: build
@@ -40,11 +42,14 @@ bench: deps
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	tools/run-benchmarks $(BUILD)-bench
 
-install: build
-	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+# A Release build of the program alone, installed without its debug information.
+install: deps
+	cmake -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release -DCHIMEWELL_BUILD_TESTS=OFF
+	cmake --build $(BUILD)-release -j $(JOBS)
+	cmake --install $(BUILD)-release --strip $(if $(PREFIX),--prefix $(PREFIX))
 
 screenshot: build
 	tools/screenshot
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-sanitize $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-release $(BUILD)-sanitize $(BUILD)-fuzz
