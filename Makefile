@@ -1,8 +1,9 @@
 # The two everyday commands: `make run` and `make test`.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build run test bench install screenshot clean
+.PHONY: deps configure build run test sanitize fuzz bench install screenshot clean
 
 deps:
 	tools/install-deps
@@ -13,22 +14,42 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program: the tests are for `make test`.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target chimewell
 	$(BUILD)/bin/chimewell
 
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The suite again with AddressSanitizer and UndefinedBehaviorSanitizer, which
+# stop a test at their first report.
+sanitize: deps
+	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DCHIMEWELL_BUILD_TESTS=ON -DCHIMEWELL_SANITIZE=ON
+	cmake --build $(BUILD)-sanitize -j $(JOBS)
+	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ctest --test-dir $(BUILD)-sanitize --output-on-failure -j $(JOBS)
+
+# Hostile input for the readers, FUZZ_SECONDS for each target.
+fuzz: deps
+	cmake -S fuzz -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(BUILD)-fuzz -j $(JOBS)
+	tools/run-fuzzers $(BUILD)-fuzz $(FUZZ_SECONDS)
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DCHIMEWELL_BUILD_TESTS=OFF -DCHIMEWELL_BUILD_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	tools/run-benchmarks $(BUILD)-bench
 
-install: build
-	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+# A Release build of the program alone, installed without its debug information.
+install: deps
+	cmake -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release -DCHIMEWELL_BUILD_TESTS=OFF
+	cmake --build $(BUILD)-release -j $(JOBS)
+	cmake --install $(BUILD)-release --strip $(if $(PREFIX),--prefix $(PREFIX))
 
 screenshot: build
 	tools/screenshot
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-release $(BUILD)-sanitize $(BUILD)-fuzz

@@ -25,20 +25,16 @@ ChimewellProgram::~ChimewellProgram()
 void ChimewellProgram::adopt(QWidget *window)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(window, &QObject::destroyed, [this](QObject *gone) { windowGone(gone); });
+    ++m_openWindows;
+    QObject::connect(window, &QObject::destroyed, [this] { windowGone(); });
 }
 
-void ChimewellProgram::windowGone(QObject *gone)
+void ChimewellProgram::windowGone()
 {
-    // A widget says it is destroyed before its slot's pointer empties.
-    const auto open = [gone](QObject *window) { return window && window != gone; };
-    if (!anyWindowOpen(open) && m_onLastWindowClosed)
+    // Counted, not asked of the slots: while a window is destroyed its slot
+    // still points at it, but it is no longer a window of its own class.
+    if (--m_openWindows == 0 && m_onLastWindowClosed)
         m_onLastWindowClosed();
-}
-
-bool ChimewellProgram::anyWindowOpen(const std::function<bool(QObject *)> &open) const
-{
-    return open(m_clock) || open(m_editor) || open(m_list) || open(m_about);
 }
 
 template <typename Window> Window &ChimewellProgram::ensure(QPointer<Window> &slot)

@@ -50,11 +50,12 @@ private:
     template <typename Window> Window &ensure(QPointer<Window> &slot);
     template <typename Window> void bringUp(QPointer<Window> &slot);
     void adopt(QWidget *window);
-    void windowGone(QObject *gone);
-    [[nodiscard]] bool anyWindowOpen(const std::function<bool(QObject *)> &open) const;
+    void windowGone();
 
     Services m_services;
     std::function<void()> m_onLastWindowClosed;
+    // Windows created and not yet destroyed.
+    int m_openWindows = 0;
     QPointer<clockFrm> m_clock;
     QPointer<commandFrm2> m_editor;
     QPointer<commandsTbl> m_list;

@@ -200,8 +200,15 @@ private:
     QString primary()
     {
         if (takeSymbol("(")) {
+            // Each level costs a frame of the reader's stack and of SQLite's
+            // own reader: a hostile text must not exhaust either.
+            if (m_depth == ScheduleStatement::MaxNesting)
+                throw fail(QStringLiteral("its parentheses nest deeper than %1 levels")
+                               .arg(ScheduleStatement::MaxNesting));
+            ++m_depth;
             const QString inner = condition();
             expectSymbol(")");
+            --m_depth;
             return QLatin1Char('(') + inner + QLatin1Char(')');
         }
         m_textOperand = false;
@@ -264,6 +271,7 @@ private:
     const QString &m_text;
     QList<Token> m_tokens;
     qsizetype m_pos = 0;
+    int m_depth = 0;
     QVariantList m_values;
     // The comparison being read has a text on one side.
     bool m_textOperand = false;

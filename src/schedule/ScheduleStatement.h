@@ -11,6 +11,8 @@ class ScheduleStatement
 {
 public:
     enum class Kind { SelectRows, SelectCount, Delete };
+    // The deepest nesting of parentheses a condition may have.
+    static constexpr int MaxNesting = 64;
 
     // Throws ScheduleError when the text is not a statement of the dialect.
     [[nodiscard]] static ScheduleStatement parse(const QString &text);

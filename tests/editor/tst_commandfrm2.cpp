@@ -544,7 +544,9 @@ void tst_commandFrm2::continuousTimeStepperMovesDateBackAtEachMidnight()
         if (shown().date() <= twoDaysBack)
             loop.quit();
     });
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    // Only against a hang: some 2,900 steps take seconds in a sanitizer build
+    // on a busy machine.
+    QTimer::singleShot(90000, &loop, &QEventLoop::quit);
     click(editor, "arrowLeft2b");
     loop.exec();
     QVERIFY(shown().date() <= twoDaysBack);
