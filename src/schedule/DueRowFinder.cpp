@@ -158,14 +158,20 @@ void DueRowFinder::open(const QString &path)
 {
     close();
     m_path = path;
-    m_db = Database::open(path, m_busyTimeout);
-    m_fileId = fileIdentity(path);
-    QSqlQuery id = query(QStringLiteral("PRAGMA application_id"), {});
-    m_ourForm = id.next() && id.value(0).toLongLong() == ourApplicationId;
-    id.finish();
-    m_dataVersionQuery = std::make_unique<QSqlQuery>(m_db->connection());
-    m_dataVersionQuery->setForwardOnly(true);
-    m_dataVersionQuery->prepare(QStringLiteral("PRAGMA data_version"));
+    try {
+        m_db = Database::open(path, m_busyTimeout);
+        m_fileId = fileIdentity(path);
+        QSqlQuery id = query(QStringLiteral("PRAGMA application_id"), {});
+        m_ourForm = id.next() && id.value(0).toLongLong() == ourApplicationId;
+        id.finish();
+        m_dataVersionQuery = std::make_unique<QSqlQuery>(m_db->connection());
+        m_dataVersionQuery->setForwardOnly(true);
+        m_dataVersionQuery->prepare(QStringLiteral("PRAGMA data_version"));
+    } catch (...) {
+        // Half open is not open: the next pass starts again.
+        close();
+        throw;
+    }
 }
 
 qint64 DueRowFinder::dataVersion()
