@@ -210,7 +210,7 @@ void clockFrm::tick()
         if (!override.isEmpty())
             beepDate->setText(override);
 
-        if (AlarmRule::state(beepBx->isChecked(), beepDate->text(), beepTime->text(), now) !=
+        if (m_alarm.state(beepBx->isChecked(), beepDate->text(), beepTime->text(), now) !=
             AlarmRule::State::Quiet)
             beepIt();
     } catch (...) {

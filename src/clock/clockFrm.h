@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AlarmReader.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -90,6 +92,7 @@ private:
     QTime runTime;
     std::unique_ptr<RecordSet> runRecords;
     std::unique_ptr<DueCommandRunner> m_runner;
+    AlarmReader m_alarm;
     int beepCount = 0;
     // The runner lets window events through during a tick; a close among them
     // must not delete the window, and the runner it owns, under the tick.
