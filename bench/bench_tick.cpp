@@ -1,9 +1,15 @@
 // How late the clock shows each second: runs the real clock window and its
 // tick for 20 s and measures, at every tick, how far past the wall clock's
-// whole second the time was read for display.
+// whole second the time was read for display. With the argument 1 "Run
+// Queued Commands" is on over a schedule of 100,000 pending rows not yet due.
+#include "BenchSchedule.h"
 #include "ChimewellProgram.h"
+#include "TimeText.h"
+#include "Twips.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -17,8 +23,12 @@ public:
     QDateTime now() const override
     {
         const QDateTime t = QDateTime::currentDateTime();
-        if (recording)
-            lateMs.push_back(static_cast<int>(t.toMSecsSinceEpoch() % 1000));
+        // The first reading of each second is the one the clock shows; the
+        // runner reads the time again later in the same tick.
+        const qint64 ms = t.toMSecsSinceEpoch();
+        if (recording && ms / 1000 != m_lastSecond)
+            lateMs.push_back(static_cast<int>(ms % 1000));
+        m_lastSecond = ms / 1000;
         return t;
     }
     int msecsToNextSecond() const override { return m_system.msecsToNextSecond(); }
@@ -28,6 +38,7 @@ public:
 
 private:
     SystemTimeSource m_system;
+    mutable qint64 m_lastSecond = 0;
 };
 
 class SilentBeeper final : public Beeper
@@ -47,6 +58,12 @@ void BM_ClockTickPhase(benchmark::State &state)
         s.dialogs = std::make_unique<QtDialogs>();
         ChimewellProgram program(std::move(s));
         program.showClock();
+        if (state.range(0) == 1) {
+            program.dbPath = scheduleWithRows(100'000, Made::ByProgram, Rows::Waiting);
+            program.clockWindow()
+                ->findChild<QCheckBox *>(QStringLiteral("check2"))
+                ->setChecked(true);
+        }
         recorder->recording = true;
         QTimer::singleShot(20'000, qApp, &QCoreApplication::quit);
         QApplication::exec();
@@ -59,5 +76,65 @@ void BM_ClockTickPhase(benchmark::State &state)
         state.counters["max_late_ms"] = late.empty() ? -1 : late.back();
     }
 }
-BENCHMARK(BM_ClockTickPhase)->Iterations(1)->Unit(benchmark::kSecond);
+// A clock that shows a new second each time the benchmark moves it, and
+// never reaches the alarm one minute ahead.
+class SteppingTime final : public TimeSource
+{
+public:
+    QDateTime now() const override { return m_start.addSecs(m_step); }
+    int msecsToNextSecond() const override { return 24 * 3600 * 1000; }
+    void step() { m_step = (m_step + 1) % 30; }
+
+private:
+    QDateTime m_start = QDateTime::currentDateTime();
+    int m_step = 0;
+};
+
+// The work of one tick with "Run Queued Commands" off, the repaint it asks
+// for included, against a bare label of the clock's size and font that only
+// shows the time: the difference is what the tick adds.
+void BM_TickWork(benchmark::State &state)
+{
+    Services s;
+    auto time = std::make_unique<SteppingTime>();
+    SteppingTime *clock = time.get();
+    s.time = std::move(time);
+    s.beeper = std::make_unique<SilentBeeper>();
+    s.dialogs = std::make_unique<QtDialogs>();
+    ChimewellProgram program(std::move(s));
+    program.showClock();
+    clockFrm *window = program.clockWindow();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        clock->step();
+        window->Timer1_Timer();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_TickWork)->Unit(benchmark::kMicrosecond);
+
+void BM_BareLabelTick(benchmark::State &state)
+{
+    QWidget window(nullptr, Twips::fixedWindow);
+    Twips::placeWindow(&window, "bareClock", 1185, 1440, 6180, 3510);
+    QLabel label(&window);
+    Twips::place(&label, "clockTime", 375, 300, 4065, 1215);
+    label.setFont(Twips::font(QStringLiteral("Verdana"), 42));
+    window.show();
+    SteppingTime clock;
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        clock.step();
+        label.setText(TimeText::clockText(clock.now().time()));
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_BareLabelTick)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_ClockTickPhase)
+    ->ArgName("runner")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 } // namespace
