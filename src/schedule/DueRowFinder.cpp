@@ -24,9 +24,10 @@ const QString isoTimeFormat = QStringLiteral("HH:mm:ss");
 const QString inOurForm =
     QStringLiteral("cmdDate GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]' AND (cmdTime IS "
                    "NULL OR cmdTime GLOB '[0-2][0-9]:[0-5][0-9]:[0-5][0-9]')");
-// Keeps an index range to dates in our form, past empty ones and numbers.
-const QString datesInOurForm =
-    QStringLiteral("cmdDate >= '0000-00-00' AND cmdDate <= '9999-99-99' AND ");
+// Starts an index range past empty dates and numbers. No second upper bound
+// beside the one a query gives: the index would be searched up to the wrong
+// one, through every row waiting for a later day.
+const QString datesInOurForm = QStringLiteral("cmdDate >= '0000-00-00' AND ");
 
 bool isEmpty(const QVariant &v)
 {
