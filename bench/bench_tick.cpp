@@ -1,7 +1,8 @@
 // How late the clock shows each second: runs the real clock window and its
-// tick for 20 s and measures, at every tick, how far past the wall clock's
-// whole second the time was read for display. With the argument 1 "Run
-// Queued Commands" is on over a schedule of 100,000 pending rows not yet due.
+// tick for 20 s and measures, each time the clock's label paints a new
+// second, how far the wall clock is past the start of that second, and how
+// many seconds were never shown. With the argument 1 "Run Queued Commands"
+// is on over a schedule of 100,000 pending rows not yet due.
 #include "BenchSchedule.h"
 #include "ChimewellProgram.h"
 #include "TimeText.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -17,28 +19,35 @@
 #include <vector>
 
 namespace {
-class RecordingTime final : public TimeSource
+// Watches the clock's label paint: what the user sees, and when.
+class ShownSeconds final : public QObject
 {
 public:
-    QDateTime now() const override
+    explicit ShownSeconds(QLabel *label) : m_label(label) { label->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const QDateTime t = QDateTime::currentDateTime();
-        // The first reading of each second is the one the clock shows; the
-        // runner reads the time again later in the same tick.
-        const qint64 ms = t.toMSecsSinceEpoch();
-        if (recording && ms / 1000 != m_lastSecond)
-            lateMs.push_back(static_cast<int>(ms % 1000));
-        m_lastSecond = ms / 1000;
-        return t;
+        if (recording && watched == m_label && event->type() == QEvent::Paint &&
+            m_label->text() != m_lastText) {
+            const QTime shown = QTime::fromString(m_label->text(), QStringLiteral("HH:mm:ss"));
+            const int late = shown.msecsTo(QTime::currentTime());
+            if (shown.isValid() && late >= 0) {
+                if (m_lastShown.isValid() && m_lastShown.secsTo(shown) > 1)
+                    skipped += m_lastShown.secsTo(shown) - 1;
+                lateMs.push_back(late);
+                m_lastShown = shown;
+            }
+            m_lastText = m_label->text();
+        }
+        return false;
     }
-    int msecsToNextSecond() const override { return m_system.msecsToNextSecond(); }
-
     bool recording = false;
-    mutable std::vector<int> lateMs;
+    std::vector<int> lateMs;
+    int skipped = 0;
 
 private:
-    SystemTimeSource m_system;
-    mutable qint64 m_lastSecond = 0;
+    QLabel *m_label;
+    QString m_lastText;
+    QTime m_lastShown;
 };
 
 class SilentBeeper final : public Beeper
@@ -51,9 +60,7 @@ void BM_ClockTickPhase(benchmark::State &state)
 {
     for (auto _ : state) {
         Services s;
-        auto time = std::make_unique<RecordingTime>();
-        RecordingTime *recorder = time.get();
-        s.time = std::move(time);
+        s.time = std::make_unique<SystemTimeSource>();
         s.beeper = std::make_unique<SilentBeeper>();
         s.dialogs = std::make_unique<QtDialogs>();
         ChimewellProgram program(std::move(s));
@@ -64,12 +71,15 @@ void BM_ClockTickPhase(benchmark::State &state)
                 ->findChild<QCheckBox *>(QStringLiteral("check2"))
                 ->setChecked(true);
         }
-        recorder->recording = true;
+        ShownSeconds recorder(
+            program.clockWindow()->findChild<QLabel *>(QStringLiteral("clockTime")));
+        recorder.recording = true;
         QTimer::singleShot(20'000, qApp, &QCoreApplication::quit);
         QApplication::exec();
-        recorder->recording = false;
+        recorder.recording = false;
 
-        std::vector<int> late = recorder->lateMs;
+        std::vector<int> late = recorder.lateMs;
+        state.counters["seconds_not_shown"] = recorder.skipped;
         std::sort(late.begin(), late.end());
         state.counters["ticks"] = static_cast<double>(late.size());
         state.counters["median_late_ms"] = late.empty() ? -1 : late[late.size() / 2];
