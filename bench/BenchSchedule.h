@@ -3,8 +3,8 @@
 #include "Database.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QMap>
-#include <QPair>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,17 +21,36 @@ enum class Made : int {
     ByHand = 1,
 };
 
-// Schedules of `rows` rows of which the last 10 are pending and not yet due
-// (tomorrow); each is built once per run, in a temporary folder.
-inline QString scheduleWithRows(qint64 rows, Made made = Made::ByProgram)
+// What the schedule's other rows are: run long ago, or pending but not yet
+// due (tomorrow), which the runner must not read every second either.
+enum class Rows : int {
+    Run = 0,
+    Waiting = 1,
+};
+
+// The first of the rows that come due one a second (see scheduleWithRows).
+inline QDateTime firstDueInTurn()
+{
+    return QDateTime(QDate::currentDate(), QTime(0, 0));
+}
+
+// Schedules of `rows` rows, each built once per run in a temporary folder:
+// the last 10 pending and not yet due (tomorrow), the others as `kind` says,
+// and after them `dueInTurn` pending rows that come due one a second from
+// firstDueInTurn() on.
+inline QString scheduleWithRows(qint64 rows, Made made = Made::ByProgram, Rows kind = Rows::Run,
+                                qint64 dueInTurn = 0)
 {
     static QTemporaryDir dir;
-    static QMap<QPair<qint64, int>, QString> built;
-    const QPair<qint64, int> key(rows, static_cast<int>(made));
+    static QMap<QString, QString> built;
+    const QString key = QStringLiteral("Clock-%1-%2-%3-%4")
+                            .arg(rows)
+                            .arg(static_cast<int>(made))
+                            .arg(static_cast<int>(kind))
+                            .arg(dueInTurn);
     if (built.contains(key))
         return built.value(key);
-    const QString path =
-        dir.filePath(QStringLiteral("Clock-%1-%2.mdb").arg(rows).arg(static_cast<int>(made)));
+    const QString path = dir.filePath(key + QStringLiteral(".mdb"));
     const QString connection = QStringLiteral("bench-builder");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
@@ -63,8 +82,17 @@ inline QString scheduleWithRows(qint64 rows, Made made = Made::ByProgram)
             "INSERT INTO Table1 (RunYN, cmdName, cmdText, cmdDate, cmdTime, Comments) "
             "SELECT ?, 'command ' || i, '/usr/bin/true', ?, '12:00:00', 'Ran before' FROM n");
         run(QStringLiteral("BEGIN"));
-        run(insert, {rows - pending, 0, QStringLiteral("2001-01-01")});
+        if (rows > pending)
+            run(insert, {rows - pending, kind == Rows::Run ? 0 : 1,
+                         kind == Rows::Run ? QStringLiteral("2001-01-01") : tomorrow});
         run(insert, {pending, 1, tomorrow});
+        if (dueInTurn > 0)
+            run(QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - "
+                    "1) "
+                    "INSERT INTO Table1 (RunYN, cmdName, cmdText, cmdDate, cmdTime) "
+                    "SELECT 1, 'in turn ' || i, '/usr/bin/true', ?, time(i, 'unixepoch') FROM n"),
+                {dueInTurn, firstDueInTurn().date().toString(Qt::ISODate)});
         run(QStringLiteral("COMMIT"));
         q.finish();
         db.close();

@@ -1,9 +1,17 @@
 // How late the clock shows each second: runs the real clock window and its
-// tick for 20 s and measures, at every tick, how far past the wall clock's
-// whole second the time was read for display.
+// tick for 20 s and measures, each time the clock's label paints a new
+// second, how far the wall clock is past the start of that second, and how
+// many seconds were never shown. With the argument 1 "Run Queued Commands"
+// is on over a schedule of 100,000 pending rows not yet due.
+#include "BenchSchedule.h"
 #include "ChimewellProgram.h"
+#include "TimeText.h"
+#include "Twips.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -11,23 +19,35 @@
 #include <vector>
 
 namespace {
-class RecordingTime final : public TimeSource
+// Watches the clock's label paint: what the user sees, and when.
+class ShownSeconds final : public QObject
 {
 public:
-    QDateTime now() const override
+    explicit ShownSeconds(QLabel *label) : m_label(label) { label->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const QDateTime t = QDateTime::currentDateTime();
-        if (recording)
-            lateMs.push_back(static_cast<int>(t.toMSecsSinceEpoch() % 1000));
-        return t;
+        if (recording && watched == m_label && event->type() == QEvent::Paint &&
+            m_label->text() != m_lastText) {
+            const QTime shown = QTime::fromString(m_label->text(), QStringLiteral("HH:mm:ss"));
+            const int late = shown.msecsTo(QTime::currentTime());
+            if (shown.isValid() && late >= 0) {
+                if (m_lastShown.isValid() && m_lastShown.secsTo(shown) > 1)
+                    skipped += m_lastShown.secsTo(shown) - 1;
+                lateMs.push_back(late);
+                m_lastShown = shown;
+            }
+            m_lastText = m_label->text();
+        }
+        return false;
     }
-    int msecsToNextSecond() const override { return m_system.msecsToNextSecond(); }
-
     bool recording = false;
-    mutable std::vector<int> lateMs;
+    std::vector<int> lateMs;
+    int skipped = 0;
 
 private:
-    SystemTimeSource m_system;
+    QLabel *m_label;
+    QString m_lastText;
+    QTime m_lastShown;
 };
 
 class SilentBeeper final : public Beeper
@@ -40,24 +60,91 @@ void BM_ClockTickPhase(benchmark::State &state)
 {
     for (auto _ : state) {
         Services s;
-        auto time = std::make_unique<RecordingTime>();
-        RecordingTime *recorder = time.get();
-        s.time = std::move(time);
+        s.time = std::make_unique<SystemTimeSource>();
         s.beeper = std::make_unique<SilentBeeper>();
         s.dialogs = std::make_unique<QtDialogs>();
         ChimewellProgram program(std::move(s));
         program.showClock();
-        recorder->recording = true;
+        if (state.range(0) == 1) {
+            program.dbPath = scheduleWithRows(100'000, Made::ByProgram, Rows::Waiting);
+            program.clockWindow()
+                ->findChild<QCheckBox *>(QStringLiteral("check2"))
+                ->setChecked(true);
+        }
+        ShownSeconds recorder(
+            program.clockWindow()->findChild<QLabel *>(QStringLiteral("clockTime")));
+        recorder.recording = true;
         QTimer::singleShot(20'000, qApp, &QCoreApplication::quit);
         QApplication::exec();
-        recorder->recording = false;
+        recorder.recording = false;
 
-        std::vector<int> late = recorder->lateMs;
+        std::vector<int> late = recorder.lateMs;
+        state.counters["seconds_not_shown"] = recorder.skipped;
         std::sort(late.begin(), late.end());
         state.counters["ticks"] = static_cast<double>(late.size());
         state.counters["median_late_ms"] = late.empty() ? -1 : late[late.size() / 2];
         state.counters["max_late_ms"] = late.empty() ? -1 : late.back();
     }
 }
-BENCHMARK(BM_ClockTickPhase)->Iterations(1)->Unit(benchmark::kSecond);
+// A clock that shows a new second each time the benchmark moves it, and
+// never reaches the alarm one minute ahead.
+class SteppingTime final : public TimeSource
+{
+public:
+    QDateTime now() const override { return m_start.addSecs(m_step); }
+    int msecsToNextSecond() const override { return 24 * 3600 * 1000; }
+    void step() { m_step = (m_step + 1) % 30; }
+
+private:
+    QDateTime m_start = QDateTime::currentDateTime();
+    int m_step = 0;
+};
+
+// The work of one tick with "Run Queued Commands" off, the repaint it asks
+// for included, against a bare label of the clock's size and font that only
+// shows the time: the difference is what the tick adds.
+void BM_TickWork(benchmark::State &state)
+{
+    Services s;
+    auto time = std::make_unique<SteppingTime>();
+    SteppingTime *clock = time.get();
+    s.time = std::move(time);
+    s.beeper = std::make_unique<SilentBeeper>();
+    s.dialogs = std::make_unique<QtDialogs>();
+    ChimewellProgram program(std::move(s));
+    program.showClock();
+    clockFrm *window = program.clockWindow();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        clock->step();
+        window->Timer1_Timer();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_TickWork)->Unit(benchmark::kMicrosecond);
+
+void BM_BareLabelTick(benchmark::State &state)
+{
+    QWidget window(nullptr, Twips::fixedWindow);
+    Twips::placeWindow(&window, "bareClock", 1185, 1440, 6180, 3510);
+    QLabel label(&window);
+    Twips::place(&label, "clockTime", 375, 300, 4065, 1215);
+    label.setFont(Twips::font(QStringLiteral("Verdana"), 42));
+    window.show();
+    SteppingTime clock;
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        clock.step();
+        label.setText(TimeText::clockText(clock.now().time()));
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_BareLabelTick)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_ClockTickPhase)
+    ->ArgName("runner")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 } // namespace

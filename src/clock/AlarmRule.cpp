@@ -7,14 +7,18 @@ State state(bool beepOn, const QString &dateText, const QString &timeText, const
 {
     if (!beepOn)
         return State::Quiet;
-    const auto date = TimeText::readDate(dateText);
+    return state(TimeText::readDate(dateText), TimeText::readTime(timeText), now);
+}
+
+State state(const std::optional<QDate> &date, const std::optional<QTime> &time,
+            const QDateTime &now)
+{
     if (!date)
         return State::Quiet;
     if (*date < now.date())
         return State::Past;
     if (*date > now.date())
         return State::Quiet;
-    const auto time = TimeText::readTime(timeText);
     if (time && now.time() >= *time)
         return State::Due;
     return State::Quiet;

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 // Whether the alarm sounds at a tick, from the alarm date and time texts.
 namespace AlarmRule {
 enum class State {
@@ -16,6 +18,10 @@ enum class State {
 // Times are compared as times of day, never as texts; a date or time that
 // cannot be read never sounds.
 State state(bool beepOn, const QString &dateText, const QString &timeText, const QDateTime &now);
+// The same for an alarm that is on, its texts read already (nullopt: cannot
+// be read).
+State state(const std::optional<QDate> &date, const std::optional<QTime> &time,
+            const QDateTime &now);
 
 // The alarm set at start: one minute from now, as date text and HH:mm:ss.
 struct Alarm

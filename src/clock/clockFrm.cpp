@@ -228,8 +228,8 @@ void clockFrm::tick()
 
         m_alarmTime->takeTypingAfterPause();
         m_alarmDate->takeTypingAfterPause();
-        const AlarmRule::State alarm = AlarmRule::state(beepBx->isChecked(), m_alarmDate->text(),
-                                                        m_alarmTime->text(), now);
+        const AlarmRule::State alarm =
+            m_alarm.state(beepBx->isChecked(), m_alarmDate->text(), m_alarmTime->text(), now);
         if (alarm != AlarmRule::State::Quiet) {
             ringing(alarm);
             beepIt();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AlarmRule.h"
+#include "AlarmReader.h"
 
 #include <QDate>
 #include <QString>
@@ -99,6 +100,7 @@ private:
     QTime runTime;
     std::unique_ptr<RecordSet> runRecords;
     std::unique_ptr<DueCommandRunner> m_runner;
+    AlarmReader m_alarm;
     int beepCount = 0;
     // From the first tick that sounds the alarm until it is acknowledged or
     // moved: its notification is up.

@@ -21,6 +21,11 @@ QString busyTimeoutOption(std::chrono::milliseconds timeout)
 }
 constexpr qint64 applicationId = 0x43484D57; // 'CHMW'
 
+// The runner's question: the pending rows in the order they come due, so the
+// next one and the ones due now are a seek away, however many rows there are.
+const QString createDueIndex =
+    QStringLiteral("CREATE INDEX IF NOT EXISTS Table1_Due ON Table1 (RunYN, cmdDate, cmdTime)");
+
 QString nextConnectionName()
 {
     static QAtomicInteger<quint64> counter;
@@ -293,19 +298,20 @@ int Database::failureNumber(const QSqlError &error)
 
 void Database::ensurePendingIndex()
 {
-    // A Table1 made by hand has no index for the runner's question, which
-    // would then read every row each second. Adding it is a read when it is
-    // there; when it cannot be added (a read-only file, a lock) the schedule
-    // is still used as it is, and the next opening tries again.
+    // A Table1 made by hand, or a schedule made before the index held the
+    // dates, has no index for the runner's question, which would then read
+    // every pending row. Adding it is a read when it is there; when it cannot
+    // be added (a read-only file, a lock) the schedule is still used as it is,
+    // and the next opening tries again.
     QSqlQuery q(connection());
     if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
-                               "name = 'Table1_RunYN' COLLATE NOCASE")) ||
+                               "name = 'Table1_Due' COLLATE NOCASE")) ||
         !q.next() || q.value(0).toInt() > 0)
         return;
     q.finish();
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return;
-    if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS Table1_RunYN ON Table1 (RunYN)"))) {
+    if (!q.exec(createDueIndex)) {
         rollback();
         return;
     }
@@ -336,8 +342,8 @@ void Database::createSchedule()
                                   "  Comments TEXT\n"
                                   ")"));
             // The runner asks for pending rows every second: one index seek,
-            // however many rows have already run.
-            run(q, QStringLiteral("CREATE INDEX IF NOT EXISTS Table1_RunYN ON Table1 (RunYN)"));
+            // however many rows have already run or wait.
+            run(q, createDueIndex);
         } catch (const ScheduleError &) {
             rollback();
             throw;

@@ -11,18 +11,23 @@
 // handler, a folder or document with its application, an executable file or a
 // program on the PATH started directly, detached, without arguments. Never
 // through a command interpreter, so shell syntax in a command is only a name.
+// A text without a slash is a program name, looked up on the PATH alone and
+// never in the current folder; only a text with a slash is a path.
 class DesktopLauncher final : public Launcher
 {
 public:
+    // Each tells whether the desktop took the address or the program started.
     using OpenUrl = std::function<bool(const QUrl &)>;
     using StartProgram = std::function<bool(const QString &)>;
 
     // The desktop's own ways unless others are given.
     explicit DesktopLauncher(OpenUrl openUrl = {}, StartProgram startProgram = {});
 
-    void open(QWidget *owner, const QString &commandText) override;
+    [[nodiscard]] LaunchResult open(QWidget *owner, const QString &commandText) override;
 
 private:
+    [[nodiscard]] LaunchResult start(const QString &program) const;
+
     OpenUrl m_openUrl;
     StartProgram m_startProgram;
 };

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -26,64 +27,109 @@ class PassEnded
 DueCommandRunner::DueCommandRunner(Program &program, QWidget *owner,
                                    std::function<bool()> runQueuedChecked, RunValues values)
     : m_program(program), m_owner(owner), m_runQueuedChecked(std::move(runQueuedChecked)),
-      m_values(values)
-{
-    // The tick must not stall while another program holds the schedule
-    // locked: a busy pass ends and the next tick tries again.
-    m_data.busyTimeout = runnerBusyTimeout;
-}
+      m_values(values),
+      // The tick must not stall while another program holds the schedule
+      // locked: a busy pass ends and the next tick tries again.
+      m_finder(runnerBusyTimeout)
+{}
 
 void DueCommandRunner::runCommands_()
 {
-    // Nothing holds the schedule file between passes, nor while the box is off.
-    const auto release = [this] {
-        m_values.runRecords.reset();
-        m_data.dbRecords.reset();
-        m_data.dbHandle.reset();
-    };
+    // Nothing holds the schedule while the box is off; while it is on, one
+    // connection stays open between passes, holding no lock.
     if (!m_runQueuedChecked()) {
-        release();
+        m_values.runRecords.reset();
+        m_finder.close();
         m_toldNotASchedule = false;
         return;
     }
     try {
         runPass();
     } catch (const PassEnded &) {
-        release();
+        m_values.runRecords.reset();
         return;
     } catch (...) {
-        release();
+        m_values.runRecords.reset();
         throw;
     }
-    release();
+    m_values.runRecords.reset();
 }
 
 void DueCommandRunner::runPass()
 {
-    DataModule::Result result;
+    if (m_program.dbPath != m_toldPath) {
+        m_toldPath = m_program.dbPath;
+        m_toldUnreadable.clear();
+    }
+    const QDateTime start = m_program.time().now();
+    std::unique_ptr<RecordSet> due;
     try {
-        result = m_data.dbQuery(m_program.dbPath, QStringLiteral("table1"), QStringLiteral("runyn"),
-                                QVariant(true), std::nullopt, QStringLiteral("rec"));
+        due = m_finder.dueRows(m_program.dbPath, start);
     } catch (const ScheduleError &e) {
         if (e.number() == ScheduleError::NotASchedule)
             tellNotASchedule(e.description());
         throw;
     }
-    m_values.runRecords = std::move(result.records);
-    if (!m_values.runRecords)
-        throw ScheduleError(ScheduleError::StoreFailed,
-                            QStringLiteral("The pending commands could not be read."));
     m_toldNotASchedule = false;
+    tellUnreadable(m_finder.takeUnreadable());
+    if (!due)
+        return;
+    m_values.runRecords = std::move(due);
     RecordSet &rows = *m_values.runRecords;
+    if (rows.recordCount() == 0) {
+        m_finder.passEnded({}, start);
+        return;
+    }
     rows.moveLast();
     (void)rows.recordCount();
     rows.moveFirst();
+    QList<qint64> skipped;
+    QList<DueRowFinder::UnreadableRow> unreadable;
     while (!rows.eof()) {
-        if (isDue(rows.value(QStringLiteral("cmdDate")), rows.value(QStringLiteral("cmdTime")),
-                  m_program.time().now()))
+        const QVariant date = rows.value(QStringLiteral("cmdDate"));
+        const QVariant time = rows.value(QStringLiteral("cmdTime"));
+        if (isDue(date, time, m_program.time().now())) {
             run_and_update_CmdRan();
+        } else {
+            // Due as stored, not as read: left alone until the file changes.
+            const qint64 rowId = rows.bookmark().toLongLong();
+            skipped.push_back(rowId);
+            const auto dueTime = DueRowFinder::dueTime(date, time);
+            if (dueTime.kind == DueRowFinder::DueTime::Kind::Unreadable)
+                unreadable.push_back({rowId, rows.value(QStringLiteral("ID")).toString(),
+                                      rows.value(QStringLiteral("cmdName")).toString(),
+                                      dueTime.unreadable, dueTime.value});
+        }
         rows.moveNext();
     }
+    m_finder.passEnded(skipped, start);
+    tellUnreadable(unreadable + m_finder.takeUnreadable());
+}
+
+void DueCommandRunner::tellLater(const QString &text)
+{
+    // Out of the tick, so the clock keeps going while the box is open.
+    Program *program = &m_program;
+    const QPointer<QWidget> owner = m_owner;
+    QObject *context = m_owner ? static_cast<QObject *>(m_owner) : QCoreApplication::instance();
+    QTimer::singleShot(0, context, [program, owner, text] {
+        program->dialogs().message(owner, text, program->msgTitle, Dialogs::Icon::Warning);
+    });
+}
+
+void DueCommandRunner::tellUnreadable(const QList<DueRowFinder::UnreadableRow> &rows)
+{
+    QStringList lines;
+    for (const auto &row : rows) {
+        if (m_toldUnreadable.contains(row.rowId))
+            continue;
+        m_toldUnreadable.insert(row.rowId);
+        lines.push_back(QStringLiteral("The command %1 \"%2\" will not be launched: its %3 \"%4\" "
+                                       "cannot be read as a %3.")
+                            .arg(row.id, row.name, row.what, row.value));
+    }
+    if (!lines.isEmpty())
+        tellLater(lines.join(crlf));
 }
 
 void DueCommandRunner::tellNotASchedule(const QString &description)
@@ -91,23 +137,12 @@ void DueCommandRunner::tellNotASchedule(const QString &description)
     if (m_toldNotASchedule)
         return;
     m_toldNotASchedule = true;
-    // Out of the tick, so the clock keeps going while the box is open.
-    Program *program = &m_program;
-    const QPointer<QWidget> owner = m_owner;
-    QObject *context = m_owner ? static_cast<QObject *>(m_owner) : QCoreApplication::instance();
-    const QString text = description + QStringLiteral(" No command will be launched from it.");
-    QTimer::singleShot(0, context, [program, owner, text] {
-        program->dialogs().message(owner, text, program->msgTitle, Dialogs::Icon::Warning);
-    });
+    tellLater(description + QStringLiteral(" No command will be launched from it."));
 }
 
 bool DueCommandRunner::isDue(const QVariant &date, const QVariant &time, const QDateTime &now)
 {
-    if (date.typeId() != QMetaType::QDate)
-        return false;
-    if (date.toDate() != now.date())
-        return date.toDate() < now.date();
-    return time.typeId() == QMetaType::QTime && now.time() >= time.toTime();
+    return DueRowFinder::isDue(date, time, now);
 }
 
 void DueCommandRunner::run_and_update_CmdRan()
@@ -183,8 +218,37 @@ void DueCommandRunner::launchCurrent()
     // be made again every second.
     if (!cmdText || !storeLaunch(row, now))
         return;
-    Module1::runCmd(m_program, m_owner, *cmdText);
-    m_values.runLog += crlf + crlf + *cmdText + crlf + m_values.ranNote;
+    const LaunchResult launch = Module1::runCmd(m_program, m_owner, *cmdText);
+    if (launch.started) {
+        m_values.runLog += crlf + crlf + *cmdText + crlf + m_values.ranNote;
+        return;
+    }
+    // Not retried: the row stays claimed, and says it did not run and why.
+    const QString notRunNote =
+        QStringLiteral("Not run ") + TimeText::systemDateText(m_values.runDate) + QLatin1Char(' ') +
+        TimeText::systemTimeText(m_values.runTime) + QStringLiteral(": ") + launch.reason;
+    m_values.runLog += crlf + crlf + *cmdText + crlf + notRunNote;
+    try {
+        storeNotRun(row, m_values.ranNote, notRunNote);
+    } catch (const ScheduleError &) {
+        row.cancelUpdate();
+    }
+    errHandler();
+}
+
+void DueCommandRunner::storeNotRun(RecordSet &row, const QString &ranNote,
+                                   const QString &notRunNote)
+{
+    row.edit();
+    QString comments = row.value(QStringLiteral("Comments")).toString();
+    const QString ranInFront = ranNote + QStringLiteral(";  ");
+    if (comments == ranNote)
+        comments.clear();
+    else if (comments.startsWith(ranInFront))
+        comments.remove(0, ranInFront.size());
+    row.setValue(QStringLiteral("Comments"),
+                 comments.isEmpty() ? notRunNote : notRunNote + QStringLiteral(";  ") + comments);
+    row.update();
 }
 
 void DueCommandRunner::errHandler()

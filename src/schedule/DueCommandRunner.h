@@ -1,9 +1,11 @@
 #pragma once
 
-#include "DataModule.h"
+#include "DueRowFinder.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QTime>
 
@@ -29,7 +31,8 @@ struct RunValues
 // Launches the pending commands whose time has come, once each: every tick
 // while "Run Queued Commands" is checked. A launch is stored before the
 // command is opened, and only while the row is still pending, so a command is
-// never opened twice, even by two copies of the program on one schedule.
+// never opened twice, even by two copies of the program on one schedule. A
+// command the desktop did not take is recorded as not run, with the reason.
 class DueCommandRunner
 {
 public:
@@ -47,7 +50,8 @@ public:
 
     // Whether a row dated `date` at `time` (as the record set reads them) is
     // due at `now`: its day has passed, or it is today and its time has come.
-    // An empty or unreadable date is never due.
+    // An empty or unreadable date or time is never due; text in another form
+    // than ours is read as the user's typing is.
     [[nodiscard]] static bool isDue(const QVariant &date, const QVariant &time,
                                     const QDateTime &now);
     // Edits the current row afresh and marks it launched with `ranNote`; gives
@@ -60,17 +64,27 @@ public:
     // moved the row between the two steps, which is no failure of ours.
     [[nodiscard]] static bool storeLaunch(RecordSet &row, const QDateTime &now);
 
+    // The note of a launch that did not start, put in front of the comments
+    // in place of the "Ran" note the claim stored.
+    static void storeNotRun(RecordSet &row, const QString &ranNote, const QString &notRunNote);
+
 private:
     void launchCurrent();
     void runPass();
     void tellNotASchedule(const QString &description);
+    void tellUnreadable(const QList<DueRowFinder::UnreadableRow> &rows);
+    void tellLater(const QString &text);
 
     Program &m_program;
     QWidget *m_owner;
     std::function<bool()> m_runQueuedChecked;
     RunValues m_values;
-    DataModule m_data;
+    DueRowFinder m_finder;
     // The user has been told the schedule file is not one; not again until it
     // has been read once more or the box has been switched off.
     bool m_toldNotASchedule = false;
+    // Rows of the schedule at m_toldPath the user has been told cannot be
+    // launched: once each while the program runs.
+    QSet<qint64> m_toldUnreadable;
+    QString m_toldPath;
 };

@@ -1,11 +1,10 @@
 #include "Module1.h"
 
-#include "Launcher.h"
 #include "Program.h"
 
 namespace Module1 {
-void runCmd(Program &program, QWidget *owner, const QString &commandText)
+LaunchResult runCmd(Program &program, QWidget *owner, const QString &commandText)
 {
-    program.launcher().open(owner, commandText);
+    return program.launcher().open(owner, commandText);
 }
 } // namespace Module1

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Launcher.h"
+
 #include <QString>
 
 class Program;
@@ -7,7 +9,7 @@ class QWidget;
 
 // The launcher of commands.
 namespace Module1 {
-// Opens `commandText` through the desktop for `owner`; what the desktop makes
-// of it is not examined.
-void runCmd(Program &program, QWidget *owner, const QString &commandText);
+// Opens `commandText` through the desktop for `owner`, and tells whether it
+// started and why not.
+LaunchResult runCmd(Program &program, QWidget *owner, const QString &commandText);
 } // namespace Module1

@@ -1,3 +1,4 @@
+#include "AlarmReader.h"
 #include "AlarmRule.h"
 #include "ClockModule.h"
 #include "TimeText.h"
@@ -233,6 +234,26 @@ private slots:
         QLocale::setDefault(QLocale(locale));
         const QDateTime at(QDate(2002, 1, 2), now);
         QCOMPARE(int(AlarmRule::state(on, date, time, at)), state);
+        // The clock's reader, kept from row to row as the clock keeps it from
+        // tick to tick, reads each row's texts and formats afresh.
+        QCOMPARE(int(m_clockReader.state(on, date, time, at)), state);
+    }
+
+    // The clock reads its alarm texts again when the user's formats change,
+    // though the texts stay as they are.
+    void clockAlarmShouldBeReadAgainWhenTheFormatsChange()
+    {
+        AlarmReader reader;
+        const QDateTime at(QDate(2002, 1, 2), QTime(12, 0));
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        QCOMPARE(reader.state(true, QStringLiteral("1/2/2002"), QStringLiteral("12:00:00"), at),
+                 AlarmRule::State::Due);
+        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+        QCOMPARE(reader.state(true, QStringLiteral("1/2/2002"), QStringLiteral("12:00:00"), at),
+                 AlarmRule::State::Quiet);
+        QCOMPARE(reader.state(true, QStringLiteral("02.01.2002"), QStringLiteral("12:00:00"), at),
+                 AlarmRule::State::Due);
+        QLocale::setDefault(QLocale::c());
     }
 
     void startAlarmShouldBeOneMinuteAhead_data()
@@ -256,6 +277,9 @@ private slots:
         // Neither rings at the start itself.
         QCOMPARE(AlarmRule::state(true, alarm.date, alarm.time, start), AlarmRule::State::Quiet);
     }
+
+private:
+    AlarmReader m_clockReader;
 };
 
 QTEST_GUILESS_MAIN(ClockModuleTest)

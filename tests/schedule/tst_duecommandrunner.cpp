@@ -12,11 +12,18 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cstdio>
 #include <optional>
 
 namespace {
 const QDate today(2002, 1, 2);
 const QString crlf = QStringLiteral("\r\n");
+// A Table1 as a user makes it with sqlite3: every column, no rules.
+const QString handMadeTable = QStringLiteral(
+    "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, RunYN INTEGER, cmdName TEXT, cmdText TEXT, "
+    "cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT, Comments TEXT)");
+const QString insertRow = QStringLiteral(
+    "INSERT INTO Table1 (RunYN, cmdName, cmdText, cmdDate, cmdTime) VALUES (?, ?, ?, ?, ?)");
 
 QString noteAt(const QDateTime &when)
 {
@@ -66,6 +73,8 @@ private slots:
         QFile::remove(m_path);
     }
 
+    // While the box is on one connection stays open between passes, and
+    // switching it off lets the file go.
     void scheduleShouldBeOpenedOnlyWhileRunQueuedIsChecked_data()
     {
         QTest::addColumn<bool>("checked");
@@ -79,11 +88,32 @@ private slots:
         clock.runQueued(checked);
         const QStringList connections = QSqlDatabase::connectionNames();
         clock.tickAt(QTime(15, 0));
-        // Opening a missing schedule creates it; nothing holds it after the pass.
+        clock.tickAt(QTime(15, 0, 1));
+        // Opening a missing schedule creates it.
         QCOMPARE(QFile::exists(m_path), checked);
+        QCOMPARE(QSqlDatabase::connectionNames().size(), connections.size() + (checked ? 1 : 0));
+        clock.runQueued(false);
+        clock.tickAt(QTime(15, 0, 2));
         QCOMPARE(QSqlDatabase::connectionNames(), connections);
         QVERIFY(clock.t.launcher->opened.isEmpty());
         QCOMPARE(clock.t.beeper->beeps, 0);
+    }
+
+    // The connection kept between passes holds no lock: another program
+    // writes at once, without waiting.
+    void keptConnectionShouldNeverHoldTheFile()
+    {
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        other.addCommand(QStringLiteral("later"), QStringLiteral("/tmp/later.txt"), today,
+                         QTime(16, 0));
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        clock.tickAt(QTime(15, 0));
+        QVERIFY2(other.exec(QStringLiteral("BEGIN EXCLUSIVE")), qPrintable(other.error));
+        QVERIFY(other.exec(QStringLiteral("COMMIT")));
+        clock.tickAt(QTime(16, 0));
+        QCOMPARE(clock.t.launcher->opened, QStringList{QStringLiteral("/tmp/later.txt")});
     }
 
     void pendingRowShouldLaunchOnceWhenItsTimeHasCome_data()
@@ -292,6 +322,221 @@ private slots:
         QVERIFY(clock.t.launcher->opened.isEmpty());
         clock.tickAt(QTime(15, 0));
         QCOMPARE(clock.t.launcher->opened, QStringList{QStringLiteral("/tmp/late.txt")});
+    }
+
+    // A file put in the schedule's place is read at the next tick, not the
+    // one the kept connection still has open.
+    void scheduleReplacedOrRemovedShouldBeReadAtTheNextTick_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("replaced") << true;
+        QTest::newRow("removed") << false;
+    }
+    void scheduleReplacedOrRemovedShouldBeReadAtTheNextTick()
+    {
+        QFETCH(bool, replaced);
+        (void)Database::open(m_path);
+        {
+            OtherProgram other(m_path);
+            other.addCommand(QStringLiteral("old"), QStringLiteral("/tmp/old.txt"), today,
+                             QTime(16, 0));
+        }
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        clock.tickAt(QTime(15, 0));
+        if (replaced) {
+            const QString newer = m_dir.filePath(QStringLiteral("newer.mdb"));
+            QFile::remove(newer);
+            (void)Database::open(newer);
+            {
+                OtherProgram other(newer);
+                other.addCommand(QStringLiteral("new"), QStringLiteral("/tmp/new.txt"), today,
+                                 QTime(15, 0));
+            }
+            QVERIFY(::rename(QFile::encodeName(newer).constData(),
+                             QFile::encodeName(m_path).constData()) == 0);
+        } else {
+            QVERIFY(QFile::remove(m_path));
+        }
+        clock.tickAt(QTime(16, 0));
+        QCOMPARE(clock.t.launcher->opened,
+                 replaced ? QStringList{QStringLiteral("/tmp/new.txt")} : QStringList());
+        // A removed schedule is made afresh, as when it was never there.
+        QVERIFY(QFile::exists(m_path));
+        OtherProgram other(m_path);
+        QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM Table1")).toInt(),
+                 replaced ? 1 : 0);
+    }
+
+    // What other programs write into a Table1 made by hand: any number but 0
+    // for yes, dates and times in the user's format or ours without the
+    // leading zeros. Each row is due today at 15:00, or at the first tick.
+    void valuesOtherProgramsWriteShouldBeReadAsTheUsersTyping_data()
+    {
+        QTest::addColumn<QVariant>("runYN");
+        QTest::addColumn<QVariant>("date");
+        QTest::addColumn<QVariant>("time");
+        QTest::addColumn<QList<int>>("launchedAfterEachTick");
+        const QVariant none;
+        QTest::newRow("yes as -1") << QVariant(-1) << QVariant("2002-01-02") << QVariant("15:00:00")
+                                   << QList<int>{0, 1, 1};
+        QTest::newRow("yes as 2") << QVariant(2) << QVariant("2002-01-02") << QVariant("15:00:00")
+                                  << QList<int>{0, 1, 1};
+        QTest::newRow("no as 0") << QVariant(0) << QVariant("2002-01-02") << QVariant("15:00:00")
+                                 << QList<int>{0, 0, 0};
+        QTest::newRow("user's date")
+            << QVariant(1) << QVariant("1/2/2002") << QVariant("15:00:00") << QList<int>{0, 1, 1};
+        QTest::newRow("user's date and time") << QVariant(-1) << QVariant("01/02/2002")
+                                              << QVariant("3:00:00 PM") << QList<int>{0, 1, 1};
+        QTest::newRow("short time")
+            << QVariant(1) << QVariant("2002-01-02") << QVariant("15:00") << QList<int>{0, 1, 1};
+        QTest::newRow("date without zeros")
+            << QVariant(1) << QVariant("2002-1-2") << QVariant("3:00 PM") << QList<int>{0, 1, 1};
+        QTest::newRow("user's date, yesterday, no time")
+            << QVariant(-1) << QVariant("1/1/2002") << none << QList<int>{1, 1, 1};
+        QTest::newRow("user's date, tomorrow")
+            << QVariant(-1) << QVariant("1/3/2002") << QVariant("0:00") << QList<int>{0, 0, 0};
+    }
+    void valuesOtherProgramsWriteShouldBeReadAsTheUsersTyping()
+    {
+        QFETCH(QVariant, runYN);
+        QFETCH(QVariant, date);
+        QFETCH(QVariant, time);
+        QFETCH(QList<int>, launchedAfterEachTick);
+        {
+            OtherProgram maker(m_path);
+            QVERIFY(maker.exec(handMadeTable));
+            // Rows in our own form around it, which must not get in its way.
+            QVERIFY(
+                maker.exec(insertRow, {1, QStringLiteral("tomorrow"), QStringLiteral("/tmp/t"),
+                                       QStringLiteral("2002-01-03"), QStringLiteral("09:00:00")}));
+            QVERIFY(maker.exec(
+                insertRow, {runYN, QStringLiteral("odd"), QStringLiteral("/tmp/odd"), date, time}));
+            QVERIFY(
+                maker.exec(insertRow, {0, QStringLiteral("ran"), QStringLiteral("/tmp/r"),
+                                       QStringLiteral("2002-01-01"), QStringLiteral("09:00:00")}));
+        }
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        const QList<QTime> ticks = {QTime(14, 59, 59), QTime(15, 0), QTime(15, 0, 1)};
+        for (qsizetype i = 0; i < ticks.size(); ++i) {
+            clock.tickAt(ticks.at(i));
+            QCOMPARE(clock.t.launcher->opened.size(), launchedAfterEachTick.at(i));
+        }
+        for (const QString &opened : std::as_const(clock.t.launcher->opened))
+            QCOMPARE(opened, QStringLiteral("/tmp/odd"));
+        QCOMPARE(clock.t.beeper->beeps, 0);
+        QCoreApplication::processEvents();
+        QVERIFY(clock.t.dialogs->messages.empty());
+        OtherProgram other(m_path);
+        QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN = 0 FROM Table1 WHERE cmdName = 'odd'"))
+                     .toBool(),
+                 launchedAfterEachTick.last() > 0 || runYN.toInt() == 0);
+    }
+
+    // A date or time that cannot be read is never due, and the user is told
+    // once per row, by its ID and name, while the program runs: also when
+    // the file changes meanwhile and the row is read again.
+    void unreadableDateOrTimeShouldBeToldOncePerRow_data()
+    {
+        QTest::addColumn<bool>("handMade");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("date") << true << "31/31/2001"
+                              << "09:00:00"
+                              << "date \"31/31/2001\"";
+        QTest::newRow("time") << true << "1/1/2002"
+                              << "quarter past nine"
+                              << "time \"quarter past nine\"";
+        QTest::newRow("no such day in our form") << false << "2002-01-32"
+                                                 << "09:00:00"
+                                                 << "date \"2002-01-32\"";
+        QTest::newRow("no such day, in the future") << false << "2002-02-30"
+                                                    << "09:00:00"
+                                                    << "date \"2002-02-30\"";
+        QTest::newRow("no such hour in our form") << false << "2002-01-01"
+                                                  << "29:00:00"
+                                                  << "time \"29:00:00\"";
+    }
+    void unreadableDateOrTimeShouldBeToldOncePerRow()
+    {
+        QFETCH(bool, handMade);
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        QFETCH(QString, told);
+        {
+            if (!handMade)
+                (void)Database::open(m_path);
+            OtherProgram maker(m_path);
+            if (handMade)
+                QVERIFY(maker.exec(handMadeTable));
+            QVERIFY2(maker.exec(insertRow, {1, QStringLiteral("backup"), QStringLiteral("/tmp/b"),
+                                            date, time}),
+                     qPrintable(maker.error));
+            maker.addCommand(QStringLiteral("fine"), QStringLiteral("/tmp/fine"), today,
+                             QTime(15, 0, 3));
+        }
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        OtherProgram other(m_path);
+        for (int second = 0; second < 4; ++second) {
+            clock.tickAt(QTime(15, 0, second));
+            QCoreApplication::processEvents();
+            if (second == 1)
+                QVERIFY(other.exec(QStringLiteral("UPDATE Table1 SET cmdDesc = 'changed'")));
+        }
+        QCOMPARE(clock.t.launcher->opened, QStringList{QStringLiteral("/tmp/fine")});
+        QCOMPARE(clock.t.beeper->beeps, 0);
+        QCOMPARE(int(clock.t.dialogs->messages.size()), 1);
+        const QString id =
+            other.scalar(QStringLiteral("SELECT ID FROM Table1 WHERE cmdName = 'backup'"))
+                .toString();
+        const QString text = clock.t.dialogs->messages.front().text;
+        QVERIFY2(text.contains(id) && text.contains(QStringLiteral("\"backup\"")) &&
+                     text.contains(told),
+                 qPrintable(text));
+        QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1 WHERE cmdName = 'backup'"))
+                     .toInt(),
+                 1);
+    }
+
+    // The desktop did not take the command: the row is not retried, and the
+    // row, the run log and one beep say so.
+    void launchThatDidNotStartShouldBeRecordedAsNotRun_data()
+    {
+        QTest::addColumn<QString>("comments");
+        QTest::newRow("no comments") << QString();
+        QTest::newRow("with comments") << "weekly";
+    }
+    void launchThatDidNotStartShouldBeRecordedAsNotRun()
+    {
+        QFETCH(QString, comments);
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        const QString refused = QStringLiteral("touch /tmp/x");
+        other.addCommand(QStringLiteral("refused"), refused, today, QTime(9, 0), true, comments);
+        other.addCommand(QStringLiteral("taken"), QStringLiteral("/tmp/taken.txt"), today,
+                         QTime(9, 0));
+        RunningClock clock(m_path);
+        const QString reason = QStringLiteral("there is no such file or folder");
+        clock.t.launcher->refusals.insert(refused, reason);
+        clock.runQueued(true);
+        clock.tickAt(QTime(15, 0, 7));
+        const QDateTime when = clock.t.time->now();
+        const QString notRun = QStringLiteral("Not run ") + TimeText::systemDateText(when.date()) +
+                               QLatin1Char(' ') + TimeText::systemTimeText(when.time()) +
+                               QStringLiteral(": ") + reason;
+        QCOMPARE(clock.t.beeper->beeps, 1);
+        QCOMPARE(clock.window->runLog(), crlf + crlf + refused + crlf + notRun + crlf + crlf +
+                                             "/tmp/taken.txt" + crlf + noteAt(when));
+        QCOMPARE(other.rows(QStringLiteral("SELECT RunYN, Comments FROM Table1 ORDER BY ID")),
+                 (QList<QVariantList>{
+                     {0, comments.isEmpty() ? notRun : notRun + QStringLiteral(";  ") + comments},
+                     {0, noteAt(when)}}));
+        clock.tickAt(QTime(15, 0, 8));
+        QCOMPARE(clock.t.launcher->opened.size(), 2);
+        QCOMPARE(clock.t.beeper->beeps, 1);
     }
 
     void twoCopiesOnOneScheduleShouldLaunchACommandOnce()

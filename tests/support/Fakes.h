@@ -105,13 +105,18 @@ public:
 class FakeLauncher final : public Launcher
 {
 public:
-    void open(QWidget *owner, const QString &commandText) override
+    LaunchResult open(QWidget *owner, const QString &commandText) override
     {
         owners.push_back(owner);
         opened.push_back(commandText);
+        if (refusals.contains(commandText))
+            return LaunchResult::notStarted(refusals.value(commandText));
+        return {};
     }
     QStringList opened;
     std::vector<QWidget *> owners;
+    // Command texts the desktop does not take, with the reason it gives.
+    QHash<QString, QString> refusals;
 };
 
 class FakeRegistry final : public Registry

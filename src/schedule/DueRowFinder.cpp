@@ -1,0 +1,380 @@
+#include "DueRowFinder.h"
+
+#include "Database.h"
+#include "ScheduleError.h"
+#include "SqlRecordSet.h"
+#include "TimeText.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <algorithm>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
+namespace {
+constexpr qint64 ourApplicationId = 0x43484D57; // 'CHMW'
+const QString isoTimeFormat = QStringLiteral("HH:mm:ss");
+
+// Our form of a date and a time, which sorts as the moments do.
+const QString inOurForm =
+    QStringLiteral("cmdDate GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]' AND (cmdTime IS "
+                   "NULL OR cmdTime GLOB '[0-2][0-9]:[0-5][0-9]:[0-5][0-9]')");
+// Starts an index range past empty dates and numbers. No second upper bound
+// beside the one a query gives: the index would be searched up to the wrong
+// one, through every row waiting for a later day.
+const QString datesInOurForm = QStringLiteral("cmdDate >= '0000-00-00' AND ");
+
+bool isEmpty(const QVariant &v)
+{
+    return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+// The file at `path` as the system knows it; a file put in its place, or
+// removed, gives another answer. Windows keeps an open file from either.
+std::optional<std::pair<quint64, quint64>> fileIdentity(const QString &path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return std::pair<quint64, quint64>{0, 0};
+#else
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return std::pair<quint64, quint64>{st.st_dev, st.st_ino};
+#endif
+}
+
+QString idList(const QList<qint64> &ids)
+{
+    QStringList texts;
+    texts.reserve(ids.size());
+    for (const qint64 id : ids)
+        texts.push_back(QString::number(id));
+    return texts.join(QLatin1Char(','));
+}
+
+// The same reading of RunYN as the record set's: anything but 0 is pending.
+bool isPending(const QVariant &stored)
+{
+    return !isEmpty(stored) && stored.toLongLong() != 0;
+}
+} // namespace
+
+DueRowFinder::DueRowFinder(std::chrono::milliseconds busyTimeout) : m_busyTimeout(busyTimeout) {}
+
+DueRowFinder::~DueRowFinder()
+{
+    close();
+}
+
+DueRowFinder::DueTime DueRowFinder::dueTime(const QVariant &date, const QVariant &time)
+{
+    DueTime due;
+    if (isEmpty(date))
+        return due;
+    QDate day;
+    if (date.typeId() == QMetaType::QDate) {
+        day = date.toDate();
+    } else {
+        const QString text = date.toString();
+        day = QDate::fromString(text, Qt::ISODate);
+        if (!day.isValid())
+            day = TimeText::readDate(text).value_or(QDate());
+    }
+    if (!day.isValid()) {
+        due.kind = DueTime::Kind::Unreadable;
+        due.unreadable = QStringLiteral("date");
+        due.value = date.toString();
+        return due;
+    }
+    due.kind = DueTime::Kind::At;
+    if (isEmpty(time)) {
+        // Without a time it is due once its day has passed.
+        due.at = {day.addDays(1), QTime(0, 0)};
+        return due;
+    }
+    QTime at;
+    if (time.typeId() == QMetaType::QTime) {
+        at = time.toTime();
+    } else {
+        const QString text = time.toString();
+        at = QTime::fromString(text, isoTimeFormat);
+        if (!at.isValid())
+            at = TimeText::readTime(text).value_or(QTime());
+    }
+    if (!at.isValid()) {
+        due.kind = DueTime::Kind::Unreadable;
+        due.unreadable = QStringLiteral("time");
+        due.value = time.toString();
+        return due;
+    }
+    due.at = {day, at};
+    return due;
+}
+
+bool DueRowFinder::isDue(const QVariant &date, const QVariant &time, const QDateTime &now)
+{
+    const DueTime due = dueTime(date, time);
+    return due.kind == DueTime::Kind::At && !(Moment{now.date(), now.time()} < due.at);
+}
+
+void DueRowFinder::close()
+{
+    m_dataVersionQuery.reset();
+    m_db.reset();
+    m_fileId.reset();
+    m_version.reset();
+    m_next.reset();
+    m_otherRows.clear();
+    m_skipped.clear();
+    m_pendingValues.clear();
+}
+
+QSqlQuery DueRowFinder::query(const QString &sql, const QVariantList &values) const
+{
+    QSqlQuery q(m_db->connection());
+    q.setForwardOnly(true);
+    const auto failed = [this, &q] {
+        return ScheduleError(Database::failureNumber(q.lastError()),
+                             QStringLiteral("The schedule %1 cannot be read: %2.")
+                                 .arg(m_path, q.lastError().text()));
+    };
+    if (!q.prepare(sql))
+        throw failed();
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw failed();
+    return q;
+}
+
+void DueRowFinder::open(const QString &path)
+{
+    close();
+    m_path = path;
+    try {
+        m_db = Database::open(path, m_busyTimeout);
+        m_fileId = fileIdentity(path);
+        QSqlQuery id = query(QStringLiteral("PRAGMA application_id"), {});
+        m_ourForm = id.next() && id.value(0).toLongLong() == ourApplicationId;
+        id.finish();
+        m_dataVersionQuery = std::make_unique<QSqlQuery>(m_db->connection());
+        m_dataVersionQuery->setForwardOnly(true);
+        m_dataVersionQuery->prepare(QStringLiteral("PRAGMA data_version"));
+    } catch (...) {
+        // Half open is not open: the next pass starts again.
+        close();
+        throw;
+    }
+}
+
+qint64 DueRowFinder::dataVersion()
+{
+    QSqlQuery &q = *m_dataVersionQuery;
+    if (!q.exec() || !q.next())
+        throw ScheduleError(Database::failureNumber(q.lastError()),
+                            QStringLiteral("The schedule %1 cannot be read: %2.")
+                                .arg(m_path, q.lastError().text()));
+    const qint64 version = q.value(0).toLongLong();
+    // No statement stays open between passes: other programs write freely.
+    q.finish();
+    return version;
+}
+
+std::unique_ptr<RecordSet> DueRowFinder::dueRows(const QString &path, const QDateTime &now)
+{
+    if (!m_db || path != m_path || fileIdentity(path) != m_fileId)
+        open(path);
+    try {
+        const qint64 version = dataVersion();
+        if (version != m_version) {
+            refresh();
+            m_version = version;
+        }
+        if (!m_next || Moment{now.date(), now.time()} < *m_next)
+            return nullptr;
+
+        // Rows in our form are found through the index, the others by the
+        // ids read when the file last changed.
+        const QString today = now.date().toString(Qt::ISODate);
+        const QString timeNow = now.time().toString(isoTimeFormat);
+        QStringList parts;
+        QVariantList values;
+        for (const QVariant &pending : std::as_const(m_pendingValues)) {
+            parts.push_back(QStringLiteral("SELECT rowid FROM Table1 WHERE RunYN = ? AND ") +
+                            datesInOurForm + QStringLiteral("cmdDate < ? AND ") + inOurForm);
+            values << pending << today;
+            parts.push_back(QStringLiteral("SELECT rowid FROM Table1 WHERE RunYN = ? AND cmdDate "
+                                           "= ? AND cmdTime <= ? AND ") +
+                            inOurForm);
+            values << pending << today << timeNow;
+        }
+        QList<qint64> otherDue;
+        for (const Waiting &row : std::as_const(m_otherRows)) {
+            if (!(Moment{now.date(), now.time()} < row.at) && !m_skipped.contains(row.rowId))
+                otherDue.push_back(row.rowId);
+        }
+        if (!otherDue.isEmpty())
+            parts.push_back(QStringLiteral("SELECT rowid FROM Table1 WHERE rowid IN (") +
+                            idList(otherDue) + QLatin1Char(')'));
+        if (parts.isEmpty())
+            return nullptr;
+        QString where = QStringLiteral(" WHERE rowid IN (") +
+                        parts.join(QStringLiteral(" UNION ALL ")) + QLatin1Char(')');
+        if (!m_skipped.isEmpty())
+            where += QStringLiteral(" AND rowid NOT IN (") + idList(m_skipped.values()) +
+                     QLatin1Char(')');
+        return std::make_unique<SqlRecordSet>(m_db, QStringLiteral("Table1"), where, values,
+                                              SqlRecordSet::Reading::AtOpening);
+    } catch (const ScheduleError &e) {
+        // A lock held elsewhere passes; anything else may be a file gone
+        // wrong under us, so the next pass opens it afresh.
+        if (e.number() != ScheduleError::Busy)
+            close();
+        throw;
+    }
+}
+
+void DueRowFinder::passEnded(const QList<qint64> &skipped, const QDateTime &now)
+{
+    if (!m_db)
+        return;
+    for (const qint64 id : skipped)
+        m_skipped.insert(id);
+    try {
+        // Rows of another form launched in this pass are no longer pending.
+        QList<qint64> due;
+        for (const Waiting &row : std::as_const(m_otherRows)) {
+            if (!(Moment{now.date(), now.time()} < row.at))
+                due.push_back(row.rowId);
+        }
+        if (!due.isEmpty()) {
+            QSqlQuery q = query(QStringLiteral("SELECT rowid, RunYN FROM Table1 WHERE rowid IN (") +
+                                    idList(due) + QLatin1Char(')'),
+                                {});
+            QSet<qint64> stillPending;
+            while (q.next()) {
+                if (isPending(q.value(1)))
+                    stillPending.insert(q.value(0).toLongLong());
+            }
+            q.finish();
+            m_otherRows.removeIf([&](const Waiting &row) {
+                return !(Moment{now.date(), now.time()} < row.at) &&
+                       !stillPending.contains(row.rowId);
+            });
+        }
+        findNext();
+    } catch (const ScheduleError &) {
+        // Looked at afresh at the next pass.
+        m_version.reset();
+    }
+}
+
+QList<DueRowFinder::UnreadableRow> DueRowFinder::takeUnreadable()
+{
+    return std::exchange(m_unreadable, {});
+}
+
+void DueRowFinder::refresh()
+{
+    m_skipped.clear();
+    readPendingValues();
+    readOtherRows();
+    findNext();
+}
+
+void DueRowFinder::readPendingValues()
+{
+    // The distinct values of RunYN, one index seek each: our schedules hold
+    // 0 and 1, others may hold -1 or any number for yes.
+    m_pendingValues.clear();
+    QSqlQuery first = query(QStringLiteral("SELECT min(RunYN) FROM Table1"), {});
+    QVariant value = first.next() ? first.value(0) : QVariant();
+    first.finish();
+    while (!value.isNull() && value.isValid()) {
+        if (isPending(value))
+            m_pendingValues.push_back(value);
+        QSqlQuery next =
+            query(QStringLiteral("SELECT min(RunYN) FROM Table1 WHERE RunYN > ?"), {value});
+        value = next.next() ? next.value(0) : QVariant();
+        next.finish();
+    }
+}
+
+void DueRowFinder::readOtherRows()
+{
+    m_otherRows.clear();
+    if (m_ourForm)
+        return;
+    for (const QVariant &pending : std::as_const(m_pendingValues)) {
+        QSqlQuery q =
+            query(QStringLiteral("SELECT rowid, ID, cmdName, cmdDate, cmdTime FROM Table1 "
+                                 "WHERE RunYN = ? AND cmdDate IS NOT NULL AND NOT (") +
+                      inOurForm + QLatin1Char(')'),
+                  {pending});
+        while (q.next()) {
+            const qint64 rowId = q.value(0).toLongLong();
+            const DueTime due = dueTime(q.value(3), q.value(4));
+            if (due.kind == DueTime::Kind::At)
+                m_otherRows.push_back({rowId, due.at});
+            else if (due.kind == DueTime::Kind::Unreadable)
+                m_unreadable.push_back({rowId, q.value(1).toString(), q.value(2).toString(),
+                                        due.unreadable, due.value});
+        }
+        q.finish();
+    }
+}
+
+std::optional<DueRowFinder::Moment> DueRowFinder::nextInOurForm(const QVariant &pending)
+{
+    // In the index's order; a row without a time comes due a day after its
+    // date, so the search goes on until no later row can come due earlier.
+    QSqlQuery q =
+        query(QStringLiteral("SELECT rowid, ID, cmdName, cmdDate, cmdTime FROM Table1 "
+                             "WHERE RunYN = ? AND ") +
+                  datesInOurForm + inOurForm + QStringLiteral(" ORDER BY cmdDate, cmdTime"),
+              {pending});
+    std::optional<Moment> next;
+    while (q.next()) {
+        const qint64 rowId = q.value(0).toLongLong();
+        if (m_skipped.contains(rowId))
+            continue;
+        const DueTime due = dueTime(q.value(3), q.value(4));
+        if (due.kind == DueTime::Kind::Unreadable) {
+            // Shaped like ours but no such day or time (a 30 February).
+            m_unreadable.push_back(
+                {rowId, q.value(1).toString(), q.value(2).toString(), due.unreadable, due.value});
+            m_skipped.insert(rowId);
+            continue;
+        }
+        if (next && !(due.at.date < next->date))
+            break;
+        if (!next || due.at < *next)
+            next = due.at;
+        if (!isEmpty(q.value(4)))
+            break;
+    }
+    q.finish();
+    return next;
+}
+
+void DueRowFinder::findNext()
+{
+    m_next.reset();
+    for (const QVariant &pending : std::as_const(m_pendingValues)) {
+        const auto next = nextInOurForm(pending);
+        if (next && (!m_next || *next < *m_next))
+            m_next = next;
+    }
+    for (const Waiting &row : std::as_const(m_otherRows)) {
+        if (!m_skipped.contains(row.rowId) && (!m_next || row.at < *m_next))
+            m_next = row.at;
+    }
+}
