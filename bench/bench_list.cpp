@@ -2,6 +2,7 @@
 // request until the window has shown its grid, on 1,000 to 100,000 rows.
 #include "BenchSchedule.h"
 #include "ChimewellProgram.h"
+#include "QuietAttention.h"
 #include "commandsTbl.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ void BM_ListOpens(benchmark::State &state)
     const qint64 rows = state.range(0);
     const QString path = scheduleWithRows(rows);
     Services s;
+    s.attention = std::make_unique<QuietAttention>();
     s.time = std::make_unique<SystemTimeSource>();
     s.beeper = std::make_unique<SilentBeeper>();
     s.dialogs = std::make_unique<QtDialogs>();

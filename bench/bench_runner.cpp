@@ -1,5 +1,6 @@
 #include "BenchSchedule.h"
 #include "ChimewellProgram.h"
+#include "QuietAttention.h"
 #include "DueCommandRunner.h"
 #include "RecordSet.h"
 
@@ -39,6 +40,7 @@ struct Runner
     explicit Runner(const QString &path)
     {
         Services services;
+        services.attention = std::make_unique<QuietAttention>();
         auto time = std::make_unique<SettableTime>();
         clock = time.get();
         services.time = std::move(time);

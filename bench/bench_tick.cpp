@@ -5,6 +5,7 @@
 // is on over a schedule of 100,000 pending rows not yet due.
 #include "BenchSchedule.h"
 #include "ChimewellProgram.h"
+#include "QuietAttention.h"
 #include "TimeText.h"
 #include "Twips.h"
 
@@ -60,6 +61,7 @@ void BM_ClockTickPhase(benchmark::State &state)
 {
     for (auto _ : state) {
         Services s;
+        s.attention = std::make_unique<QuietAttention>();
         s.time = std::make_unique<SystemTimeSource>();
         s.beeper = std::make_unique<SilentBeeper>();
         s.dialogs = std::make_unique<QtDialogs>();
@@ -106,6 +108,7 @@ private:
 void BM_TickWork(benchmark::State &state)
 {
     Services s;
+    s.attention = std::make_unique<QuietAttention>();
     auto time = std::make_unique<SteppingTime>();
     SteppingTime *clock = time.get();
     s.time = std::move(time);

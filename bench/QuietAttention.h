@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Attention.h"
+
+// A benchmark's clock may ring; nothing is shown for it.
+class QuietAttention final : public Attention
+{
+public:
+    void alert(QWidget *) override {}
+    void notify(const QString &, const QString &) override {}
+    void withdraw() override {}
+};
