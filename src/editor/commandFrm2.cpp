@@ -258,7 +258,7 @@ void commandFrm2::Form_Load()
         beepTime->setText(m_program.clockAlarmTime());
     // A first schedule has nothing to show yet: say where to begin.
     if (!Data2->rowShown())
-        statusLbl->setText(QStringLiteral("There are no commands yet.. press Add to make one"));
+        statusLbl->setText(QStringLiteral("There are no commands yet: press Add to make one."));
 }
 
 void commandFrm2::offerNothing(const QString &why)
