@@ -240,14 +240,8 @@ void DueCommandRunner::storeNotRun(RecordSet &row, const QString &ranNote,
                                    const QString &notRunNote)
 {
     row.edit();
-    QString comments = row.value(QStringLiteral("Comments")).toString();
-    const QString ranInFront = ranNote + QStringLiteral(";  ");
-    if (comments == ranNote)
-        comments.clear();
-    else if (comments.startsWith(ranInFront))
-        comments.remove(0, ranInFront.size());
-    row.setValue(QStringLiteral("Comments"),
-                 comments.isEmpty() ? notRunNote : notRunNote + QStringLiteral(";  ") + comments);
+    // The claim's note gives way; the comments behind it keep their bytes.
+    row.putInFront(QStringLiteral("Comments"), notRunNote, QStringLiteral(";  "), ranNote);
     row.update();
 }
 

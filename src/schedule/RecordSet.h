@@ -45,10 +45,12 @@ public:
     // ones it overwrites, still hold byte for byte what edit() read.
     virtual void dependOn(const QStringList &columns) = 0;
     // While editing: puts `text` in front of what the column holds when the
-    // store is made, joined by `separator` when it holds something. What it
-    // holds keeps its bytes, and a change made to it meanwhile is kept too.
-    virtual void putInFront(const QString &column, const QString &text,
-                            const QString &separator) = 0;
+    // store is made, joined by `separator` when it holds something; when it
+    // begins with `replacing` (alone or followed by `separator`), `text`
+    // takes its place. What it holds keeps its bytes, and a change made to it
+    // meanwhile is kept too.
+    virtual void putInFront(const QString &column, const QString &text, const QString &separator,
+                            const QString &replacing = {}) = 0;
     // Stores the new or edited row.
     virtual void update() = 0;
     virtual void cancelUpdate() = 0;

@@ -333,17 +333,22 @@ void SqlRecordSet::dependOn(const QStringList &columns)
         m_dependsOn[columnIndex(column)] = true;
 }
 
-void SqlRecordSet::putInFront(const QString &column, const QString &text, const QString &separator)
+void SqlRecordSet::putInFront(const QString &column, const QString &text, const QString &separator,
+                              const QString &replacing)
 {
     if (m_mode != Mode::Edit) {
         setValue(column, text);
         return;
     }
     const int index = columnIndex(column);
-    const QString stored = typed(column, m_original.at(index)).toString();
+    QString stored = typed(column, m_original.at(index)).toString();
+    if (!replacing.isEmpty() && stored == replacing)
+        stored.clear();
+    else if (!replacing.isEmpty() && stored.startsWith(replacing + separator))
+        stored.remove(0, replacing.size() + separator.size());
     m_buffer[index] = stored.isEmpty() ? text : text + separator + stored;
     m_changed[index] = true;
-    m_inFront[index] = std::make_pair(text, separator);
+    m_inFront[index] = InFront{text, separator, replacing};
 }
 
 void SqlRecordSet::update()
@@ -390,11 +395,17 @@ void SqlRecordSet::storeEdit()
         if (const auto &inFront = m_inFront.at(i)) {
             // Written by the database onto what it holds at the moment of the
             // store, so those bytes and any change made meanwhile stay.
+            const QString joined = inFront->text + inFront->separator;
+            const QString replaced = inFront->replacing + inFront->separator;
             assignments.push_back(
-                QStringLiteral("%1 = CASE WHEN length(%1) > 0 THEN ? || %1 ELSE ? END")
+                QStringLiteral("%1 = CASE WHEN ? <> '' AND %1 = ? THEN ? "
+                               "WHEN ? <> '' AND substr(%1, 1, length(?)) = ? "
+                               "THEN ? || substr(%1, length(?) + 1) "
+                               "WHEN length(%1) > 0 THEN ? || %1 ELSE ? END")
                     .arg(column));
-            values.push_back(inFront->first + inFront->second);
-            values.push_back(inFront->first);
+            values << inFront->replacing << inFront->replacing << inFront->text
+                   << inFront->replacing << replaced << replaced << joined << replaced << joined
+                   << inFront->text;
         } else {
             assignments.push_back(column + QStringLiteral(" = ?"));
             values.push_back(m_buffer.at(i));

@@ -50,7 +50,8 @@ public:
     void addNew() override;
     void edit() override;
     void dependOn(const QStringList &columns) override;
-    void putInFront(const QString &column, const QString &text, const QString &separator) override;
+    void putInFront(const QString &column, const QString &text, const QString &separator,
+                    const QString &replacing = {}) override;
     void update() override;
     void cancelUpdate() override;
     [[nodiscard]] bool editing() const override;
@@ -66,6 +67,12 @@ public:
 
 private:
     enum class Mode { None, Edit, Add };
+    struct InFront
+    {
+        QString text;
+        QString separator;
+        QString replacing;
+    };
 
     [[nodiscard]] int columnIndex(const QString &column) const;
     [[nodiscard]] int rowCount() const;
@@ -104,7 +111,7 @@ private:
     // store depends on it, and text to put in front of what is stored.
     QStringList m_storedForms;
     QList<bool> m_dependsOn;
-    QList<std::optional<std::pair<QString, QString>>> m_inFront;
+    QList<std::optional<InFront>> m_inFront;
     std::optional<qint64> m_lastModified;
     mutable std::optional<QSqlQuery> m_rowQuery;
     std::optional<QSqlQuery> m_editQuery;

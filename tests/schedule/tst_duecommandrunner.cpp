@@ -194,8 +194,15 @@ private slots:
 
     // Text in another encoding and a blob comment, as other programs write
     // them: the row is launched once, silently, and keeps their bytes.
+    void rowWithUndecodableTextShouldLaunchOnceAndKeepItsBytes_data()
+    {
+        QTest::addColumn<bool>("started");
+        QTest::newRow("started") << true;
+        QTest::newRow("did not start") << false;
+    }
     void rowWithUndecodableTextShouldLaunchOnceAndKeepItsBytes()
     {
+        QFETCH(bool, started);
         (void)Database::open(m_path);
         OtherProgram other(m_path);
         QVERIFY2(other.exec(QStringLiteral(
@@ -204,15 +211,20 @@ private slots:
                      "'09:00:00', X'8081')")),
                  qPrintable(other.error));
         RunningClock clock(m_path);
+        const QString reason = QStringLiteral("no application opens it");
+        if (!started)
+            clock.t.launcher->refusals.insert(QStringLiteral("/tmp/report.txt"), reason);
         clock.runQueued(true);
         clock.tickAt(QTime(15, 0));
         clock.tickAt(QTime(15, 0, 1));
         QCOMPARE(clock.t.launcher->opened, QStringList{QStringLiteral("/tmp/report.txt")});
-        QCOMPARE(clock.t.beeper->beeps, 0);
-        const QByteArray note = (noteAt(QDateTime(today, QTime(15, 0))) + QStringLiteral(";  "))
-                                    .toUtf8()
-                                    .toHex()
-                                    .toUpper();
+        QCOMPARE(clock.t.beeper->beeps, started ? 0 : 1);
+        const QDateTime when(today, QTime(15, 0));
+        const QString notRun = QStringLiteral("Not run ") + TimeText::systemDateText(when.date()) +
+                               QLatin1Char(' ') + TimeText::systemTimeText(when.time()) +
+                               QStringLiteral(": ") + reason;
+        const QByteArray note =
+            ((started ? noteAt(when) : notRun) + QStringLiteral(";  ")).toUtf8().toHex().toUpper();
         QCOMPARE(other.rows(QStringLiteral("SELECT RunYN, hex(cmdName), hex(Comments) FROM "
                                            "Table1")),
                  (QList<QVariantList>{{0, QStringLiteral("436166E9"),
