@@ -162,9 +162,6 @@ void DueRowFinder::open(const QString &path)
     try {
         m_db = Database::open(path, m_busyTimeout);
         m_fileId = fileIdentity(path);
-        QSqlQuery id = query(QStringLiteral("PRAGMA application_id"), {});
-        m_ourForm = id.next() && id.value(0).toLongLong() == ourApplicationId;
-        id.finish();
         m_dataVersionQuery = std::make_unique<QSqlQuery>(m_db->connection());
         m_dataVersionQuery->setForwardOnly(true);
         m_dataVersionQuery->prepare(QStringLiteral("PRAGMA data_version"));
@@ -284,6 +281,11 @@ QList<DueRowFinder::UnreadableRow> DueRowFinder::takeUnreadable()
 
 void DueRowFinder::refresh()
 {
+    // Asked again at every change: a file copied over the schedule keeps its
+    // inode but may be one made by hand.
+    QSqlQuery id = query(QStringLiteral("PRAGMA application_id"), {});
+    m_ourForm = id.next() && id.value(0).toLongLong() == ourApplicationId;
+    id.finish();
     m_skipped.clear();
     readPendingValues();
     readOtherRows();

@@ -340,13 +340,16 @@ private slots:
     // one the kept connection still has open.
     void scheduleReplacedOrRemovedShouldBeReadAtTheNextTick_data()
     {
-        QTest::addColumn<bool>("replaced");
-        QTest::newRow("replaced") << true;
-        QTest::newRow("removed") << false;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("replaced") << "replaced";
+        QTest::newRow("removed") << "removed";
+        // Same inode, and now a Table1 made by hand whose dates are the user's.
+        QTest::newRow("copied over in place") << "copied";
     }
     void scheduleReplacedOrRemovedShouldBeReadAtTheNextTick()
     {
-        QFETCH(bool, replaced);
+        QFETCH(QString, how);
+        const bool replaced = how != QLatin1String("removed");
         (void)Database::open(m_path);
         {
             OtherProgram other(m_path);
@@ -356,7 +359,27 @@ private slots:
         RunningClock clock(m_path);
         clock.runQueued(true);
         clock.tickAt(QTime(15, 0));
-        if (replaced) {
+        if (how == QLatin1String("copied")) {
+            const QString byHand = m_dir.filePath(QStringLiteral("byhand.mdb"));
+            QFile::remove(byHand);
+            {
+                OtherProgram other(byHand);
+                QVERIFY(other.exec(QStringLiteral(
+                    "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, RunYN INTEGER, cmdName TEXT, "
+                    "cmdText TEXT, cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT, Comments TEXT)")));
+                QVERIFY(other.exec(QStringLiteral(
+                    "INSERT INTO Table1 (RunYN, cmdName, cmdText, cmdDate, cmdTime) VALUES "
+                    "(-1, 'new', '/tmp/new.txt', '1/2/2002', '3:00 PM')")));
+                // Its change counter must differ from the schedule's.
+                for (int i = 0; i < 10; ++i)
+                    QVERIFY(other.exec(QStringLiteral("UPDATE Table1 SET cmdDesc = 'copy'")));
+            }
+            const QByteArray bytes = fileBytes(byHand);
+            QFile target(m_path);
+            QVERIFY(target.open(QIODevice::ReadWrite));
+            QVERIFY(target.resize(0));
+            QCOMPARE(target.write(bytes), bytes.size());
+        } else if (replaced) {
             const QString newer = m_dir.filePath(QStringLiteral("newer.mdb"));
             QFile::remove(newer);
             (void)Database::open(newer);
