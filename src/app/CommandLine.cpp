@@ -24,9 +24,10 @@ QList<QCommandLineOption> toolkitOptions()
     };
     for (const char *name :
          {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-          "qwindowicon", "qwindowtitle", "display", "geometry", "style", "stylesheet", "session"})
+          "qwindowicon", "qwindowtitle", "display", "geometry", "style", "stylesheet", "session",
+          "name", "title", "visual", "ncols", "im", "inputstyle"})
         add(name, true);
-    for (const char *name : {"reverse", "nograb", "dograb", "sync", "widgetcount"})
+    for (const char *name : {"reverse", "nograb", "dograb", "sync", "widgetcount", "cmap"})
         add(name, false);
     return options;
 }

@@ -44,7 +44,12 @@ void AlarmField::changed()
 
 void AlarmField::takeTypingAfterPause()
 {
-    if (m_typing && m_lastKey.secsTo(m_time.now()) >= pauseSeconds)
+    if (!m_typing)
+        return;
+    // A clock set back while the user typed ends the pause too, rather than
+    // holding the typing until the clock catches up.
+    const qint64 pause = m_lastKey.secsTo(m_time.now());
+    if (pause >= pauseSeconds || pause < 0)
         take(m_field->text());
 }
 

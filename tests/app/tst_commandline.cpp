@@ -103,6 +103,9 @@ private slots:
             << QStringList{"--run-queued"} << 0 << QString() << QString() << true << true;
         QTest::newRow("a toolkit option is left to the toolkit")
             << QStringList{"-style", "fusion"} << 0 << QString() << QString() << true << false;
+        QTest::newRow("an X11 option is left to the toolkit")
+            << QStringList{"-name", "alarm", "-cmap"} << 0 << QString() << QString() << true
+            << false;
         QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QString() << false
                                 << false;
         QTest::newRow("-h") << QStringList{"-h"} << 0 << usage << QString() << false << false;

@@ -172,7 +172,7 @@ private slots:
                        {"de_DE", "beepDate", "13.12.20"},
                        {"en_US", "beepTime", "11:59:00"}};
         for (const auto &typing : typings) {
-            for (const char *ending : {"pause", "Enter", "leaving"}) {
+            for (const char *ending : {"pause", "Enter", "leaving", "clock set back"}) {
                 QTest::addRow("%s %s, %s", typing.locale, typing.halfTyped, ending)
                     << typing.locale << typing.field << typing.halfTyped << ending;
             }
@@ -209,6 +209,9 @@ private slots:
         } else if (ending == QLatin1String("leaving")) {
             QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
             QCoreApplication::sendEvent(typedInto, &leave);
+        } else if (ending == QLatin1String("clock set back")) {
+            // The pause cannot be measured against a clock that went back.
+            t.time->advance(-10);
         } else {
             t.time->advance(1);
         }
