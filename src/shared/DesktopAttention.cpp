@@ -34,7 +34,7 @@ void DesktopAttention::alert(QWidget *window)
 
 void DesktopAttention::notify(const QString &summary, const QString &body)
 {
-    m_wanted = true;
+    const quint64 generation = ++m_generation;
     // The bus is reached only when an alarm rings.
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -48,22 +48,25 @@ void DesktopAttention::notify(const QString &summary, const QString &body)
          << QStringList() << hints << 0;
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this](QDBusPendingCallWatcher *finished) {
+            [this, generation](QDBusPendingCallWatcher *finished) {
                 finished->deleteLater();
                 const QDBusPendingReply<uint> reply = *finished;
                 // No service: the alert and the sound go on alone.
                 if (reply.isError())
                     return;
-                if (m_wanted)
-                    m_shown = reply.value();
-                else
+                if (generation != m_generation) {
                     close(reply.value());
+                    return;
+                }
+                if (m_shown != 0 && m_shown != reply.value())
+                    close(m_shown);
+                m_shown = reply.value();
             });
 }
 
 void DesktopAttention::withdraw()
 {
-    m_wanted = false;
+    ++m_generation;
     if (m_shown == 0)
         return;
     close(m_shown);

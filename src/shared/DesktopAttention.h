@@ -24,7 +24,7 @@ private:
 
     // The service's number for the notification shown, 0 for none.
     uint m_shown = 0;
-    // Whether a notification should be up: a reply that comes after its
-    // withdrawal takes the notification down at once.
-    bool m_wanted = false;
+    // Counts every notify and withdraw: a reply to an older call (withdrawn,
+    // or overtaken by a newer one) takes its notification down at once.
+    quint64 m_generation = 0;
 };
