@@ -8,8 +8,6 @@
 #include <QTest>
 
 #include <cmath>
-#include <functional>
-#include <map>
 
 namespace {
 qreal luminance(QRgb pixel)
@@ -64,31 +62,8 @@ private slots:
         QFETCH(QString, window);
         QTemporaryDir folder;
         TestProgram t;
-        t.program->showClock();
         t.program->dbPath = folder.filePath(QStringLiteral("Clock.mdb"));
-        const std::map<QString, std::function<QWidget *()>> open{
-            {QStringLiteral("clockFrm"), [&t] { return t.program->clockWindow(); }},
-            {QStringLiteral("commandFrm2"),
-             [&t] {
-                 t.program->showEditor();
-                 // A row to edit, so its fields take the focus.
-                 QTest::mouseClick(control(t.program->editorWindow(), "newBtn"), Qt::LeftButton);
-                 return t.program->editorWindow();
-             }},
-            {QStringLiteral("commandsTbl"),
-             [&t] {
-                 // A row to show, so the grid has a current cell.
-                 t.program->showEditor();
-                 QTest::mouseClick(control(t.program->editorWindow(), "newBtn"), Qt::LeftButton);
-                 QTest::mouseClick(control(t.program->editorWindow(), "saveBtn"), Qt::LeftButton);
-                 t.program->showList();
-                 return t.program->listWindow();
-             }},
-            {QStringLiteral("frmAbout"), [&t] {
-                 t.program->showAbout();
-                 return t.program->aboutWindow();
-             }}};
-        QWidget *shown = open.at(window)();
+        QWidget *shown = t.showWindowWithARow(window);
         shown->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(shown));
         // The user moves the focus by keyboard.

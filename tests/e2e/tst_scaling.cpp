@@ -7,8 +7,6 @@
 #include <QTest>
 
 #include <cmath>
-#include <functional>
-#include <map>
 
 namespace {
 bool whole(qreal device)
@@ -34,25 +32,8 @@ private slots:
         QFETCH(QString, window);
         QTemporaryDir folder;
         TestProgram t;
-        t.program->showClock();
         t.program->dbPath = folder.filePath(QStringLiteral("Clock.mdb"));
-        const std::map<QString, std::function<QWidget *()>> open{
-            {QStringLiteral("clockFrm"), [&t] { return t.program->clockWindow(); }},
-            {QStringLiteral("commandFrm2"),
-             [&t] {
-                 t.program->showEditor();
-                 return t.program->editorWindow();
-             }},
-            {QStringLiteral("commandsTbl"),
-             [&t] {
-                 t.program->showList();
-                 return t.program->listWindow();
-             }},
-            {QStringLiteral("frmAbout"), [&t] {
-                 t.program->showAbout();
-                 return t.program->aboutWindow();
-             }}};
-        QWidget *shown = open.at(window)();
+        QWidget *shown = t.showWindowWithARow(window);
         QVERIFY(QTest::qWaitForWindowExposed(shown));
         const qreal ratio = shown->devicePixelRatioF();
         const QRectF windowArea(QPointF(0, 0), QSizeF(shown->size()) * ratio);

@@ -1,5 +1,9 @@
 #include "TestProgram.h"
 
+#include "Controls.h"
+
+#include <QTest>
+
 TestProgram::TestProgram(const QDateTime &now)
 {
     Services s;
@@ -25,4 +29,22 @@ TestProgram::TestProgram(const QDateTime &now)
     s.processes = std::move(processesFake);
     s.attention = std::move(attentionFake);
     program = std::make_unique<ChimewellProgram>(std::move(s), [this] { ++lastWindowClosedCalls; });
+}
+
+QWidget *TestProgram::showWindowWithARow(const QString &windowClass)
+{
+    program->showClock();
+    if (windowClass == QLatin1String("clockFrm"))
+        return program->clockWindow();
+    if (windowClass == QLatin1String("frmAbout")) {
+        program->showAbout();
+        return program->aboutWindow();
+    }
+    program->showEditor();
+    QTest::mouseClick(control(program->editorWindow(), "newBtn"), Qt::LeftButton);
+    if (windowClass == QLatin1String("commandFrm2"))
+        return program->editorWindow();
+    QTest::mouseClick(control(program->editorWindow(), "saveBtn"), Qt::LeftButton);
+    program->showList();
+    return program->listWindow();
 }

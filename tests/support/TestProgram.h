@@ -12,6 +12,10 @@ struct TestProgram
 {
     explicit TestProgram(const QDateTime &now = QDateTime(QDate(2002, 1, 2), QTime(14, 59, 30)));
 
+    // The window of that class shown as a user reaches it, from the clock,
+    // with a row in the schedule at dbPath so that every field is in use.
+    QWidget *showWindowWithARow(const QString &windowClass);
+
     FakeTimeSource *time;
     FakeBeeper *beeper;
     FakeDialogs *dialogs;
