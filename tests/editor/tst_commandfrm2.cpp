@@ -1,5 +1,6 @@
 #include "ControlTable.h"
 #include "Controls.h"
+#include "ReadOnlySchedule.h"
 #include "ScheduleFile.h"
 #include "TestProgram.h"
 #include "TimeText.h"
@@ -41,17 +42,6 @@ QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// A file format write version above 2 makes every connection read-only, also
-// one with the rights to write (the tests may run as root).
-void makeReadOnly(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite))
-        qFatal("cannot change %s", qPrintable(path));
-    f.seek(18);
-    f.write("\x03", 1);
 }
 
 QStringList storedNames(const ScheduleFile &file)

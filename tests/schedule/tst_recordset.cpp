@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "ReadOnlySchedule.h"
 #include "RecordSet.h"
 #include "ScheduleError.h"
 #include "ScheduleFixture.h"
@@ -30,17 +31,6 @@ QString pendingRowsPlan(OtherProgram &other)
         .first()
         .last()
         .toString();
-}
-
-// A file format write version above 2 makes every connection read-only, also
-// one with the rights to write (the tests may run as root).
-void makeReadOnly(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite))
-        qFatal("cannot change %s", qPrintable(path));
-    f.seek(18);
-    f.write("\x03", 1);
 }
 
 QStringList namesOf(RecordSet &rs)
