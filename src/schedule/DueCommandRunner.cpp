@@ -18,6 +18,14 @@
 namespace {
 const QString crlf = QStringLiteral("\r\n");
 
+// The row as it stands now: still pending, and its time has come.
+bool stillDue(const RecordSet &row, const QDateTime &now)
+{
+    return row.value(QStringLiteral("RunYN")).toBool() &&
+           DueRowFinder::isDue(row.value(QStringLiteral("cmdDate")),
+                               row.value(QStringLiteral("cmdTime")), now);
+}
+
 // A pass ends here and the rows stay pending for the next tick.
 class PassEnded
 {
@@ -88,7 +96,7 @@ void DueCommandRunner::runPass()
     while (!rows.eof()) {
         const QVariant date = rows.value(QStringLiteral("cmdDate"));
         const QVariant time = rows.value(QStringLiteral("cmdTime"));
-        if (isDue(date, time, m_program.time().now())) {
+        if (DueRowFinder::isDue(date, time, m_program.time().now())) {
             run_and_update_CmdRan();
         } else {
             // Due as stored, not as read: left alone until the file changes.
@@ -140,11 +148,6 @@ void DueCommandRunner::tellNotASchedule(const QString &description)
     tellLater(description + QStringLiteral(" No command will be launched from it."));
 }
 
-bool DueCommandRunner::isDue(const QVariant &date, const QVariant &time, const QDateTime &now)
-{
-    return DueRowFinder::isDue(date, time, now);
-}
-
 void DueCommandRunner::run_and_update_CmdRan()
 {
     const QDateTime now = m_program.time().now();
@@ -175,8 +178,7 @@ std::optional<QString> DueCommandRunner::markLaunched(RecordSet &row, const QDat
     // The claim is made on these; the rest of the row may change meanwhile.
     row.dependOn({QStringLiteral("RunYN"), QStringLiteral("cmdDate"), QStringLiteral("cmdTime"),
                   QStringLiteral("cmdText")});
-    if (!row.value(QStringLiteral("RunYN")).toBool() ||
-        !isDue(row.value(QStringLiteral("cmdDate")), row.value(QStringLiteral("cmdTime")), now)) {
+    if (!stillDue(row, now)) {
         row.cancelUpdate();
         return std::nullopt;
     }
@@ -200,8 +202,7 @@ bool DueCommandRunner::storeLaunch(RecordSet &row, const QDateTime &now)
         // Changed since markLaunched read it: most likely another copy of the
         // program launched it first.
         row.cancelUpdate();
-        if (!row.value(QStringLiteral("RunYN")).toBool() ||
-            !isDue(row.value(QStringLiteral("cmdDate")), row.value(QStringLiteral("cmdTime")), now))
+        if (!stillDue(row, now))
             return false;
         throw;
     }

@@ -48,12 +48,6 @@ public:
     void run_and_update_CmdRan();
     void errHandler();
 
-    // Whether a row dated `date` at `time` (as the record set reads them) is
-    // due at `now`: its day has passed, or it is today and its time has come.
-    // An empty or unreadable date or time is never due; text in another form
-    // than ours is read as the user's typing is.
-    [[nodiscard]] static bool isDue(const QVariant &date, const QVariant &time,
-                                    const QDateTime &now);
     // Edits the current row afresh and marks it launched with `ranNote`; gives
     // its command text, or nothing when the row is no longer pending and due
     // (launched or moved by another program meanwhile). An empty command text
