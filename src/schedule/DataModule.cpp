@@ -3,9 +3,7 @@
 #include "Database.h"
 #include "RecordSet.h"
 #include "ScheduleError.h"
-#include "TimeText.h"
-
-#include <QDate>
+#include "ScheduleTable.h"
 
 namespace {
 bool isText(const QVariant &v)
@@ -19,19 +17,9 @@ bool isDate(const QVariant &v)
     return v.typeId() == QMetaType::QDate;
 }
 
-// The value as it is written into the statement.
-QString valueText(const QVariant &v)
-{
-    if (isDate(v))
-        return TimeText::systemDateText(v.toDate());
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    return v.toString();
-}
-
 bool isPresent(const DataModule::Arg &a)
 {
-    return a && a->isValid() && !a->isNull() && !valueText(*a).isEmpty();
+    return a && a->isValid() && !a->isNull() && !ScheduleTable::shownText(*a).isEmpty();
 }
 } // namespace
 
@@ -81,7 +69,8 @@ DataModule::Result DataModule::dbQuery(Arguments &args)
         dbHandle = Database::open(args.path, busyTimeout);
         if (isPresent(args.value)) {
             const QVariant &v = *args.value;
-            QString text = valueText(v);
+            // The value is written into the statement as the user reads it.
+            QString text = ScheduleTable::shownText(v);
             QString op = QStringLiteral("] = ");
             QString close = QStringLiteral(") ;");
             if (isText(v)) {

@@ -2,6 +2,7 @@
 
 #include "ScheduleError.h"
 #include "ScheduleStatement.h"
+#include "ScheduleTable.h"
 
 #include <QAtomicInteger>
 #include <QFile>
@@ -19,7 +20,6 @@ QString busyTimeoutOption(std::chrono::milliseconds timeout)
 {
     return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(timeout.count());
 }
-constexpr qint64 applicationId = 0x43484D57; // 'CHMW'
 
 // The runner's question: the pending rows in the order they come due, so the
 // next one and the ones due now are a seek away, however many rows there are.
@@ -86,11 +86,6 @@ qint64 applicationIdOf(const QByteArray &header)
     return id;
 }
 
-const QStringList ourColumns = {QStringLiteral("ID"),      QStringLiteral("RunYN"),
-                                QStringLiteral("cmdName"), QStringLiteral("cmdText"),
-                                QStringLiteral("cmdDesc"), QStringLiteral("cmdDate"),
-                                QStringLiteral("cmdTime"), QStringLiteral("Comments")};
-
 // What a database holds, as far as deciding whether it is a schedule goes.
 struct Look
 {
@@ -121,7 +116,7 @@ Look lookAt(const QSqlDatabase &c)
     while (q.next())
         present.push_back(q.value(0).toString());
     look.hasTable = !present.isEmpty();
-    for (const QString &column : ourColumns) {
+    for (const QString &column : ScheduleTable::columns()) {
         if (!present.contains(column, Qt::CaseInsensitive))
             look.missingColumns.push_back(column);
     }

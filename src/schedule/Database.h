@@ -15,6 +15,8 @@ public:
     // Ample for another program's short write; short enough that a lock held
     // for long shows as a failure the window can report instead of a freeze.
     static constexpr std::chrono::milliseconds defaultBusyTimeout{1000};
+    // Written in the header of every schedule this program makes.
+    static constexpr qint64 applicationId = 0x43484D57; // 'CHMW'
 
     // Opens the schedule at `path`, creating the file and Table1 when the file
     // is missing or empty. A file that is not a schedule is never written:

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "ScheduleError.h"
+#include "ScheduleTable.h"
 #include "SqlRecordSet.h"
 #include "TimeText.h"
 
@@ -17,8 +18,6 @@
 #endif
 
 namespace {
-constexpr qint64 ourApplicationId = 0x43484D57; // 'CHMW'
-const QString isoTimeFormat = QStringLiteral("HH:mm:ss");
 
 // Our form of a date and a time, which sorts as the moments do.
 const QString inOurForm =
@@ -60,11 +59,6 @@ QString idList(const QList<qint64> &ids)
     return texts.join(QLatin1Char(','));
 }
 
-// The same reading of RunYN as the record set's: anything but 0 is pending.
-bool isPending(const QVariant &stored)
-{
-    return !isEmpty(stored) && stored.toLongLong() != 0;
-}
 } // namespace
 
 DueRowFinder::DueRowFinder(std::chrono::milliseconds busyTimeout) : m_busyTimeout(busyTimeout) {}
@@ -105,7 +99,7 @@ DueRowFinder::DueTime DueRowFinder::dueTime(const QVariant &date, const QVariant
         at = time.toTime();
     } else {
         const QString text = time.toString();
-        at = QTime::fromString(text, isoTimeFormat);
+        at = QTime::fromString(text, ScheduleTable::storedTimeFormat);
         if (!at.isValid())
             at = TimeText::readTime(text).value_or(QTime());
     }
@@ -201,7 +195,7 @@ std::unique_ptr<RecordSet> DueRowFinder::dueRows(const QString &path, const QDat
         // Rows in our form are found through the index, the others by the
         // ids read when the file last changed.
         const QString today = now.date().toString(Qt::ISODate);
-        const QString timeNow = now.time().toString(isoTimeFormat);
+        const QString timeNow = now.time().toString(ScheduleTable::storedTimeFormat);
         QStringList parts;
         QVariantList values;
         for (const QVariant &pending : std::as_const(m_pendingValues)) {
@@ -258,7 +252,7 @@ void DueRowFinder::passEnded(const QList<qint64> &skipped, const QDateTime &now)
                                 {});
             QSet<qint64> stillPending;
             while (q.next()) {
-                if (isPending(q.value(1)))
+                if (ScheduleTable::storedYes(q.value(1)))
                     stillPending.insert(q.value(0).toLongLong());
             }
             q.finish();
@@ -284,7 +278,7 @@ void DueRowFinder::refresh()
     // Asked again at every change: a file copied over the schedule keeps its
     // inode but may be one made by hand.
     QSqlQuery id = query(QStringLiteral("PRAGMA application_id"), {});
-    m_ourForm = id.next() && id.value(0).toLongLong() == ourApplicationId;
+    m_ourForm = id.next() && id.value(0).toLongLong() == Database::applicationId;
     id.finish();
     m_skipped.clear();
     readPendingValues();
@@ -301,7 +295,7 @@ void DueRowFinder::readPendingValues()
     QVariant value = first.next() ? first.value(0) : QVariant();
     first.finish();
     while (!value.isNull() && value.isValid()) {
-        if (isPending(value))
+        if (ScheduleTable::storedYes(value))
             m_pendingValues.push_back(value);
         QSqlQuery next =
             query(QStringLiteral("SELECT min(RunYN) FROM Table1 WHERE RunYN > ?"), {value});

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 
 #include <memory>
 
@@ -67,4 +69,7 @@ public:
     // Only while adding or editing.
     virtual void setValue(const QString &column, const QVariant &value) = 0;
     [[nodiscard]] virtual QStringList columnNames() const = 0;
+    // Every row of the set as stored now, each as its values in the order of
+    // columnNames(), in one read; rows deleted since the opening are left out.
+    [[nodiscard]] virtual QList<QVariantList> readAll() const = 0;
 };

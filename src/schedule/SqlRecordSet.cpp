@@ -3,34 +3,14 @@
 #include "Database.h"
 #include "ScheduleError.h"
 #include "ScheduleStatement.h"
-#include "TimeText.h"
+#include "ScheduleTable.h"
 
-#include <QDate>
-#include <QDateTime>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
-#include <QTime>
 
 namespace {
-const QString isoTime = QStringLiteral("HH:mm:ss");
-
-enum class Kind { Id, YesNo, Date, Time, Text };
-
-Kind kindOf(const QString &column)
-{
-    const QString c = column.toLower();
-    if (c == u"id")
-        return Kind::Id;
-    if (c == u"runyn")
-        return Kind::YesNo;
-    if (c == u"cmddate")
-        return Kind::Date;
-    if (c == u"cmdtime")
-        return Kind::Time;
-    return Kind::Text;
-}
-
 // Holds one read lock over several statements instead of taking it for each.
 class ReadTransaction
 {
@@ -71,87 +51,9 @@ bool isEmpty(const QVariant &v)
     return !v.isValid() || v.isNull();
 }
 
-// A stored value as the program reads it. Text that is not a date or a time
-// where one is expected is shown as it stands.
 QVariant typed(const QString &column, const QVariant &stored)
 {
-    if (isEmpty(stored))
-        return {};
-    switch (kindOf(column)) {
-    case Kind::YesNo:
-        return stored.toLongLong() != 0;
-    case Kind::Date: {
-        const QDate d = QDate::fromString(stored.toString(), Qt::ISODate);
-        return d.isValid() ? QVariant(d) : QVariant(stored.toString());
-    }
-    case Kind::Time: {
-        const QTime t = QTime::fromString(stored.toString(), isoTime);
-        return t.isValid() ? QVariant(t) : QVariant(stored.toString());
-    }
-    case Kind::Id:
-    case Kind::Text:
-        break;
-    }
-    return stored.toString();
-}
-
-ScheduleError badValue(const QString &column, const QVariant &value, const char *what)
-{
-    return {ScheduleError::BadValue, QStringLiteral("\"%1\" is not %2 for %3.")
-                                         .arg(value.toString(), QLatin1String(what), column)};
-}
-
-bool isText(const QVariant &v)
-{
-    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
-}
-
-// A value as the schedule stores it: 0/1, ISO date and time text, text; an
-// empty text is NULL.
-QVariant storable(const QString &column, const QVariant &value)
-{
-    if (isEmpty(value) || (isText(value) && value.toString().isEmpty()))
-        return {};
-    switch (kindOf(column)) {
-    case Kind::YesNo: {
-        if (!isText(value))
-            return value.toBool() ? 1 : 0;
-        const QString t = value.toString().trimmed().toLower();
-        if (t == u"true" || t == u"yes" || t == u"1" || t == u"-1")
-            return 1;
-        if (t == u"false" || t == u"no" || t == u"0")
-            return 0;
-        throw badValue(column, value, "yes or no");
-    }
-    case Kind::Date: {
-        QDate d;
-        if (value.typeId() == QMetaType::QDate)
-            d = value.toDate();
-        else if (value.typeId() == QMetaType::QDateTime)
-            d = value.toDateTime().date();
-        else if (isText(value))
-            d = TimeText::readDate(value.toString()).value_or(QDate());
-        if (!d.isValid())
-            throw badValue(column, value, "a date");
-        return d.toString(Qt::ISODate);
-    }
-    case Kind::Time: {
-        QTime t;
-        if (value.typeId() == QMetaType::QTime)
-            t = value.toTime();
-        else if (value.typeId() == QMetaType::QDateTime)
-            t = value.toDateTime().time();
-        else if (isText(value))
-            t = TimeText::readTime(value.toString()).value_or(QTime());
-        if (!t.isValid())
-            throw badValue(column, value, "a time of day");
-        return t.toString(isoTime);
-    }
-    case Kind::Id:
-    case Kind::Text:
-        break;
-    }
-    return value.toString();
+    return ScheduleTable::typed(ScheduleTable::kindOf(column), stored);
 }
 } // namespace
 
@@ -533,7 +435,7 @@ void SqlRecordSet::setValue(const QString &column, const QVariant &value)
             QStringLiteral("The row must be edited before %1 can be changed.").arg(column));
     }
     const int index = columnIndex(column);
-    if (kindOf(column) == Kind::Id) {
+    if (ScheduleTable::kindOf(column) == ScheduleTable::Kind::Id) {
         // The store numbers the rows; writing back the same number is harmless.
         if (isEmpty(value) || value.toString() == m_buffer.at(index).toString())
             return;
@@ -541,7 +443,7 @@ void SqlRecordSet::setValue(const QString &column, const QVariant &value)
             ScheduleError::BadValue,
             QStringLiteral("%1 is given by the schedule and cannot be changed.").arg(column));
     }
-    m_buffer[index] = storable(column, value);
+    m_buffer[index] = ScheduleTable::storable(column, value);
     m_changed[index] = true;
     if (m_mode == Mode::Edit)
         m_inFront[index].reset();
@@ -550,6 +452,35 @@ void SqlRecordSet::setValue(const QString &column, const QVariant &value)
 QStringList SqlRecordSet::columnNames() const
 {
     return m_columns;
+}
+
+QList<QVariantList> SqlRecordSet::readAll() const
+{
+    if (m_fixed)
+        return m_fixedRows;
+    // One statement for the lot, not one per row, so a large schedule reads
+    // quickly; the set's own rows are the ones it keeps.
+    QSqlQuery rows = prepared(QStringLiteral("SELECT rowid, * FROM ") +
+                              ScheduleStatement::quoted(m_table) +
+                              QStringLiteral(" ORDER BY rowid"));
+    if (!rows.exec())
+        storeFailed(rows);
+    const QSet<qint64> inSet(m_rowIds.cbegin(), m_rowIds.cend());
+    QList<ScheduleTable::Kind> kinds;
+    for (const QString &column : m_columns)
+        kinds.push_back(ScheduleTable::kindOf(column));
+    QList<QVariantList> all;
+    all.reserve(m_rowIds.size());
+    while (rows.next()) {
+        if (!inSet.contains(rows.value(0).toLongLong()))
+            continue;
+        QVariantList row;
+        row.reserve(kinds.size());
+        for (qsizetype i = 0; i < kinds.size(); ++i)
+            row.push_back(ScheduleTable::typed(kinds.at(i), rows.value(static_cast<int>(i + 1))));
+        all.push_back(std::move(row));
+    }
+    return all;
 }
 
 int SqlRecordSet::columnIndex(const QString &column) const

@@ -64,6 +64,7 @@ public:
     [[nodiscard]] QVariant value(const QString &column) const override;
     void setValue(const QString &column, const QVariant &value) override;
     [[nodiscard]] QStringList columnNames() const override;
+    [[nodiscard]] QList<QVariantList> readAll() const override;
 
 private:
     enum class Mode { None, Edit, Add };
