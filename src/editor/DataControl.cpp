@@ -1,21 +1,15 @@
 #include "DataControl.h"
 
+#include "BoundField.h"
 #include "Database.h"
 #include "RecordSet.h"
 #include "ScheduleError.h"
-#include "TimeText.h"
+#include "ScheduleTable.h"
 
-#include <QCheckBox>
-#include <QDate>
 #include <QHBoxLayout>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTime>
 #include <QToolButton>
 
 namespace {
-const QString crlf = QStringLiteral("\r\n");
-const QString lf = QStringLiteral("\n");
 
 QToolButton *navigatorButton(const QString &name, const QString &caption, const QString &tip,
                              QWidget *parent)
@@ -30,12 +24,24 @@ QToolButton *navigatorButton(const QString &name, const QString &caption, const 
     return button;
 }
 
-ScheduleError unreadable(const QString &text, const QString &what)
+// Cancels an edit begun here when a store does not get through, so the set
+// is never left editing a row the fields no longer show.
+class EditScope
 {
-    return {
-        ScheduleError::BadValue,
-        QStringLiteral("\"%1\" cannot be read as a %2.. the change was not saved").arg(text, what)};
-}
+public:
+    EditScope(RecordSet &set, bool begunHere) : m_set(set), m_begunHere(begunHere) {}
+    ~EditScope()
+    {
+        if (m_begunHere && m_set.editing())
+            m_set.cancelUpdate();
+    }
+    EditScope(const EditScope &) = delete;
+    EditScope &operator=(const EditScope &) = delete;
+
+private:
+    RecordSet &m_set;
+    bool m_begunHere;
+};
 } // namespace
 
 DataControl::DataControl(QWidget *parent) : QWidget(parent)
@@ -60,20 +66,34 @@ DataControl::DataControl(QWidget *parent) : QWidget(parent)
     setAutoFillBackground(true);
 
     // The navigator's buttons stop at the first and the last row.
-    connect(m_first, &QToolButton::clicked, this, [this] { navigate([this] { moveFirst(); }); });
-    connect(m_last, &QToolButton::clicked, this, [this] { navigate([this] { moveLast(); }); });
+    connect(m_first, &QToolButton::clicked, this, [this] {
+        navigate([this] {
+            moveFirst();
+            return true;
+        });
+    });
+    connect(m_last, &QToolButton::clicked, this, [this] {
+        navigate([this] {
+            moveLast();
+            return true;
+        });
+    });
     connect(m_next, &QToolButton::clicked, this, [this] {
         navigate([this] {
-            moveNext();
+            if (!moveNext())
+                return false;
             if (m_set->eof())
                 moveLast();
+            return true;
         });
     });
     connect(m_previous, &QToolButton::clicked, this, [this] {
         navigate([this] {
-            movePrevious();
+            if (!movePrevious())
+                return false;
             if (m_set->bof())
                 moveFirst();
+            return true;
         });
     });
 }
@@ -108,75 +128,19 @@ void DataControl::closeWithoutStoring()
     m_rowShown = false;
 }
 
-void DataControl::bind(QLineEdit *field, const QString &column, Kind kind)
+void DataControl::bind(QLineEdit *field, const QString &column)
 {
-    Binding binding{column,
-                    [field](const QVariant &value) { field->setText(displayText(value)); },
-                    {},
-                    [field] { return field->text(); },
-                    [field](const QString &text) { field->setText(text); },
-                    [field](bool editable) { field->setEnabled(editable); }};
-    switch (kind) {
-    case Kind::Text:
-        binding.read = [field]() -> QVariant {
-            if (field->text().isEmpty())
-                return {};
-            return field->text();
-        };
-        break;
-    case Kind::Date:
-        binding.read = [field]() -> QVariant {
-            const QString text = field->text().trimmed();
-            if (text.isEmpty())
-                return {};
-            if (const auto date = TimeText::readDate(text))
-                return *date;
-            throw unreadable(text, QStringLiteral("date"));
-        };
-        break;
-    case Kind::Time:
-        binding.read = [field]() -> QVariant {
-            const QString text = field->text().trimmed();
-            if (text.isEmpty())
-                return {};
-            if (const auto time = TimeText::readTime(text))
-                return *time;
-            throw unreadable(text, QStringLiteral("time"));
-        };
-        break;
-    case Kind::Key:
-        binding.setEditable = [](bool) {};
-        break;
-    }
-    m_bindings.push_back(std::move(binding));
+    m_bindings.push_back(BoundField::of(field, column));
 }
 
 void DataControl::bind(QPlainTextEdit *field, const QString &column)
 {
-    // Line breaks are stored as CR LF, whatever the text box uses.
-    m_bindings.push_back({column,
-                          [field](const QVariant &value) {
-                              field->setPlainText(displayText(value).replace(crlf, lf));
-                          },
-                          [field]() -> QVariant {
-                              QString text = field->toPlainText();
-                              if (text.isEmpty())
-                                  return {};
-                              return text.replace(lf, crlf);
-                          },
-                          [field] { return field->toPlainText(); },
-                          [field](const QString &text) { field->setPlainText(text); },
-                          [field](bool editable) { field->setEnabled(editable); }});
+    m_bindings.push_back(BoundField::of(field, column));
 }
 
 void DataControl::bind(QCheckBox *field, const QString &column)
 {
-    m_bindings.push_back({column,
-                          [field](const QVariant &value) { field->setChecked(value.toBool()); },
-                          [field]() -> QVariant { return field->isChecked(); },
-                          [field] { return field->isChecked() ? QStringLiteral("1") : QString(); },
-                          [field](const QString &text) { field->setChecked(!text.isEmpty()); },
-                          [field](bool editable) { field->setEnabled(editable); }});
+    m_bindings.push_back(BoundField::of(field, column));
 }
 
 void DataControl::requireOpen() const
@@ -193,7 +157,7 @@ void DataControl::refresh()
     std::vector<QVariant> values(m_bindings.size());
     if (hasRow) {
         for (std::size_t i = 0; i < m_bindings.size(); ++i)
-            values[i] = m_set->value(m_bindings[i].column);
+            values[i] = m_set->value(m_bindings[i]->column());
     }
     showValues(values, hasRow);
 }
@@ -202,10 +166,10 @@ void DataControl::showValues(const std::vector<QVariant> &values, bool hasRow)
 {
     m_shownContents.clear();
     for (std::size_t i = 0; i < m_bindings.size(); ++i) {
-        m_bindings[i].show(values[i]);
-        m_shownContents.push_back(m_bindings[i].content());
+        m_bindings[i]->show(values[i]);
+        m_shownContents.push_back(m_bindings[i]->content());
         // Typing with no row to take it would be thrown away.
-        m_bindings[i].setEditable(hasRow);
+        m_bindings[i]->setEditable(hasRow);
     }
     m_shownValues = values;
     m_filledInContents.clear();
@@ -222,7 +186,7 @@ std::vector<std::size_t> DataControl::changedFields() const
 {
     std::vector<std::size_t> changed;
     for (std::size_t i = 0; i < m_bindings.size() && i < m_shownContents.size(); ++i) {
-        if (m_bindings[i].read && m_bindings[i].content() != m_shownContents[i])
+        if (m_bindings[i]->written() && m_bindings[i]->content() != m_shownContents[i])
             changed.push_back(i);
     }
     return changed;
@@ -234,31 +198,10 @@ void DataControl::writeFields(const std::vector<std::size_t> &changed)
     // leaves the stored row as it was.
     std::vector<QVariant> values;
     for (const std::size_t i : changed)
-        values.push_back(m_bindings[i].read());
-    const bool startedEdit = !m_set->editing();
+        values.push_back(m_bindings[i]->read());
     try {
-        if (startedEdit) {
-            m_set->edit();
-            // Only what the user changed is written, and only over what they
-            // saw: a launch by the runner meanwhile must not be undone.
-            for (const std::size_t i : changed) {
-                if (m_set->value(m_bindings[i].column) != m_shownValues[i]) {
-                    m_set->cancelUpdate();
-                    showChangedElsewhere(changed);
-                    throw ScheduleError(
-                        ScheduleError::RowChanged,
-                        QStringLiteral("This command was changed by another program (it may have "
-                                       "run) since it was shown, so nothing was saved; check it "
-                                       "and press Save again."));
-                }
-            }
-        }
-        for (std::size_t k = 0; k < changed.size(); ++k)
-            m_set->setValue(m_bindings[changed[k]].column, values[k]);
-        m_set->update();
+        storeValues(changed, values);
     } catch (const ScheduleError &error) {
-        if (startedEdit && m_set->editing())
-            m_set->cancelUpdate();
         if (error.number() != ScheduleError::RowDeleted)
             throw;
         // The row is gone: the change has nowhere to go, so it is dropped
@@ -267,25 +210,47 @@ void DataControl::writeFields(const std::vector<std::size_t> &changed)
         throw ScheduleError(ScheduleError::RowDeleted,
                             QStringLiteral("This command was deleted by another program; the "
                                            "changes to it were dropped."));
-    } catch (...) {
-        if (startedEdit && m_set->editing())
-            m_set->cancelUpdate();
-        throw;
     }
     for (std::size_t k = 0; k < changed.size(); ++k) {
         m_shownValues[changed[k]] = values[k];
-        m_shownContents[changed[k]] = m_bindings[changed[k]].content();
+        m_shownContents[changed[k]] = m_bindings[changed[k]]->content();
     }
+}
+
+void DataControl::storeValues(const std::vector<std::size_t> &changed,
+                              const std::vector<QVariant> &values)
+{
+    const bool startEdit = !m_set->editing();
+    const EditScope scope(*m_set, startEdit);
+    if (startEdit) {
+        m_set->edit();
+        // Only what the user changed is written, and only over what they
+        // saw: a launch by the runner meanwhile must not be undone.
+        for (const std::size_t i : changed) {
+            if (m_set->value(m_bindings[i]->column()) != m_shownValues[i]) {
+                m_set->cancelUpdate();
+                showChangedElsewhere(changed);
+                throw ScheduleError(
+                    ScheduleError::RowChanged,
+                    QStringLiteral("This command was changed by another program (it may have "
+                                   "run) since it was shown, so nothing was saved; check it "
+                                   "and press Save again."));
+            }
+        }
+    }
+    for (std::size_t k = 0; k < changed.size(); ++k)
+        m_set->setValue(m_bindings[changed[k]]->column(), values[k]);
+    m_set->update();
 }
 
 void DataControl::showChangedElsewhere(const std::vector<std::size_t> &changed)
 {
     std::vector<QString> typed;
-    for (const Binding &binding : m_bindings)
-        typed.push_back(binding.content());
+    for (const auto &binding : m_bindings)
+        typed.push_back(binding->content());
     refresh();
     for (const std::size_t i : changed)
-        m_bindings[i].restore(typed[i]);
+        m_bindings[i]->restore(typed[i]);
 }
 
 void DataControl::storePending()
@@ -306,8 +271,18 @@ void DataControl::move(const std::function<void()> &step)
 {
     requireOpen();
     storePending();
-    const QVariant before = m_set->hasCurrent() ? m_set->bookmark() : QVariant();
+    const QVariant before = shownBookmark();
     step();
+    showMoved(before);
+}
+
+QVariant DataControl::shownBookmark() const
+{
+    return m_set->hasCurrent() ? m_set->bookmark() : QVariant();
+}
+
+void DataControl::showMoved(const QVariant &before)
+{
     try {
         refresh();
     } catch (const ScheduleError &error) {
@@ -337,14 +312,72 @@ void DataControl::moveLast()
     move([this] { m_set->moveLast(); });
 }
 
-void DataControl::moveNext()
+bool DataControl::moveNext()
 {
-    move([this] { m_set->moveNext(); });
+    requireOpen();
+    storePending();
+    if (m_set->eof())
+        return false;
+    const QVariant before = shownBookmark();
+    m_set->moveNext();
+    showMoved(before);
+    return true;
 }
 
-void DataControl::movePrevious()
+bool DataControl::movePrevious()
 {
-    move([this] { m_set->movePrevious(); });
+    requireOpen();
+    storePending();
+    if (m_set->bof())
+        return false;
+    const QVariant before = shownBookmark();
+    m_set->movePrevious();
+    showMoved(before);
+    return true;
+}
+
+QVariant DataControl::findKey(const QString &keyColumn, const QString &key)
+{
+    if (m_set->recordCount() == 0)
+        return {};
+    for (m_set->moveFirst(); !m_set->eof(); m_set->moveNext()) {
+        try {
+            if (ScheduleTable::shownText(m_set->value(keyColumn)) == key)
+                return m_set->bookmark();
+        } catch (const ScheduleError &error) {
+            // A row another program deleted meanwhile is not the one.
+            if (error.number() != ScheduleError::RowDeleted)
+                throw;
+        }
+    }
+    return {};
+}
+
+bool DataControl::moveToKey(const QString &keyColumn, const QString &key)
+{
+    requireOpen();
+    storePending();
+    QVariant before = shownBookmark();
+    QVariant found = findKey(keyColumn, key);
+    if (!found.isValid()) {
+        // The set knows the rows of its opening; a row added since by
+        // another program is in the table opened afresh.
+        m_set = RecordSet::openTable(m_db, m_table);
+        before = QVariant();
+        found = findKey(keyColumn, key);
+    }
+    if (!found.isValid()) {
+        // Past the last row, as a walk through them all ends.
+        if (m_set->recordCount() > 0) {
+            m_set->moveLast();
+            m_set->moveNext();
+        }
+        showNothing();
+        return false;
+    }
+    m_set->setBookmark(found);
+    showMoved(before);
+    return true;
 }
 
 void DataControl::reopen()
@@ -369,8 +402,8 @@ void DataControl::addNew(const std::function<void()> &fillIn)
     if (!fillIn)
         return;
     fillIn();
-    for (const Binding &binding : m_bindings)
-        m_filledInContents.push_back(binding.content());
+    for (const auto &binding : m_bindings)
+        m_filledInContents.push_back(binding->content());
 }
 
 bool DataControl::untouchedNewRow() const
@@ -378,7 +411,7 @@ bool DataControl::untouchedNewRow() const
     if (!m_set || !m_set->editing() || m_filledInContents.size() != m_bindings.size())
         return false;
     for (std::size_t i = 0; i < m_bindings.size(); ++i) {
-        if (m_bindings[i].content() != m_filledInContents[i])
+        if (m_bindings[i]->content() != m_filledInContents[i])
             return false;
     }
     return true;
@@ -413,11 +446,15 @@ bool DataControl::deleteCurrent()
     return stored;
 }
 
-void DataControl::navigate(const std::function<void()> &move)
+void DataControl::navigate(const std::function<bool()> &move)
 {
     try {
-        move();
-        emit navigated();
+        if (move()) {
+            emit navigated();
+            return;
+        }
+        const ScheduleError noRow = ScheduleError::noCurrentRecord();
+        emit failed(noRow.number(), describe(noRow));
     } catch (const ScheduleError &error) {
         emit failed(error.number(), describe(error));
     } catch (const std::exception &error) {
@@ -427,28 +464,15 @@ void DataControl::navigate(const std::function<void()> &move)
 
 QString DataControl::describe(const std::exception &error)
 {
-    if (const auto *scheduleError = dynamic_cast<const ScheduleError *>(&error)) {
-        // The driver's words about a lock mean nothing to the user.
-        if (scheduleError->number() == ScheduleError::Busy)
-            return QStringLiteral("The schedule is in use by another program; try again in a "
-                                  "moment.");
-        return scheduleError->description();
-    }
+    if (const auto *scheduleError = dynamic_cast<const ScheduleError *>(&error))
+        return describe(scheduleError->number(), scheduleError->description());
     return QString::fromLocal8Bit(error.what());
 }
 
-QString DataControl::displayText(const QVariant &value)
+QString DataControl::describe(int number, const QString &description)
 {
-    if (!value.isValid() || value.isNull())
-        return {};
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return TimeText::systemDateText(value.toDate());
-    case QMetaType::QTime:
-        return TimeText::systemTimeText(value.toTime());
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        return value.toString();
-    }
+    // The driver's words about a lock mean nothing to the user.
+    if (number == ScheduleError::Busy)
+        return QStringLiteral("The schedule is in use by another program; try again in a moment.");
+    return description;
 }

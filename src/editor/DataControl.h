@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class BoundField;
 class Database;
 class QCheckBox;
 class QLineEdit;
@@ -24,16 +25,6 @@ class DataControl : public QWidget
 {
     Q_OBJECT
 public:
-    // How a bound text box's text is stored.
-    enum class Kind {
-        Text,
-        // Read back in the user's formats; an unreadable text is never stored.
-        Date,
-        Time,
-        // Assigned by the store: shown, never written.
-        Key,
-    };
-
     explicit DataControl(QWidget *parent = nullptr);
     ~DataControl() override;
 
@@ -50,9 +41,11 @@ public:
     // The open set, or null. Moving it directly leaves the fields behind.
     [[nodiscard]] RecordSet *recordset() const noexcept { return m_set.get(); }
 
-    // A bound field is disabled while no row is shown: typing would have
-    // nowhere to go.
-    void bind(QLineEdit *field, const QString &column, Kind kind = Kind::Text);
+    // A field shows and stores its column's values as the schedule's table
+    // gives them (a date's field reads the user's date format, the key's is
+    // never written). A bound field is disabled while no row is shown:
+    // typing would have nowhere to go.
+    void bind(QLineEdit *field, const QString &column);
     void bind(QPlainTextEdit *field, const QString &column);
     void bind(QCheckBox *field, const QString &column);
 
@@ -61,8 +54,14 @@ public:
     // deleted shows as none, so the next move goes past it.
     void moveFirst();
     void moveLast();
-    void moveNext();
-    void movePrevious();
+    // False, with nothing moved, when the set stands past its last (first)
+    // row already; from the last row the set moves past it and shows none.
+    bool moveNext();
+    bool movePrevious();
+    // Shows the row whose `keyColumn` reads `key`; rows other programs added
+    // since the opening are looked for too. False when there is none: the set
+    // then stands past its last row and the fields show nothing.
+    [[nodiscard]] bool moveToKey(const QString &keyColumn, const QString &key);
     // Stores a pending change, then opens the table afresh, so rows other
     // programs added since are reached too; shows its first row.
     void reopen();
@@ -82,12 +81,10 @@ public:
     // True while the fields show a row (stored or new) that a change can go to.
     [[nodiscard]] bool rowShown() const noexcept { return m_rowShown; }
 
-    // How a stored value reads in a field or a grid cell: dates and times in
-    // the user's formats, yes/no as True/False, NULL as nothing.
-    [[nodiscard]] static QString displayText(const QVariant &value);
     // A failure in words for the user: a ScheduleError's description, or what
     // any other failure says.
     [[nodiscard]] static QString describe(const std::exception &error);
+    [[nodiscard]] static QString describe(int number, const QString &description);
 
 signals:
     // The fields show another row (or none).
@@ -95,22 +92,10 @@ signals:
     // One of the navigator's own buttons moved the set.
     void navigated();
     // One of the navigator's own buttons failed (a ScheduleError's number
-    // and description).
+    // and its description for the user).
     void failed(int number, const QString &description);
 
 private:
-    struct Binding
-    {
-        QString column;
-        std::function<void(const QVariant &)> show;
-        // Null for a column that is never written.
-        std::function<QVariant()> read;
-        // The field's content as it stands, and putting it back.
-        std::function<QString()> content;
-        std::function<void(const QString &)> restore;
-        std::function<void(bool)> setEditable;
-    };
-
     void requireOpen() const;
     // Shows the current row (empty fields where there is none). A failed
     // read throws and leaves the fields as they were.
@@ -122,16 +107,26 @@ private:
     // The bindings whose field differs from what was shown.
     [[nodiscard]] std::vector<std::size_t> changedFields() const;
     void writeFields(const std::vector<std::size_t> &changed);
+    void storeValues(const std::vector<std::size_t> &changed, const std::vector<QVariant> &values);
     void showChangedElsewhere(const std::vector<std::size_t> &changed);
     // A new row in which the user typed nothing.
     [[nodiscard]] bool untouchedNewRow() const;
+    // The bookmark of the set's row whose `keyColumn` reads `key`, or an
+    // invalid one.
+    [[nodiscard]] QVariant findKey(const QString &keyColumn, const QString &key);
     void move(const std::function<void()> &step);
-    void navigate(const std::function<void()> &move);
+    // The current row's bookmark, or an invalid one.
+    [[nodiscard]] QVariant shownBookmark() const;
+    // Shows the row the set moved to from `before`; a failed read puts the
+    // set back there, or shows nothing.
+    void showMoved(const QVariant &before);
+    // Runs one of the navigator's own buttons; `move` answers whether it moved.
+    void navigate(const std::function<bool()> &move);
 
     std::shared_ptr<Database> m_db;
     std::unique_ptr<RecordSet> m_set;
     QString m_table;
-    std::vector<Binding> m_bindings;
+    std::vector<std::unique_ptr<BoundField>> m_bindings;
     // What the fields showed at the last refresh or store, by binding.
     std::vector<QVariant> m_shownValues;
     std::vector<QString> m_shownContents;

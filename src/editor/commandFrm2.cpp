@@ -7,6 +7,7 @@
 #include "Program.h"
 #include "RecordSet.h"
 #include "ScheduleError.h"
+#include "ScheduleTable.h"
 #include "TimeText.h"
 #include "Twips.h"
 #include "TypingLimit.h"
@@ -24,8 +25,6 @@
 #include <exception>
 
 namespace {
-const QString tableName = QStringLiteral("Table1");
-
 QFont sansSerif(double points = 9.75)
 {
     return Twips::font(QStringLiteral("MS Sans Serif"), points);
@@ -201,13 +200,13 @@ void commandFrm2::buildControls()
     statusLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     // In the table's column order, so a row's name is shown before its command.
-    Data2->bind(ID, QStringLiteral("ID"), DataControl::Kind::Key);
+    Data2->bind(ID, QStringLiteral("ID"));
     Data2->bind(runYN, QStringLiteral("RunYN"));
     Data2->bind(cmdName, QStringLiteral("cmdName"));
     Data2->bind(cmdText, QStringLiteral("cmdText"));
     Data2->bind(cmdDesc, QStringLiteral("cmdDesc"));
-    Data2->bind(beepDate, QStringLiteral("cmdDate"), DataControl::Kind::Date);
-    Data2->bind(beepTime, QStringLiteral("cmdTime"), DataControl::Kind::Time);
+    Data2->bind(beepDate, QStringLiteral("cmdDate"));
+    Data2->bind(beepTime, QStringLiteral("cmdTime"));
     Data2->bind(Comments, QStringLiteral("Comments"));
 }
 
@@ -234,7 +233,7 @@ void commandFrm2::connectHandlers()
     connect(arrowLeft1b, &ArrowImage::clicked, this, &commandFrm2::arrowLeft1b_Click);
     connect(Data2, &DataControl::navigated, statusLbl, &QLabel::clear);
     connect(Data2, &DataControl::failed, this, [this](int number, const QString &description) {
-        report(ScheduleError(number, description), noRecords());
+        report(number, description, noRecords());
     });
 }
 
@@ -243,7 +242,7 @@ void commandFrm2::Form_Load()
     m_unloaded = false;
     m_exitRefused = false;
     try {
-        Data2->open(m_program.dbPath, tableName);
+        Data2->open(m_program.dbPath, ScheduleTable::name);
     } catch (const std::exception &error) {
         offerNothing(DataControl::describe(error));
     }
@@ -366,10 +365,11 @@ void commandFrm2::beepTime_GotFocus()
         beepTime->setText(TimeText::systemTimeText(m_program.time().timeOfDay()));
 }
 
-void commandFrm2::report(const ScheduleError &error, const QString &noRow)
+void commandFrm2::report(int number, const QString &description, const QString &noRow)
 {
-    statusLbl->setText(
-        error.number() == ScheduleError::NoCurrentRecord ? noRow : DataControl::describe(error));
+    statusLbl->setText(number == ScheduleError::NoCurrentRecord
+                           ? noRow
+                           : DataControl::describe(number, description));
 }
 
 void commandFrm2::attempt(const QString &noRow, const std::function<void()> &work)
@@ -379,7 +379,7 @@ void commandFrm2::attempt(const QString &noRow, const std::function<void()> &wor
     try {
         work();
     } catch (const ScheduleError &error) {
-        report(error, noRow);
+        report(error.number(), error.description(), noRow);
     } catch (const std::exception &error) {
         statusLbl->setText(DataControl::describe(error));
     }
@@ -431,17 +431,12 @@ void commandFrm2::prevBtn_Click()
                QStringLiteral("beginning of records encountered.. moving to end of file"));
 }
 
-void commandFrm2::moveOrWrap(void (DataControl::*move)(), void (DataControl::*wrap)(),
+void commandFrm2::moveOrWrap(bool (DataControl::*move)(), void (DataControl::*wrap)(),
                              const QString &wrapNotice)
 {
     attempt(noRecords(), [this, move, wrap, &wrapNotice] {
-        try {
-            (Data2->*move)();
+        if ((Data2->*move)())
             return;
-        } catch (const ScheduleError &error) {
-            if (error.number() != ScheduleError::NoCurrentRecord)
-                throw;
-        }
         // Past an end: one beep, and round to the other end.
         statusLbl->setText(wrapNotice);
         m_program.beeper().beep();
@@ -562,31 +557,14 @@ void commandFrm2::continueStepping()
 
 void commandFrm2::showRow(const QString &key)
 {
-    const auto walk = [this, &key] {
-        Data2->moveFirst();
-        while (ID->text() != key)
-            Data2->moveNext();
-    };
     try {
-        try {
-            walk();
-        } catch (const ScheduleError &error) {
-            const bool staleSet = error.number() == ScheduleError::NoCurrentRecord ||
-                                  error.number() == ScheduleError::RowDeleted;
-            if (!staleSet || !Data2->isOpen())
-                throw;
-            // The set knows the rows of its opening, none when the schedule
-            // was empty then; a row added since by another program is found
-            // in the table opened afresh, and one deleted since is not met
-            // there.
-            Data2->reopen();
-            walk();
-        }
-        statusLbl->clear();
+        // Where no row has the ID the fields show none, as past the last row.
+        if (Data2->moveToKey(QStringLiteral("ID"), key))
+            statusLbl->clear();
     } catch (const ScheduleError &error) {
-        // Past the last row the walk ends; an empty set never moved.
+        // An empty set has nothing to move to.
         if (error.number() != ScheduleError::NoCurrentRecord)
-            report(error, {});
+            report(error.number(), error.description(), {});
     } catch (const std::exception &error) {
         statusLbl->setText(DataControl::describe(error));
     }

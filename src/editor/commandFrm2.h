@@ -15,7 +15,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
-class ScheduleError;
 
 // The command editor: one row of the schedule at a time in bound fields, with
 // adding, saving, deleting and moving between rows, a file browser for the
@@ -31,8 +30,8 @@ public:
     ~commandFrm2() override;
 
     void Form_Load();
-    // Moves to the first row, then on until the ID field reads `key`; stops
-    // where a move fails (past the last row). An empty set changes nothing.
+    // Shows the row whose ID reads `key`, rows other programs added included;
+    // where there is none, the fields show no row.
     void showRow(const QString &key);
     void saveRecord();
 
@@ -74,9 +73,10 @@ private:
     // failure "no current record" reads `noRow`.
     void attempt(const QString &noRow, const std::function<void()> &work);
     // Next and Previous: past an end, the set goes round to the other end.
-    void moveOrWrap(void (DataControl::*move)(), void (DataControl::*wrap)(),
+    void moveOrWrap(bool (DataControl::*move)(), void (DataControl::*wrap)(),
                     const QString &wrapNotice);
-    void report(const ScheduleError &error, const QString &noRow);
+    // A failure's number and description in the status line.
+    void report(int number, const QString &description, const QString &noRow);
     // One step of a field; false (with the reason in the status line) when
     // its text cannot be read, leaving the fields as they were.
     bool stepTime(bool up);
