@@ -7,7 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTableWidget>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -41,7 +41,7 @@ void BM_ListOpens(benchmark::State &state)
             state.SkipWithError("the list did not open");
             break;
         }
-        shownRows = list->findChild<QTableWidget *>(QStringLiteral("Grid1"))->rowCount();
+        shownRows = list->findChild<QTableView *>(QStringLiteral("Grid1"))->model()->rowCount();
         list->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

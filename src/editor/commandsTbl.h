@@ -5,7 +5,8 @@
 class DataControl;
 class Program;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class ScheduleGridModel;
 
 // The whole schedule as a grid, as it was when the window loaded. A click on
 // a row shows that command in the editor.
@@ -28,8 +29,8 @@ private:
     void Grid1_MouseMove();
 
     void buildControls();
-    // Reads the whole table once into the grid, then brings the navigator to
-    // the first row. Throws ScheduleError when the table cannot be read.
+    // Reads the navigator's rows once into the grid, then brings the navigator
+    // to the first row. Throws ScheduleError when the rows cannot be read.
     void fillGrid();
     // The grid follows the navigator's moves to the row with the same ID.
     void followNavigator();
@@ -37,5 +38,6 @@ private:
     Program &m_program;
     DataControl *Data2 = nullptr;
     QPushButton *OKButton = nullptr;
-    QTableWidget *Grid1 = nullptr;
+    QTableView *Grid1 = nullptr;
+    ScheduleGridModel *m_rows = nullptr;
 };

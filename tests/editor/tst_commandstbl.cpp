@@ -2,6 +2,7 @@
 #include "Controls.h"
 #include "DataControl.h"
 #include "RecordSet.h"
+#include "ScheduleTable.h"
 #include "ScheduleFile.h"
 #include "TestProgram.h"
 #include "TimeText.h"
@@ -14,7 +15,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -28,29 +29,50 @@ QVariantMap commandRow(int n)
             {QStringLiteral("RunYN"), n % 2}};
 }
 
-int columnNamed(QTableWidget *grid, const QString &name)
+// What the grid shows in a cell and over a column.
+QString cellText(const QTableView *grid, int row, int column)
 {
-    for (int c = 0; c < grid->columnCount(); ++c) {
-        if (grid->horizontalHeaderItem(c)->text().compare(name, Qt::CaseInsensitive) == 0)
+    return grid->model()->index(row, column).data().toString();
+}
+
+QString header(const QTableView *grid, int column)
+{
+    return grid->model()->headerData(column, Qt::Horizontal).toString();
+}
+
+int rowCount(const QTableView *grid)
+{
+    return grid->model()->rowCount();
+}
+
+int columnCount(const QTableView *grid)
+{
+    return grid->model()->columnCount();
+}
+
+int columnNamed(const QTableView *grid, const QString &name)
+{
+    for (int c = 0; c < columnCount(grid); ++c) {
+        if (header(grid, c).compare(name, Qt::CaseInsensitive) == 0)
             return c;
     }
     return -1;
 }
 
-int rowWithId(QTableWidget *grid, const QString &id)
+int rowWithId(const QTableView *grid, const QString &id)
 {
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        if (grid->item(r, 0)->text() == id)
+    for (int r = 0; r < rowCount(grid); ++r) {
+        if (cellText(grid, r, 0) == id)
             return r;
     }
     return -1;
 }
 
-void clickCell(QTableWidget *grid, int row, int column)
+void clickCell(QTableView *grid, int row, int column)
 {
-    QTableWidgetItem *item = grid->item(row, column);
-    grid->scrollToItem(item);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(item).center());
+    const QModelIndex cell = grid->model()->index(row, column);
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
 }
 } // namespace
 
@@ -80,7 +102,7 @@ private slots:
 
 private:
     // The editor on `file`, then the list from its List button.
-    static QTableWidget *openList(TestProgram &t, const ScheduleFile &file);
+    static QTableView *openList(TestProgram &t, const ScheduleFile &file);
 };
 
 void tst_commandsTbl::init()
@@ -88,14 +110,14 @@ void tst_commandsTbl::init()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-QTableWidget *tst_commandsTbl::openList(TestProgram &t, const ScheduleFile &file)
+QTableView *tst_commandsTbl::openList(TestProgram &t, const ScheduleFile &file)
 {
     t.program->showClock();
     t.program->dbPath = file.path();
     t.program->showEditor();
     QTest::mouseClick(control<QPushButton>(t.program->editorWindow(), "listBtn"), Qt::LeftButton);
     commandsTbl *list = t.program->listWindow();
-    return list ? control<QTableWidget>(list, "Grid1") : nullptr;
+    return list ? control<QTableView>(list, "Grid1") : nullptr;
 }
 
 void tst_commandsTbl::shouldLayOutEveryControl_data()
@@ -112,7 +134,7 @@ void tst_commandsTbl::shouldLayOutEveryControl()
     TestProgram t;
     ScheduleFile file;
     file.insert(commandRow(1));
-    QTableWidget *grid = openList(t, file);
+    QTableView *grid = openList(t, file);
     QVERIFY(grid);
     ControlTable::check(grid->window());
 }
@@ -144,7 +166,7 @@ void tst_commandsTbl::clickWalksTheEditorToTheRowWithThatId()
     ScheduleFile file;
     for (int n = 1; n <= 9; ++n)
         file.insert(commandRow(n));
-    QTableWidget *grid = openList(t, file);
+    QTableView *grid = openList(t, file);
     QVERIFY(grid);
     if (editorBefore == QLatin1String("last"))
         QTest::mouseClick(control<QWidget>(t.program->editorWindow(), "Data2Last"), Qt::LeftButton);
@@ -161,19 +183,31 @@ void tst_commandsTbl::clickWalksTheEditorToTheRowWithThatId()
     QVERIFY(editor && editor->isVisible());
     QCOMPARE(control<QLineEdit>(editor, "ID")->text(), QStringLiteral("7"));
     QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(),
-             grid->item(row, columnNamed(grid, QStringLiteral("cmdName")))->text());
+             cellText(grid, row, columnNamed(grid, QStringLiteral("cmdName"))));
 }
 
+// A schedule made by hand whose third row has no ID.
 void tst_commandsTbl::rowWithEmptyFirstCellChangesNothing()
 {
     TestProgram t;
     ScheduleFile file;
-    for (int n = 1; n <= 3; ++n)
-        file.insert(commandRow(n));
-    QTableWidget *grid = openList(t, file);
+    QVERIFY(file.exec(QStringLiteral("PRAGMA application_id = 0")));
+    QVERIFY(file.exec(QStringLiteral("DROP TABLE Table1")));
+    QVERIFY(file.exec(QStringLiteral("CREATE TABLE Table1 (ID TEXT, RunYN INTEGER, cmdName TEXT, "
+                                     "cmdText TEXT, cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT, "
+                                     "Comments TEXT)")));
+    for (int n = 1; n <= 3; ++n) {
+        QVariantMap row = commandRow(n);
+        if (n < 3)
+            row.insert(QStringLiteral("ID"), QString::number(n));
+        file.insert(row);
+    }
+    QTableView *grid = openList(t, file);
+    QCOMPARE(rowCount(grid), 3);
+    QVERIFY(cellText(grid, 2, 0).isEmpty());
     auto *id = control<QLineEdit>(t.program->editorWindow(), "ID");
     const QString shown = id->text();
-    grid->item(2, 0)->setText(QString());
+    QVERIFY(!shown.isEmpty());
 
     clickCell(grid, 2, 2);
 
@@ -194,13 +228,13 @@ void tst_commandsTbl::clickWhileTheEditorsSetIsEmptyReachesTheRow()
     for (int n = 1; n <= 3; ++n)
         file.insert(commandRow(n));
     t.program->showList();
-    auto *grid = control<QTableWidget>(t.program->listWindow(), "Grid1");
-    QCOMPARE(grid->rowCount(), 3);
+    auto *grid = control<QTableView>(t.program->listWindow(), "Grid1");
+    QCOMPARE(rowCount(grid), 3);
     QVERIFY(control<QLineEdit>(editor, "ID")->text().isEmpty());
 
     clickCell(grid, 1, 0);
 
-    QCOMPARE(control<QLineEdit>(editor, "ID")->text(), grid->item(1, 0)->text());
+    QCOMPARE(control<QLineEdit>(editor, "ID")->text(), cellText(grid, 1, 0));
     QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(),
              file.rows().at(1).value(QStringLiteral("cmdName")).toString());
 }
@@ -223,9 +257,9 @@ void tst_commandsTbl::columnWidths()
     TestProgram t;
     ScheduleFile file;
     file.insert(commandRow(1));
-    QTableWidget *grid = openList(t, file);
+    QTableView *grid = openList(t, file);
 
-    QCOMPARE(grid->horizontalHeaderItem(0)->text(), QStringLiteral("ID"));
+    QCOMPARE(header(grid, 0), QStringLiteral("ID"));
     QCOMPARE(grid->columnWidth(column), Twips::toPixels(twips));
 }
 
@@ -244,7 +278,7 @@ void tst_commandsTbl::gridShowsTheTableAsItWasAtLoad()
     ScheduleFile file;
     for (int n = 1; n <= 3; ++n)
         file.insert(commandRow(n));
-    QTableWidget *grid = openList(t, file);
+    QTableView *grid = openList(t, file);
     commandFrm2 *editor = t.program->editorWindow();
 
     QTest::mouseClick(control<QPushButton>(editor, "newBtn"), Qt::LeftButton);
@@ -253,16 +287,16 @@ void tst_commandsTbl::gridShowsTheTableAsItWasAtLoad()
     QCOMPARE(file.rows().size(), 4);
 
     const QList<QVariantMap> atLoad = file.rows().mid(0, 3);
-    QCOMPARE(grid->rowCount(), atLoad.size());
+    QCOMPARE(rowCount(grid), atLoad.size());
     const int dateColumn = columnNamed(grid, QStringLiteral("cmdDate"));
     const int timeColumn = columnNamed(grid, QStringLiteral("cmdTime"));
-    for (int r = 0; r < grid->rowCount(); ++r) {
+    for (int r = 0; r < rowCount(grid); ++r) {
         const QVariantMap &stored = atLoad.at(r);
-        QCOMPARE(grid->item(r, 0)->text(), stored.value("ID").toString());
-        QCOMPARE(grid->item(r, dateColumn)->text(),
+        QCOMPARE(cellText(grid, r, 0), stored.value("ID").toString());
+        QCOMPARE(cellText(grid, r, dateColumn),
                  TimeText::systemDateText(
                      QDate::fromString(stored.value("cmdDate").toString(), Qt::ISODate)));
-        QCOMPARE(grid->item(r, timeColumn)->text(),
+        QCOMPARE(cellText(grid, r, timeColumn),
                  TimeText::systemTimeText(QTime::fromString(stored.value("cmdTime").toString(),
                                                             QStringLiteral("HH:mm:ss"))));
     }
@@ -274,16 +308,16 @@ void tst_commandsTbl::tooltipIsTheCurrentCellsText()
     ScheduleFile file;
     for (int n = 1; n <= 3; ++n)
         file.insert(commandRow(n));
-    QTableWidget *grid = openList(t, file);
+    QTableView *grid = openList(t, file);
     QVERIFY(QTest::qWaitForWindowExposed(grid->window()));
     const int textColumn = columnNamed(grid, QStringLiteral("cmdText"));
 
     clickCell(grid, 1, textColumn);
-    const QPoint elsewhere = grid->visualItemRect(grid->item(0, textColumn)).center();
+    const QPoint elsewhere = grid->visualRect(grid->model()->index(0, textColumn)).center();
     QTest::mouseMove(grid->window()->windowHandle(),
                      grid->viewport()->mapTo(grid->window(), elsewhere));
 
-    QCOMPARE(grid->toolTip(), grid->item(1, textColumn)->text());
+    QCOMPARE(grid->toolTip(), cellText(grid, 1, textColumn));
 }
 
 void tst_commandsTbl::everyCellReadsAsTheNavigatorShowsIt_data()
@@ -311,17 +345,17 @@ void tst_commandsTbl::everyCellReadsAsTheNavigatorShowsIt()
     t.program->showList();
     commandsTbl *list = t.program->listWindow();
     QVERIFY(list);
-    auto *grid = control<QTableWidget>(list, "Grid1");
+    auto *grid = control<QTableView>(list, "Grid1");
     RecordSet *set = control<DataControl>(list, "Data2")->recordset();
     QVERIFY(set);
-    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(rowCount(grid), 2);
 
     set->moveLast();
     const QStringList columns = set->columnNames();
-    QCOMPARE(grid->columnCount(), columns.size());
-    for (int c = 0; c < grid->columnCount(); ++c) {
-        QCOMPARE(grid->horizontalHeaderItem(c)->text(), columns.at(c));
-        QCOMPARE(grid->item(1, c)->text(), DataControl::displayText(set->value(columns.at(c))));
+    QCOMPARE(columnCount(grid), columns.size());
+    for (int c = 0; c < columnCount(grid); ++c) {
+        QCOMPARE(header(grid, c), columns.at(c));
+        QCOMPARE(cellText(grid, 1, c), ScheduleTable::shownText(set->value(columns.at(c))));
     }
 }
 
@@ -340,7 +374,7 @@ void tst_commandsTbl::enterAndEscCloseTheList()
     ScheduleFile file;
     file.insert(commandRow(1));
     file.insert(commandRow(2));
-    QTableWidget *grid = openList(t, file);
+    QTableView *grid = openList(t, file);
     QVERIFY(QTest::qWaitForWindowActive(grid->window()));
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Down);
@@ -358,7 +392,7 @@ void tst_commandsTbl::tabReachesOk()
     ScheduleFile file;
     file.insert(commandRow(1));
     file.insert(commandRow(2));
-    QTableWidget *grid = openList(t, file);
+    QTableView *grid = openList(t, file);
     QWidget *list = grid->window();
     QVERIFY(QTest::qWaitForWindowActive(list));
     grid->setFocus();
