@@ -1,0 +1,259 @@
+// The record navigator on its own, with fields of its own and no window
+// around it: what it shows, what it stores, and how it answers at the ends.
+#include "DataControl.h"
+#include "ScheduleError.h"
+#include "ScheduleFile.h"
+#include "ScheduleTable.h"
+#include "TimeText.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+// A navigator with a field bound to each column of the table.
+struct Navigator
+{
+    Navigator()
+    {
+        control.bind(&id, QStringLiteral("ID"));
+        control.bind(&runYN, QStringLiteral("RunYN"));
+        control.bind(&name, QStringLiteral("cmdName"));
+        control.bind(&date, QStringLiteral("cmdDate"));
+        control.bind(&time, QStringLiteral("cmdTime"));
+        control.bind(&comments, QStringLiteral("Comments"));
+    }
+    QWidget window;
+    DataControl control{&window};
+    QLineEdit id{&window};
+    QCheckBox runYN{&window};
+    QLineEdit name{&window};
+    QLineEdit date{&window};
+    QLineEdit time{&window};
+    QPlainTextEdit comments{&window};
+};
+
+QVariantMap command(const QString &name)
+{
+    return {{QStringLiteral("cmdName"), name},
+            {QStringLiteral("cmdDate"), QStringLiteral("2002-01-05")},
+            {QStringLiteral("cmdTime"), QStringLiteral("14:05:07")},
+            {QStringLiteral("RunYN"), 1}};
+}
+
+QStringList namesStored(const ScheduleFile &file)
+{
+    QStringList names;
+    for (const QVariantMap &row : file.rows())
+        names.push_back(row.value(QStringLiteral("cmdName")).toString());
+    return names;
+}
+} // namespace
+
+class DataControlTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void fieldsShowEachColumnAsTheTableGivesIt();
+    void nextAndPreviousAnswerAtTheEnds();
+    void navigatorButtonsStopAtTheEndsAndSayWhenThereIsNoRow();
+    void moveToKeyFindsRowsOtherProgramsAddedOrKept_data();
+    void moveToKeyFindsRowsOtherProgramsAddedOrKept();
+    void unreadableDateOrTimeIsNeverStored_data();
+    void unreadableDateOrTimeIsNeverStored();
+    void changeToARowDeletedElsewhereIsDropped();
+};
+
+void DataControlTest::init()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+}
+
+void DataControlTest::fieldsShowEachColumnAsTheTableGivesIt()
+{
+    ScheduleFile file;
+    QVariantMap row = command(QStringLiteral("backup"));
+    row.insert(QStringLiteral("Comments"), QStringLiteral("first\r\nsecond"));
+    const qint64 id = file.insert(row);
+    Navigator n;
+
+    n.control.open(file.path(), ScheduleTable::name);
+
+    QVERIFY(n.control.rowShown());
+    QCOMPARE(n.id.text(), QString::number(id));
+    QVERIFY(n.runYN.isChecked());
+    QCOMPARE(n.date.text(), TimeText::systemDateText(QDate(2002, 1, 5)));
+    QCOMPARE(n.time.text(), TimeText::systemTimeText(QTime(14, 5, 7)));
+    QCOMPARE(n.comments.toPlainText(), QStringLiteral("first\nsecond"));
+    // The key is the store's: typing in its field is never written.
+    n.id.setText(QStringLiteral("99"));
+    n.comments.setPlainText(QStringLiteral("one\ntwo"));
+    n.control.updateRecord();
+    QCOMPARE(file.rows().value(0).value(QStringLiteral("ID")).toLongLong(), id);
+    QCOMPARE(file.rows().value(0).value(QStringLiteral("Comments")).toString(),
+             QStringLiteral("one\r\ntwo"));
+}
+
+void DataControlTest::nextAndPreviousAnswerAtTheEnds()
+{
+    ScheduleFile file;
+    for (const char *name : {"a", "b"})
+        file.insert(command(QLatin1String(name)));
+    Navigator n;
+    n.control.open(file.path(), ScheduleTable::name);
+
+    QVERIFY(n.control.moveNext());
+    QCOMPARE(n.name.text(), QStringLiteral("b"));
+    // From the last row the set goes past it and shows none...
+    QVERIFY(n.control.moveNext());
+    QVERIFY(!n.control.rowShown());
+    QVERIFY(n.name.text().isEmpty());
+    // With no row to take typing the fields are disabled; the key's is left.
+    QVERIFY(!n.name.isEnabled());
+    QVERIFY(!n.runYN.isEnabled());
+    QVERIFY(n.id.isEnabled());
+    // ...and from there no further.
+    QVERIFY(!n.control.moveNext());
+    QVERIFY(!n.control.rowShown());
+
+    n.control.moveFirst();
+    QVERIFY(n.control.movePrevious());
+    QVERIFY(!n.control.rowShown());
+    QVERIFY(!n.control.movePrevious());
+    n.control.moveLast();
+    QCOMPARE(n.name.text(), QStringLiteral("b"));
+
+    ScheduleFile empty;
+    Navigator none;
+    none.control.open(empty.path(), ScheduleTable::name);
+    QVERIFY(!none.control.moveNext());
+    QVERIFY(!none.control.movePrevious());
+}
+
+void DataControlTest::navigatorButtonsStopAtTheEndsAndSayWhenThereIsNoRow()
+{
+    ScheduleFile file;
+    for (const char *name : {"a", "b"})
+        file.insert(command(QLatin1String(name)));
+    Navigator n;
+    n.control.open(file.path(), ScheduleTable::name);
+    QSignalSpy failed(&n.control, &DataControl::failed);
+    auto *next = n.control.findChild<QToolButton *>(QStringLiteral("Data2Next"));
+    auto *previous = n.control.findChild<QToolButton *>(QStringLiteral("Data2Previous"));
+
+    next->click();
+    next->click();
+    QCOMPARE(n.name.text(), QStringLiteral("b"));
+    previous->click();
+    previous->click();
+    QCOMPARE(n.name.text(), QStringLiteral("a"));
+    QCOMPARE(failed.count(), 0);
+
+    // Past the last row (the command there deleted), Next has nowhere to go.
+    n.control.moveLast();
+    QVERIFY(n.control.deleteCurrent());
+    QVERIFY(n.control.moveNext());
+    next->click();
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toInt(), ScheduleError::NoCurrentRecord);
+}
+
+void DataControlTest::moveToKeyFindsRowsOtherProgramsAddedOrKept_data()
+{
+    QTest::addColumn<bool>("addedAfterOpening");
+    QTest::addColumn<bool>("deleteTheOneBefore");
+    QTest::newRow("there at opening") << false << false;
+    QTest::newRow("added by another program since") << true << false;
+    QTest::newRow("the row before it deleted since") << false << true;
+}
+
+void DataControlTest::moveToKeyFindsRowsOtherProgramsAddedOrKept()
+{
+    QFETCH(bool, addedAfterOpening);
+    QFETCH(bool, deleteTheOneBefore);
+    ScheduleFile file;
+    const qint64 first = file.insert(command(QStringLiteral("first")));
+    const qint64 before = file.insert(command(QStringLiteral("before")));
+    qint64 wanted = addedAfterOpening ? -1 : file.insert(command(QStringLiteral("wanted")));
+    Navigator n;
+    n.control.open(file.path(), ScheduleTable::name);
+    if (addedAfterOpening)
+        wanted = file.insert(command(QStringLiteral("wanted")));
+    if (deleteTheOneBefore)
+        QVERIFY(file.exec(QStringLiteral("DELETE FROM Table1 WHERE ID = ?"), {before}));
+
+    QVERIFY(n.control.moveToKey(QStringLiteral("ID"), QString::number(wanted)));
+    QCOMPARE(n.name.text(), QStringLiteral("wanted"));
+    QVERIFY(n.control.rowShown());
+
+    // An ID no row has: the fields show none, as past the last row.
+    QVERIFY(!n.control.moveToKey(QStringLiteral("ID"), QString::number(wanted + 100)));
+    QVERIFY(!n.control.rowShown());
+    QVERIFY(n.name.text().isEmpty());
+    QVERIFY(n.control.moveToKey(QStringLiteral("ID"), QString::number(first)));
+    QCOMPARE(n.name.text(), QStringLiteral("first"));
+}
+
+void DataControlTest::unreadableDateOrTimeIsNeverStored_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("date") << QStringLiteral("cmdDate") << QStringLiteral("31.02.2002");
+    QTest::newRow("time") << QStringLiteral("cmdTime") << QStringLiteral("25:61");
+}
+
+void DataControlTest::unreadableDateOrTimeIsNeverStored()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    ScheduleFile file;
+    file.insert(command(QStringLiteral("kept")));
+    const QList<QVariantMap> stored = file.rows();
+    Navigator n;
+    n.control.open(file.path(), ScheduleTable::name);
+    n.name.setText(QStringLiteral("renamed"));
+    (column == u"cmdDate" ? n.date : n.time).setText(typed);
+
+    try {
+        n.control.updateRecord();
+        QFAIL("an unreadable text was stored");
+    } catch (const ScheduleError &error) {
+        QCOMPARE(error.number(), ScheduleError::BadValue);
+        QVERIFY(error.description().contains(typed));
+    }
+    QCOMPARE(file.rows(), stored);
+    // The typing stays for the user to mend.
+    QCOMPARE(n.name.text(), QStringLiteral("renamed"));
+}
+
+void DataControlTest::changeToARowDeletedElsewhereIsDropped()
+{
+    ScheduleFile file;
+    const qint64 gone = file.insert(command(QStringLiteral("gone")));
+    file.insert(command(QStringLiteral("stays")));
+    Navigator n;
+    n.control.open(file.path(), ScheduleTable::name);
+    n.name.setText(QStringLiteral("typed"));
+    QVERIFY(file.exec(QStringLiteral("DELETE FROM Table1 WHERE ID = ?"), {gone}));
+
+    try {
+        n.control.updateRecord();
+        QFAIL("a change to a deleted row was reported stored");
+    } catch (const ScheduleError &error) {
+        QCOMPARE(error.number(), ScheduleError::RowDeleted);
+    }
+    QVERIFY(!n.control.rowShown());
+    QCOMPARE(namesStored(file), QStringList{QStringLiteral("stays")});
+    // Nothing is pending any more: the next move does not try the store again.
+    QVERIFY(n.control.moveNext());
+    QCOMPARE(n.name.text(), QStringLiteral("stays"));
+}
+
+QTEST_MAIN(DataControlTest)
+#include "tst_datacontrol.moc"
