@@ -469,6 +469,18 @@ QList<QVariantList> SqlRecordSet::readAll() const
     QList<ScheduleTable::Kind> kinds;
     for (const QString &column : m_columns)
         kinds.push_back(ScheduleTable::kindOf(column));
+    // Dates and times repeat a lot across a schedule: each distinct text is
+    // read once.
+    QHash<QString, QVariant> moments;
+    const auto read = [&moments](ScheduleTable::Kind kind, const QVariant &stored) {
+        if (kind != ScheduleTable::Kind::Date && kind != ScheduleTable::Kind::Time)
+            return ScheduleTable::typed(kind, stored);
+        const QString key = QString::number(static_cast<int>(kind)) + stored.toString();
+        auto found = moments.constFind(key);
+        if (found == moments.cend())
+            found = moments.insert(key, ScheduleTable::typed(kind, stored));
+        return *found;
+    };
     QList<QVariantList> all;
     all.reserve(m_rowIds.size());
     while (rows.next()) {
@@ -477,7 +489,7 @@ QList<QVariantList> SqlRecordSet::readAll() const
         QVariantList row;
         row.reserve(kinds.size());
         for (qsizetype i = 0; i < kinds.size(); ++i)
-            row.push_back(ScheduleTable::typed(kinds.at(i), rows.value(static_cast<int>(i + 1))));
+            row.push_back(read(kinds.at(i), rows.value(static_cast<int>(i + 1))));
         all.push_back(std::move(row));
     }
     return all;
