@@ -222,7 +222,7 @@ std::unique_ptr<RecordSet> DueRowFinder::dueRows(const QString &path, const QDat
         if (!m_skipped.isEmpty())
             where += QStringLiteral(" AND rowid NOT IN (") + idList(m_skipped.values()) +
                      QLatin1Char(')');
-        return std::make_unique<SqlRecordSet>(m_db, QStringLiteral("Table1"), where, values,
+        return std::make_unique<SqlRecordSet>(m_db, ScheduleTable::name, where, values,
                                               SqlRecordSet::Reading::AtOpening);
     } catch (const ScheduleError &e) {
         // A lock held elsewhere passes; anything else may be a file gone
