@@ -292,14 +292,19 @@ void DataControl::showMoved(const QVariant &before)
             throw ScheduleError(ScheduleError::RowDeleted,
                                 QStringLiteral("The command here was deleted by another program."));
         }
-        // The fields still show the row before the move; the set goes back to
-        // it, so a later store cannot write them into another row.
-        if (before.isValid() && m_rowShown)
-            m_set->setBookmark(before);
-        else
-            showNothing();
+        putBack(before);
         throw;
     }
+}
+
+void DataControl::putBack(const QVariant &before)
+{
+    // The fields still show the row before the move; the set goes back to
+    // it, so a later store cannot write them into another row.
+    if (before.isValid() && m_rowShown)
+        m_set->setBookmark(before);
+    else
+        showNothing();
 }
 
 void DataControl::moveFirst()
@@ -358,13 +363,19 @@ bool DataControl::moveToKey(const QString &keyColumn, const QString &key)
     requireOpen();
     storePending();
     QVariant before = shownBookmark();
-    QVariant found = findKey(keyColumn, key);
-    if (!found.isValid()) {
-        // The set knows the rows of its opening; a row added since by
-        // another program is in the table opened afresh.
-        m_set = RecordSet::openTable(m_db, m_table);
-        before = QVariant();
+    QVariant found;
+    try {
         found = findKey(keyColumn, key);
+        if (!found.isValid()) {
+            // The set knows the rows of its opening; a row added since by
+            // another program is in the table opened afresh.
+            m_set = RecordSet::openTable(m_db, m_table);
+            before = QVariant();
+            found = findKey(keyColumn, key);
+        }
+    } catch (...) {
+        putBack(before);
+        throw;
     }
     if (!found.isValid()) {
         // Past the last row, as a walk through them all ends.

@@ -120,6 +120,8 @@ private:
     // Shows the row the set moved to from `before`; a failed read puts the
     // set back there, or shows nothing.
     void showMoved(const QVariant &before);
+    // After a failed move: back to `before` while the fields show it.
+    void putBack(const QVariant &before);
     // Runs one of the navigator's own buttons; `move` answers whether it moved.
     void navigate(const std::function<bool()> &move);
 

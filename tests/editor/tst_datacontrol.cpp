@@ -68,6 +68,7 @@ private slots:
     void unreadableDateOrTimeIsNeverStored_data();
     void unreadableDateOrTimeIsNeverStored();
     void changeToARowDeletedElsewhereIsDropped();
+    void lookingForAKeyInALockedScheduleKeepsTheShownRow();
 };
 
 void DataControlTest::init()
@@ -253,6 +254,29 @@ void DataControlTest::changeToARowDeletedElsewhereIsDropped()
     // Nothing is pending any more: the next move does not try the store again.
     QVERIFY(n.control.moveNext());
     QCOMPARE(n.name.text(), QStringLiteral("stays"));
+}
+
+void DataControlTest::lookingForAKeyInALockedScheduleKeepsTheShownRow()
+{
+    ScheduleFile file;
+    for (const char *name : {"a", "b", "c"})
+        file.insert(command(QLatin1String(name)));
+    Navigator n;
+    n.control.open(file.path(), ScheduleTable::name);
+    QVERIFY(n.control.moveNext());
+    QCOMPARE(n.name.text(), QStringLiteral("b"));
+
+    {
+        const auto lock = file.lockExclusively();
+        QVERIFY_THROWS_EXCEPTION(ScheduleError,
+                                 (void)n.control.moveToKey(QStringLiteral("ID"), QStringLiteral("3")));
+    }
+    // The typing goes into the row the fields show, not one the search passed.
+    QCOMPARE(n.name.text(), QStringLiteral("b"));
+    n.name.setText(QStringLiteral("b renamed"));
+    n.control.updateRecord();
+    QCOMPARE(namesStored(file), (QStringList{QStringLiteral("a"), QStringLiteral("b renamed"),
+                                            QStringLiteral("c")}));
 }
 
 QTEST_MAIN(DataControlTest)
