@@ -26,12 +26,8 @@ class LineField final : public BoundField
 public:
     LineField(QLineEdit *field, const QString &column, Kind kind)
         : BoundField(column, kind != Kind::Id), m_field(field), m_kind(kind)
-    {
-    }
-    void show(const QVariant &value) override
-    {
-        m_field->setText(ScheduleTable::shownText(value));
-    }
+    {}
+    void show(const QVariant &value) override { m_field->setText(ScheduleTable::shownText(value)); }
     QVariant read() const override
     {
         if (m_kind != Kind::Date && m_kind != Kind::Time) {
@@ -71,8 +67,7 @@ class TextAreaField final : public BoundField
 public:
     TextAreaField(QPlainTextEdit *field, const QString &column)
         : BoundField(column, true), m_field(field)
-    {
-    }
+    {}
     void show(const QVariant &value) override
     {
         m_field->setPlainText(ScheduleTable::shownText(value).replace(crlf, lf));
@@ -96,8 +91,7 @@ class CheckField final : public BoundField
 {
 public:
     CheckField(QCheckBox *field, const QString &column) : BoundField(column, true), m_field(field)
-    {
-    }
+    {}
     void show(const QVariant &value) override { m_field->setChecked(value.toBool()); }
     QVariant read() const override { return m_field->isChecked(); }
     QString content() const override

@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
 
 QToolButton *navigatorButton(const QString &name, const QString &caption, const QString &tip,
@@ -65,37 +67,11 @@ DataControl::DataControl(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_last);
     setAutoFillBackground(true);
 
-    // The navigator's buttons stop at the first and the last row.
-    connect(m_first, &QToolButton::clicked, this, [this] {
-        navigate([this] {
-            moveFirst();
-            return true;
-        });
-    });
-    connect(m_last, &QToolButton::clicked, this, [this] {
-        navigate([this] {
-            moveLast();
-            return true;
-        });
-    });
-    connect(m_next, &QToolButton::clicked, this, [this] {
-        navigate([this] {
-            if (!moveNext())
-                return false;
-            if (m_set->eof())
-                moveLast();
-            return true;
-        });
-    });
-    connect(m_previous, &QToolButton::clicked, this, [this] {
-        navigate([this] {
-            if (!movePrevious())
-                return false;
-            if (m_set->bof())
-                moveFirst();
-            return true;
-        });
-    });
+    for (const auto &[button, step] : {std::pair{m_first, &DataControl::firstClicked},
+                                       {m_previous, &DataControl::previousClicked},
+                                       {m_next, &DataControl::nextClicked},
+                                       {m_last, &DataControl::lastClicked}})
+        connect(button, &QToolButton::clicked, this, [this, step = step] { navigate(step); });
 }
 
 DataControl::~DataControl() = default;
@@ -457,10 +433,41 @@ bool DataControl::deleteCurrent()
     return stored;
 }
 
-void DataControl::navigate(const std::function<bool()> &move)
+// The navigator's buttons stop at the first and the last row.
+bool DataControl::firstClicked()
+{
+    moveFirst();
+    return true;
+}
+
+bool DataControl::lastClicked()
+{
+    moveLast();
+    return true;
+}
+
+bool DataControl::nextClicked()
+{
+    if (!moveNext())
+        return false;
+    if (m_set->eof())
+        moveLast();
+    return true;
+}
+
+bool DataControl::previousClicked()
+{
+    if (!movePrevious())
+        return false;
+    if (m_set->bof())
+        moveFirst();
+    return true;
+}
+
+void DataControl::navigate(bool (DataControl::*step)())
 {
     try {
-        if (move()) {
+        if ((this->*step)()) {
             emit navigated();
             return;
         }

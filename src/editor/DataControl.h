@@ -122,8 +122,13 @@ private:
     void showMoved(const QVariant &before);
     // After a failed move: back to `before` while the fields show it.
     void putBack(const QVariant &before);
-    // Runs one of the navigator's own buttons; `move` answers whether it moved.
-    void navigate(const std::function<bool()> &move);
+    // The navigator's own buttons: each answers whether there was a row to
+    // move to.
+    bool firstClicked();
+    bool previousClicked();
+    bool nextClicked();
+    bool lastClicked();
+    void navigate(bool (DataControl::*step)());
 
     std::shared_ptr<Database> m_db;
     std::unique_ptr<RecordSet> m_set;

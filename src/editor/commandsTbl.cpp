@@ -101,8 +101,7 @@ void commandsTbl::followNavigator()
     const RecordSet *set = Data2->recordset();
     if (!set || !set->hasCurrent())
         return;
-    const int row =
-        m_rows->rowWhere(0, ScheduleTable::shownText(set->value(QStringLiteral("ID"))));
+    const int row = m_rows->rowWhere(0, ScheduleTable::shownText(set->value(QStringLiteral("ID"))));
     if (row >= 0) {
         const int column = Grid1->currentIndex().isValid() ? Grid1->currentIndex().column() : 0;
         Grid1->setCurrentIndex(m_rows->index(row, column));

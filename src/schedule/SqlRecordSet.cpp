@@ -299,12 +299,11 @@ void SqlRecordSet::storeEdit()
             // store, so those bytes and any change made meanwhile stay.
             const QString joined = inFront->text + inFront->separator;
             const QString replaced = inFront->replacing + inFront->separator;
-            assignments.push_back(
-                QStringLiteral("%1 = CASE WHEN ? <> '' AND %1 = ? THEN ? "
-                               "WHEN ? <> '' AND substr(%1, 1, length(?)) = ? "
-                               "THEN ? || substr(%1, length(?) + 1) "
-                               "WHEN length(%1) > 0 THEN ? || %1 ELSE ? END")
-                    .arg(column));
+            assignments.push_back(QStringLiteral("%1 = CASE WHEN ? <> '' AND %1 = ? THEN ? "
+                                                 "WHEN ? <> '' AND substr(%1, 1, length(?)) = ? "
+                                                 "THEN ? || substr(%1, length(?) + 1) "
+                                                 "WHEN length(%1) > 0 THEN ? || %1 ELSE ? END")
+                                      .arg(column));
             values << inFront->replacing << inFront->replacing << inFront->text
                    << inFront->replacing << replaced << replaced << joined << replaced << joined
                    << inFront->text;
@@ -460,9 +459,9 @@ QList<QVariantList> SqlRecordSet::readAll() const
         return m_fixedRows;
     // One statement for the lot, not one per row, so a large schedule reads
     // quickly; the set's own rows are the ones it keeps.
-    QSqlQuery rows = prepared(QStringLiteral("SELECT rowid, * FROM ") +
-                              ScheduleStatement::quoted(m_table) +
-                              QStringLiteral(" ORDER BY rowid"));
+    QSqlQuery rows =
+        prepared(QStringLiteral("SELECT rowid, * FROM ") + ScheduleStatement::quoted(m_table) +
+                 QStringLiteral(" ORDER BY rowid"));
     if (!rows.exec())
         storeFailed(rows);
     const QSet<qint64> inSet(m_rowIds.cbegin(), m_rowIds.cend());

@@ -268,15 +268,15 @@ void DataControlTest::lookingForAKeyInALockedScheduleKeepsTheShownRow()
 
     {
         const auto lock = file.lockExclusively();
-        QVERIFY_THROWS_EXCEPTION(ScheduleError,
-                                 (void)n.control.moveToKey(QStringLiteral("ID"), QStringLiteral("3")));
+        QVERIFY_THROWS_EXCEPTION(
+            ScheduleError, (void)n.control.moveToKey(QStringLiteral("ID"), QStringLiteral("3")));
     }
     // The typing goes into the row the fields show, not one the search passed.
     QCOMPARE(n.name.text(), QStringLiteral("b"));
     n.name.setText(QStringLiteral("b renamed"));
     n.control.updateRecord();
-    QCOMPARE(namesStored(file), (QStringList{QStringLiteral("a"), QStringLiteral("b renamed"),
-                                            QStringLiteral("c")}));
+    QCOMPARE(namesStored(file),
+             (QStringList{QStringLiteral("a"), QStringLiteral("b renamed"), QStringLiteral("c")}));
 }
 
 QTEST_MAIN(DataControlTest)
