@@ -2,6 +2,7 @@
 // request until the window has shown its grid, on 1,000 to 100,000 rows.
 #include "BenchSchedule.h"
 #include "ChimewellProgram.h"
+#include "QtDialogs.h"
 #include "QuietAttention.h"
 #include "commandsTbl.h"
 

@@ -5,6 +5,7 @@
 // is on over a schedule of 100,000 pending rows not yet due.
 #include "BenchSchedule.h"
 #include "ChimewellProgram.h"
+#include "QtDialogs.h"
 #include "QuietAttention.h"
 #include "TimeText.h"
 #include "Twips.h"

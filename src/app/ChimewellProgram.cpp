@@ -2,7 +2,9 @@
 
 #include "DesktopAttention.h"
 #include "DesktopLauncher.h"
+#include "DesktopSound.h"
 #include "PacedBeeper.h"
+#include "QtDialogs.h"
 #include "SoundSystem.h"
 #include "SystemRegistry.h"
 #include "clockFrm.h"

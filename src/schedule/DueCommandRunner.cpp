@@ -10,10 +10,8 @@
 #include "TimeText.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QStringList>
 #include <QTimer>
-#include <QWidget>
 
 namespace {
 const QString crlf = QStringLiteral("\r\n");
@@ -118,9 +116,8 @@ void DueCommandRunner::tellLater(const QString &text)
 {
     // Out of the tick, so the clock keeps going while the box is open.
     Program *program = &m_program;
-    const QPointer<QWidget> owner = m_owner;
-    QObject *context = m_owner ? static_cast<QObject *>(m_owner) : QCoreApplication::instance();
-    QTimer::singleShot(0, context, [program, owner, text] {
+    QWidget *owner = m_owner;
+    QTimer::singleShot(0, &m_toldLater, [program, owner, text] {
         program->dialogs().message(owner, text, program->msgTitle, Dialogs::Icon::Warning);
     });
 }

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QTime>
@@ -38,6 +39,8 @@ class DueCommandRunner
 public:
     static constexpr std::chrono::milliseconds runnerBusyTimeout{200};
 
+    // `owner` is the window launches and messages belong to, or none; a
+    // window that has a runner owns it.
     DueCommandRunner(Program &program, QWidget *owner, std::function<bool()> runQueuedChecked,
                      RunValues values);
 
@@ -81,4 +84,7 @@ private:
     // launched: once each while the program runs.
     QSet<qint64> m_toldUnreadable;
     QString m_toldPath;
+    // What a pass has to tell waits here for the tick to end, and goes
+    // untold with the runner, as with the window that owns it.
+    QObject m_toldLater;
 };

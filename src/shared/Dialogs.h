@@ -26,14 +26,3 @@ public:
     [[nodiscard]] virtual bool ask(QWidget *parent, const QString &question,
                                    const QString &title = {}) = 0;
 };
-
-class QtDialogs final : public Dialogs
-{
-public:
-    void message(QWidget *parent, const QString &text, const QString &title, Icon icon) override;
-    [[nodiscard]] std::optional<QString> input(QWidget *parent, const QString &prompt,
-                                               const QString &title,
-                                               const QString &defaultAnswer) override;
-    [[nodiscard]] QString openFileName(QWidget *parent) override;
-    [[nodiscard]] bool ask(QWidget *parent, const QString &question, const QString &title) override;
-};

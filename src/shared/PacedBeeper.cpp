@@ -1,7 +1,5 @@
 #include "PacedBeeper.h"
 
-#include <QApplication>
-
 PacedBeeper::PacedBeeper(Sound sound) : m_sound(std::move(sound))
 {
     m_timer.setInterval(gapMs);
@@ -30,9 +28,4 @@ void PacedBeeper::playNext()
     }
     --m_pending;
     m_sound();
-}
-
-PacedBeeper::Sound toolkitBeep()
-{
-    return [] { QApplication::beep(); };
 }

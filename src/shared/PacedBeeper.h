@@ -26,6 +26,3 @@ private:
     QTimer m_timer;
     int m_pending = 0;
 };
-
-// The toolkit's own beep.
-PacedBeeper::Sound toolkitBeep();

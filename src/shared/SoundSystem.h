@@ -15,9 +15,6 @@ public:
     virtual bool play() = 0;
 };
 
-// The desktop's sound system where the build has one, else none.
-std::shared_ptr<SoundSystem> desktopSoundSystem();
-
 // One alarm beep through the sound system, or through `fallback` whenever the
 // sound system does not answer.
 PacedBeeper::Sound alarmSound(std::shared_ptr<SoundSystem> system, PacedBeeper::Sound fallback);

@@ -729,6 +729,32 @@ private slots:
             QVERIFY2(message.text.contains(foreign), qPrintable(message.text));
     }
 
+    // A warning waits for the tick to end; the window it belongs to may be
+    // gone by then, and then nobody is told.
+    void warningShouldGoUntoldWhenTheClockIsGoneFirst_data()
+    {
+        QTest::addColumn<bool>("clockGone");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("clock still open") << false << 1;
+        QTest::newRow("clock gone before the tick ends") << true << 0;
+    }
+    void warningShouldGoUntoldWhenTheClockIsGoneFirst()
+    {
+        QFETCH(bool, clockGone);
+        QFETCH(int, messages);
+        {
+            OtherProgram stranger(m_path);
+            QVERIFY(stranger.exec(QStringLiteral("CREATE TABLE Orders (ID INTEGER)")));
+        }
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        clock.tickAt(QTime(15, 0));
+        if (clockGone)
+            delete clock.window;
+        QCoreApplication::processEvents();
+        QCOMPARE(int(clock.t.dialogs->messages.size()), messages);
+    }
+
 private:
     QTemporaryDir m_dir;
     QString m_path;

@@ -1,7 +1,7 @@
 #include "AppInfo.h"
-#include "Dialogs.h"
 #include "Fakes.h"
 #include "PacedBeeper.h"
+#include "QtDialogs.h"
 #include "SecondTicker.h"
 
 #include <QApplication>

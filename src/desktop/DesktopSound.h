@@ -1,0 +1,12 @@
+#pragma once
+
+#include "PacedBeeper.h"
+#include "SoundSystem.h"
+
+#include <memory>
+
+// The desktop's sound system where the build has one, else none.
+std::shared_ptr<SoundSystem> desktopSoundSystem();
+
+// The toolkit's own beep.
+PacedBeeper::Sound toolkitBeep();
