@@ -1,7 +1,6 @@
 #include "ControlTable.h"
 #include "Controls.h"
-#include "ReadOnlySchedule.h"
-#include "ScheduleFile.h"
+#include "OtherProgram.h"
 #include "TestProgram.h"
 #include "TimeText.h"
 #include "Twips.h"
@@ -38,16 +37,10 @@ QVariantMap commandRow(const QString &name, QDate date = {}, QTime time = {})
     return row;
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList storedNames(const ScheduleFile &file)
+QStringList storedNames(OtherProgram &other)
 {
     QStringList names;
-    for (const QVariantMap &row : file.rows())
+    for (const QVariantMap &row : other.table())
         names.push_back(row.value(QStringLiteral("cmdName")).toString());
     return names;
 }
@@ -134,7 +127,7 @@ private slots:
     void tabLeavesTheMultiLineFields();
 
 private:
-    static commandFrm2 *openEditor(TestProgram &t, const ScheduleFile &file);
+    static commandFrm2 *openEditor(TestProgram &t, const OtherProgram &other);
 };
 
 void tst_commandFrm2::init()
@@ -142,11 +135,11 @@ void tst_commandFrm2::init()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-commandFrm2 *tst_commandFrm2::openEditor(TestProgram &t, const ScheduleFile &file)
+commandFrm2 *tst_commandFrm2::openEditor(TestProgram &t, const OtherProgram &other)
 {
     // The clock's load points dbPath at the program's folder, so it goes first.
     t.program->showClock();
-    t.program->dbPath = file.path();
+    t.program->dbPath = other.path();
     t.program->showEditor();
     return t.program->editorWindow();
 }
@@ -201,15 +194,15 @@ void tst_commandFrm2::shouldLayOutEveryControl_data()
 void tst_commandFrm2::shouldLayOutEveryControl()
 {
     TestProgram t;
-    ScheduleFile file;
-    ControlTable::check(openEditor(t, file));
+    OtherProgram other;
+    ControlTable::check(openEditor(t, other));
 }
 
 void tst_commandFrm2::windowHasNoTitleAndTheTablesClientArea()
 {
     TestProgram t;
-    ScheduleFile file;
-    commandFrm2 *editor = openEditor(t, file);
+    OtherProgram other;
+    commandFrm2 *editor = openEditor(t, other);
     QVERIFY(editor->windowTitle().isEmpty());
     QCOMPARE(editor->size(), Twips::rect(0, 0, 7965, 5025).size());
     QCOMPARE(editor->font().family(), QStringLiteral("Verdana"));
@@ -230,9 +223,9 @@ void tst_commandFrm2::addTypeAndSaveStoresTheRowAndShowsItsId()
     QFETCH(QString, locale);
     QLocale::setDefault(QLocale(locale));
     TestProgram t;
-    ScheduleFile file;
-    file.insert(commandRow(QStringLiteral("earlier")));
-    commandFrm2 *editor = openEditor(t, file);
+    OtherProgram other;
+    other.addCommand(commandRow(QStringLiteral("earlier")));
+    commandFrm2 *editor = openEditor(t, other);
     QVERIFY(editor);
 
     click(editor, "newBtn");
@@ -244,7 +237,7 @@ void tst_commandFrm2::addTypeAndSaveStoresTheRowAndShowsItsId()
     QTest::keyClicks(desc, QStringLiteral("copy"));
     click(editor, "saveBtn");
 
-    const QList<QVariantMap> rows = file.rows();
+    const QList<QVariantMap> rows = other.table();
     QCOMPARE(rows.size(), 2);
     const QVariantMap &added = rows.last();
     QCOMPARE(added.value("RunYN").toInt(), 1);
@@ -275,10 +268,10 @@ void tst_commandFrm2::nextAndPreviousWrapAfterPassingTheEnd()
     QFETCH(QStringList, shownAfterEachClick);
     QFETCH(QString, wrapMessage);
     TestProgram t;
-    ScheduleFile file;
+    OtherProgram other;
     for (const char *name : {"A", "B", "C"})
-        file.insert(commandRow(QLatin1String(name)));
-    commandFrm2 *editor = openEditor(t, file);
+        other.addCommand(commandRow(QLatin1String(name)));
+    commandFrm2 *editor = openEditor(t, other);
     auto *name = control<QLineEdit>(editor, "cmdName");
     auto *status = control<QLabel>(editor, "statusLbl");
     QCOMPARE(name->text(), QStringLiteral("A"));
@@ -290,7 +283,7 @@ void tst_commandFrm2::nextAndPreviousWrapAfterPassingTheEnd()
         QCOMPARE(t.beeper->beeps, i == wrapClick ? 1 : 0);
         QCOMPARE(status->text() == wrapMessage, i == wrapClick);
     }
-    QCOMPARE(storedNames(file), (QStringList{"A", "B", "C"}));
+    QCOMPARE(storedNames(other), (QStringList{"A", "B", "C"}));
 }
 
 void tst_commandFrm2::deleteRemovesTheShownRowWithoutAsking_data()
@@ -307,18 +300,18 @@ void tst_commandFrm2::deleteRemovesTheShownRowWithoutAsking()
     QFETCH(int, nextsBefore);
     QFETCH(QString, shownAfter);
     TestProgram t;
-    ScheduleFile file;
+    OtherProgram other;
     QStringList names{"A", "B", "C"};
     for (const QString &n : names)
-        file.insert(commandRow(n));
-    commandFrm2 *editor = openEditor(t, file);
+        other.addCommand(commandRow(n));
+    commandFrm2 *editor = openEditor(t, other);
     for (int i = 0; i < nextsBefore; ++i)
         click(editor, "nextBtn");
 
     click(editor, "delBtn");
 
     names.removeAt(nextsBefore);
-    QCOMPARE(storedNames(file), names);
+    QCOMPARE(storedNames(other), names);
     QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), shownAfter);
     QVERIFY(t.dialogs->messages.empty());
 }
@@ -336,10 +329,10 @@ void tst_commandFrm2::typedChangeIsStoredOnSaveMoveAndClose()
 {
     QFETCH(QString, how);
     TestProgram t;
-    ScheduleFile file;
-    file.insert(commandRow(QStringLiteral("A")));
-    file.insert(commandRow(QStringLiteral("B")));
-    commandFrm2 *editor = openEditor(t, file);
+    OtherProgram other;
+    other.addCommand(commandRow(QStringLiteral("A")));
+    other.addCommand(commandRow(QStringLiteral("B")));
+    commandFrm2 *editor = openEditor(t, other);
     t.program->clockWindow()->hide();
 
     QTest::keyClicks(control<QLineEdit>(editor, "cmdName"), QStringLiteral(" renamed"));
@@ -348,7 +341,7 @@ void tst_commandFrm2::typedChangeIsStoredOnSaveMoveAndClose()
     else
         click(editor, how.toLatin1().constData());
 
-    QCOMPARE(storedNames(file), (QStringList{"A renamed", "B"}));
+    QCOMPARE(storedNames(other), (QStringList{"A renamed", "B"}));
     const bool closed = how.isEmpty() || how == QLatin1String("OKButton");
     QCOMPARE(t.program->clockWindow()->isVisible(), closed);
     QTRY_COMPARE(t.program->editorWindow() == nullptr, closed);
@@ -405,11 +398,11 @@ void tst_commandFrm2::failuresLeaveTableAndFieldAsTheyWere()
     QFETCH(QString, text);
     QFETCH(QString, button);
     TestProgram t;
-    ScheduleFile file;
+    OtherProgram other;
     if (withRow)
-        file.insert(commandRow(QStringLiteral("A"), QDate(2002, 3, 4), QTime(8, 30)));
-    const QList<QVariantMap> before = file.rows();
-    commandFrm2 *editor = openEditor(t, file);
+        other.addCommand(commandRow(QStringLiteral("A"), QDate(2002, 3, 4), QTime(8, 30)));
+    const QList<QVariantMap> before = other.table();
+    commandFrm2 *editor = openEditor(t, other);
     if (!field.isEmpty())
         retype(control<QLineEdit>(editor, field.toLatin1().constData()), text);
 
@@ -417,7 +410,7 @@ void tst_commandFrm2::failuresLeaveTableAndFieldAsTheyWere()
     QTest::qWait(20);
 
     QVERIFY(!control<QLabel>(editor, "statusLbl")->text().isEmpty());
-    QCOMPARE(file.rows(), before);
+    QCOMPARE(other.table(), before);
     if (!field.isEmpty())
         QCOMPARE(control<QLineEdit>(editor, field.toLatin1().constData())->text(), text);
     if (withRow)
@@ -442,9 +435,9 @@ void tst_commandFrm2::commandButtonPutsThePickedFileIntoCmdText()
     QFETCH(QStringList, dialogAnswers);
     QFETCH(QString, expected);
     TestProgram t;
-    ScheduleFile file;
-    file.insert(commandRow(QStringLiteral("A")));
-    commandFrm2 *editor = openEditor(t, file);
+    OtherProgram other;
+    other.addCommand(commandRow(QStringLiteral("A")));
+    commandFrm2 *editor = openEditor(t, other);
     auto *cmdText = control<QLineEdit>(editor, "cmdText");
 
     for (qsizetype i = 0; i < dialogAnswers.size(); ++i) {
@@ -461,11 +454,11 @@ void tst_commandFrm2::commandButtonPutsThePickedFileIntoCmdText()
 void tst_commandFrm2::shownDateDrivesTheClockAlarmDate()
 {
     TestProgram t;
-    ScheduleFile file;
+    OtherProgram other;
     const QList<QDate> dates{QDate(2002, 3, 4), QDate(2003, 12, 31)};
     for (const QDate &date : dates)
-        file.insert(commandRow(QStringLiteral("dated"), date));
-    commandFrm2 *editor = openEditor(t, file);
+        other.addCommand(commandRow(QStringLiteral("dated"), date));
+    commandFrm2 *editor = openEditor(t, other);
     clockFrm *clock = t.program->clockWindow();
     auto *clockDate = control<QLineEdit>(clock, "beepDate");
 
@@ -484,8 +477,8 @@ void tst_commandFrm2::shownDateDrivesTheClockAlarmDate()
 void tst_commandFrm2::cmdTextUnderANameLetsOkShowTheRunLog()
 {
     TestProgram t;
-    ScheduleFile file;
-    commandFrm2 *editor = openEditor(t, file);
+    OtherProgram other;
+    commandFrm2 *editor = openEditor(t, other);
     QWidget *clock = t.program->clockWindow();
     click(editor, "newBtn");
 
@@ -513,10 +506,10 @@ void tst_commandFrm2::continuousTimeStepperMovesDateBackAtEachMidnight()
 {
     QFETCH(bool, byRelease);
     TestProgram t;
-    ScheduleFile file;
+    OtherProgram other;
     const QDateTime start(QDate(2002, 3, 1), QTime(0, 1, 30));
-    file.insert(commandRow(QStringLiteral("A"), start.date(), start.time()));
-    commandFrm2 *editor = openEditor(t, file);
+    other.addCommand(commandRow(QStringLiteral("A"), start.date(), start.time()));
+    commandFrm2 *editor = openEditor(t, other);
     QVERIFY(QTest::qWaitForWindowExposed(editor));
     QVERIFY(!editor->childAt(surfacePoint()));
     auto *date = control<QLineEdit>(editor, "beepDate");
@@ -563,9 +556,9 @@ void tst_commandFrm2::continuousStepperStopsWhenTheEditorCloses()
 {
     QFETCH(QString, arrow);
     TestProgram t;
-    ScheduleFile file;
-    file.insert(commandRow(QStringLiteral("A"), QDate(2002, 3, 1), QTime(0, 0, 30)));
-    commandFrm2 *editor = openEditor(t, file);
+    OtherProgram other;
+    other.addCommand(commandRow(QStringLiteral("A"), QDate(2002, 3, 1), QTime(0, 0, 30)));
+    commandFrm2 *editor = openEditor(t, other);
     QSignalSpy timeSteps(control<QLineEdit>(editor, "beepTime"), &QLineEdit::textChanged);
     QSignalSpy dateSteps(control<QLineEdit>(editor, "beepDate"), &QLineEdit::textChanged);
     const auto steps = [&] { return timeSteps.count() + dateSteps.count(); };
@@ -600,12 +593,12 @@ void tst_commandFrm2::cmdTextLimitHoldsTypingOnly()
     QFETCH(int, storedLength);
     QFETCH(int, keys);
     TestProgram t;
-    ScheduleFile file;
+    OtherProgram other;
     QVariantMap row = commandRow(QStringLiteral("A"));
     const QString stored(storedLength, QLatin1Char('c'));
     row.insert(QStringLiteral("cmdText"), stored);
-    file.insert(row);
-    commandFrm2 *editor = openEditor(t, file);
+    other.addCommand(row);
+    commandFrm2 *editor = openEditor(t, other);
     auto *cmdText = control<QLineEdit>(editor, "cmdText");
     QCOMPARE(cmdText->text(), stored);
 
@@ -619,7 +612,7 @@ void tst_commandFrm2::cmdTextLimitHoldsTypingOnly()
     const int expected =
         keys < 0 ? storedLength + keys : qMin(storedLength + keys, qMax(storedLength, limit));
     QCOMPARE(cmdText->text().size(), expected);
-    QCOMPARE(file.rows().first().value("cmdText").toString(), cmdText->text());
+    QCOMPARE(other.table().first().value("cmdText").toString(), cmdText->text());
 }
 
 void tst_commandFrm2::pasteIntoCmdTextKeepsWhatFits_data()
@@ -636,12 +629,12 @@ void tst_commandFrm2::pasteIntoCmdTextKeepsWhatFits()
     QFETCH(int, storedLength);
     QFETCH(int, pastedLength);
     TestProgram t;
-    ScheduleFile file;
+    OtherProgram other;
     QVariantMap row = commandRow(QStringLiteral("A"));
     const QString stored(storedLength, QLatin1Char('c'));
     row.insert(QStringLiteral("cmdText"), stored);
-    file.insert(row);
-    commandFrm2 *editor = openEditor(t, file);
+    other.addCommand(row);
+    commandFrm2 *editor = openEditor(t, other);
     auto *cmdText = control<QLineEdit>(editor, "cmdText");
 
     const QString pasted(pastedLength, QLatin1Char('p'));
@@ -676,8 +669,8 @@ void tst_commandFrm2::hintsFollowThePointer()
     QFETCH(QString, field);
     QFETCH(QString, hint);
     TestProgram t;
-    ScheduleFile file;
-    commandFrm2 *editor = openEditor(t, file);
+    OtherProgram other;
+    commandFrm2 *editor = openEditor(t, other);
     QVERIFY(QTest::qWaitForWindowExposed(editor));
     auto *fieldControl = control(editor, field.toLatin1().constData());
     auto *status = control<QLabel>(editor, "statusLbl");
@@ -708,8 +701,8 @@ void tst_commandFrm2::emptyDateAndTimeFillOnFocus()
     QFETCH(QString, locale);
     QLocale::setDefault(QLocale(locale));
     TestProgram t;
-    ScheduleFile file;
-    commandFrm2 *editor = openEditor(t, file);
+    OtherProgram other;
+    commandFrm2 *editor = openEditor(t, other);
     auto *box = control<QLineEdit>(editor, field.toLatin1().constData());
     box->clear();
 
@@ -725,14 +718,14 @@ void tst_commandFrm2::emptyDateAndTimeFillOnFocus()
 void tst_commandFrm2::fileThatIsNotAScheduleOffersNothingAndStaysUntouched()
 {
     TestProgram t;
-    ScheduleFile file;
+    OtherProgram other;
     const QByteArray contents("notes about my commands, not a schedule\n");
     {
-        QFile f(file.path());
+        QFile f(other.path());
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(contents);
     }
-    commandFrm2 *editor = openEditor(t, file);
+    commandFrm2 *editor = openEditor(t, other);
     QVERIFY(editor);
 
     QVERIFY(!control<QLabel>(editor, "statusLbl")->text().isEmpty());
@@ -742,7 +735,7 @@ void tst_commandFrm2::fileThatIsNotAScheduleOffersNothingAndStaysUntouched()
         QVERIFY2(!control<QWidget>(editor, name)->isEnabled(), name);
     click(editor, "OKButton");
     QTRY_VERIFY(!t.program->editorWindow());
-    QFile f(file.path());
+    QFile f(other.path());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), contents);
 }
@@ -764,10 +757,10 @@ void tst_commandFrm2::navigatorButtonsStopAtTheEnds()
     QFETCH(QStringList, buttons);
     QFETCH(QStringList, shown);
     TestProgram t;
-    ScheduleFile file;
+    OtherProgram other;
     for (const char *name : {"A", "B", "C"})
-        file.insert(commandRow(QLatin1String(name)));
-    commandFrm2 *editor = openEditor(t, file);
+        other.addCommand(commandRow(QLatin1String(name)));
+    commandFrm2 *editor = openEditor(t, other);
     QWidget *navigator = control<QWidget>(editor, "Data2");
 
     for (qsizetype i = 0; i < buttons.size(); ++i) {
@@ -802,42 +795,44 @@ void tst_commandFrm2::storeWritesOnlyWhatTheUserChanged()
     QFETCH(QString, typed);
     QFETCH(QString, button);
     TestProgram t;
-    ScheduleFile file;
-    const qint64 id = file.insert(commandRow(QStringLiteral("A"), QDate(2002, 3, 4), QTime(8, 30)));
-    file.insert(commandRow(QStringLiteral("B")));
-    commandFrm2 *editor = openEditor(t, file);
+    OtherProgram other;
+    const qint64 id =
+        other.addCommand(commandRow(QStringLiteral("A"), QDate(2002, 3, 4), QTime(8, 30)));
+    other.addCommand(commandRow(QStringLiteral("B")));
+    commandFrm2 *editor = openEditor(t, other);
     QVERIFY(control<QCheckBox>(editor, "runYN")->isChecked());
 
     // The command runs while the editor shows it.
-    QVERIFY(file.exec(QStringLiteral("UPDATE Table1 SET RunYN = 0, Comments = ? WHERE ID = ?"),
-                      {QStringLiteral("Ran 3/4/2002 8:30 AM"), id}));
-    QVariantMap expected = file.rows().first();
+    QVERIFY(other.exec(QStringLiteral("UPDATE Table1 SET RunYN = 0, Comments = ? WHERE ID = ?"),
+                       {QStringLiteral("Ran 3/4/2002 8:30 AM"), id}));
+    QVariantMap expected = other.table().first();
     QTest::keyClicks(control<QPlainTextEdit>(editor, "cmdDesc"), typed);
     if (!typed.isEmpty())
         expected.insert(QStringLiteral("cmdDesc"), typed);
     click(editor, button.toLatin1().constData());
 
-    QCOMPARE(file.rows().first(), expected);
+    QCOMPARE(other.table().first(), expected);
 }
 
 void tst_commandFrm2::changeOverAChangeElsewhereWaitsForASecondSave()
 {
     TestProgram t;
-    ScheduleFile file;
-    const qint64 id = file.insert(commandRow(QStringLiteral("A"), QDate(2002, 3, 4), QTime(8, 30)));
-    commandFrm2 *editor = openEditor(t, file);
+    OtherProgram other;
+    const qint64 id =
+        other.addCommand(commandRow(QStringLiteral("A"), QDate(2002, 3, 4), QTime(8, 30)));
+    commandFrm2 *editor = openEditor(t, other);
     auto *comments = control<QPlainTextEdit>(editor, "Comments");
     auto *status = control<QLabel>(editor, "statusLbl");
     const QString note = QStringLiteral("Ran 3/4/2002 8:30 AM");
-    QVERIFY(file.exec(QStringLiteral("UPDATE Table1 SET RunYN = 0, Comments = ? WHERE ID = ?"),
-                      {note, id}));
-    const QList<QVariantMap> ran = file.rows();
+    QVERIFY(other.exec(QStringLiteral("UPDATE Table1 SET RunYN = 0, Comments = ? WHERE ID = ?"),
+                       {note, id}));
+    const QList<QVariantMap> ran = other.table();
 
     QTest::keyClicks(comments, QStringLiteral("check the output"));
     click(editor, "saveBtn");
 
     // Nothing stored; the row as it stands now, with the typing over it.
-    QCOMPARE(file.rows(), ran);
+    QCOMPARE(other.table(), ran);
     QVERIFY(!status->text().isEmpty());
     QVERIFY(!control<QCheckBox>(editor, "runYN")->isChecked());
     QCOMPARE(comments->toPlainText(), QStringLiteral("check the output"));
@@ -845,7 +840,7 @@ void tst_commandFrm2::changeOverAChangeElsewhereWaitsForASecondSave()
     click(editor, "saveBtn");
     QVariantMap expected = ran.first();
     expected.insert(QStringLiteral("Comments"), comments->toPlainText());
-    QCOMPARE(file.rows().first(), expected);
+    QCOMPARE(other.table().first(), expected);
     QVERIFY(status->text().isEmpty());
 }
 
@@ -862,20 +857,19 @@ void tst_commandFrm2::failedReadAfterAMoveKeepsTheShownRow()
     QFETCH(QStringList, before);
     QFETCH(QString, button);
     TestProgram t;
-    ScheduleFile file;
+    OtherProgram other;
     for (const char *name : {"A", "B"})
-        file.insert(commandRow(QLatin1String(name)));
-    commandFrm2 *editor = openEditor(t, file);
+        other.addCommand(commandRow(QLatin1String(name)));
+    commandFrm2 *editor = openEditor(t, other);
     for (const QString &b : before)
         click(editor, b.toLatin1().constData());
     auto *name = control<QLineEdit>(editor, "cmdName");
     auto *status = control<QLabel>(editor, "statusLbl");
     const QString shown = name->text();
 
-    {
-        const auto lock = file.lockExclusively();
-        click(editor, button.toLatin1().constData());
-    }
+    QVERIFY2(other.exec(QStringLiteral("BEGIN EXCLUSIVE")), qPrintable(other.error));
+    click(editor, button.toLatin1().constData());
+    QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
     QCOMPARE(name->text(), shown);
     QVERIFY(!status->text().isEmpty());
     QVERIFY2(!status->text().contains(QStringLiteral("database is locked")),
@@ -885,7 +879,7 @@ void tst_commandFrm2::failedReadAfterAMoveKeepsTheShownRow()
     click(editor, "saveBtn");
     QStringList expected{"A", "B"};
     expected.replace(expected.indexOf(shown), shown + QStringLiteral("2"));
-    QCOMPARE(storedNames(file), expected);
+    QCOMPARE(storedNames(other), expected);
     QVERIFY(status->text().isEmpty());
 }
 
@@ -901,13 +895,13 @@ void tst_commandFrm2::rowDeletedElsewhereDropsTheTypingAndLetsTheUserMoveOn()
 {
     QFETCH(QString, button);
     TestProgram t;
-    ScheduleFile file;
-    const qint64 id = file.insert(commandRow(QStringLiteral("A")));
-    file.insert(commandRow(QStringLiteral("B")));
-    commandFrm2 *editor = openEditor(t, file);
+    OtherProgram other;
+    const qint64 id = other.addCommand(commandRow(QStringLiteral("A")));
+    other.addCommand(commandRow(QStringLiteral("B")));
+    commandFrm2 *editor = openEditor(t, other);
     auto *status = control<QLabel>(editor, "statusLbl");
     QTest::keyClicks(control<QLineEdit>(editor, "cmdName"), QStringLiteral(" renamed"));
-    QVERIFY(file.exec(QStringLiteral("DELETE FROM Table1 WHERE ID = ?"), {id}));
+    QVERIFY(other.exec(QStringLiteral("DELETE FROM Table1 WHERE ID = ?"), {id}));
 
     click(editor, button.toLatin1().constData());
     QVERIFY(!status->text().isEmpty());
@@ -915,7 +909,7 @@ void tst_commandFrm2::rowDeletedElsewhereDropsTheTypingAndLetsTheUserMoveOn()
 
     // The next action goes ahead as if nothing had been typed.
     click(editor, button.toLatin1().constData());
-    QCOMPARE(storedNames(file), QStringList{"B"});
+    QCOMPARE(storedNames(other), QStringList{"B"});
     if (button == QLatin1String("OKButton"))
         QTRY_VERIFY(!t.program->editorWindow());
     else
@@ -936,10 +930,10 @@ void tst_commandFrm2::fieldsTakeNoTypingWhileNoRowIsShown()
     QFETCH(int, rows);
     QFETCH(int, nexts);
     TestProgram t;
-    ScheduleFile file;
+    OtherProgram other;
     for (int i = 0; i < rows; ++i)
-        file.insert(commandRow(QString::number(i)));
-    commandFrm2 *editor = openEditor(t, file);
+        other.addCommand(commandRow(QString::number(i)));
+    commandFrm2 *editor = openEditor(t, other);
     for (int i = 0; i < nexts; ++i)
         click(editor, "nextBtn");
     const char *fields[] = {"cmdName", "cmdText", "beepDate", "beepTime",
@@ -961,10 +955,10 @@ void tst_commandFrm2::fieldsTakeNoTypingWhileNoRowIsShown()
 void tst_commandFrm2::closeWithAFieldThatCannotBeStoredStaysOpen()
 {
     TestProgram t;
-    ScheduleFile file;
-    file.insert(commandRow(QStringLiteral("A"), QDate(2002, 3, 4), QTime(8, 30)));
-    const QList<QVariantMap> before = file.rows();
-    commandFrm2 *editor = openEditor(t, file);
+    OtherProgram other;
+    other.addCommand(commandRow(QStringLiteral("A"), QDate(2002, 3, 4), QTime(8, 30)));
+    const QList<QVariantMap> before = other.table();
+    commandFrm2 *editor = openEditor(t, other);
     t.program->clockWindow()->hide();
     auto *date = control<QLineEdit>(editor, "beepDate");
     auto *status = control<QLabel>(editor, "statusLbl");
@@ -979,21 +973,21 @@ void tst_commandFrm2::closeWithAFieldThatCannotBeStoredStaysOpen()
     QVERIFY2(status->text().contains(badDate), qPrintable(status->text()));
     QCOMPARE(status->text().count(QStringLiteral("not saved")), 1);
     QVERIFY(t.dialogs->messages.empty());
-    QCOMPARE(file.rows(), before);
+    QCOMPARE(other.table(), before);
 
     retype(date, goodDate);
     click(editor, "OKButton");
     QTRY_VERIFY(!t.program->editorWindow());
-    QCOMPARE(storedNames(file), QStringList{"A renamed"});
+    QCOMPARE(storedNames(other), QStringList{"A renamed"});
 }
 
 void tst_commandFrm2::listClickReachesARowAddedAfterOpening()
 {
     TestProgram t;
-    ScheduleFile file;
-    file.insert(commandRow(QStringLiteral("A")));
-    commandFrm2 *editor = openEditor(t, file);
-    const qint64 added = file.insert(commandRow(QStringLiteral("added")));
+    OtherProgram other;
+    other.addCommand(commandRow(QStringLiteral("A")));
+    commandFrm2 *editor = openEditor(t, other);
+    const qint64 added = other.addCommand(commandRow(QStringLiteral("added")));
 
     t.program->editorShowRow(QString::number(added));
 
@@ -1004,10 +998,10 @@ void tst_commandFrm2::listClickReachesARowAddedAfterOpening()
 void tst_commandFrm2::listClickAfterOpeningOnAnEmptyScheduleReachesTheRow()
 {
     TestProgram t;
-    ScheduleFile file;
-    commandFrm2 *editor = openEditor(t, file);
+    OtherProgram other;
+    commandFrm2 *editor = openEditor(t, other);
     QVERIFY(!control<QLineEdit>(editor, "cmdName")->isEnabled());
-    const qint64 added = file.insert(commandRow(QStringLiteral("added")));
+    const qint64 added = other.addCommand(commandRow(QStringLiteral("added")));
 
     t.program->editorShowRow(QString::number(added));
 
@@ -1035,9 +1029,9 @@ void tst_commandFrm2::newRowNobodyTypedInIsNotStored()
     QFETCH(QString, leaveBy);
     QFETCH(QString, typed);
     TestProgram t;
-    ScheduleFile file;
-    file.insert(commandRow(QStringLiteral("A")));
-    commandFrm2 *editor = openEditor(t, file);
+    OtherProgram other;
+    other.addCommand(commandRow(QStringLiteral("A")));
+    commandFrm2 *editor = openEditor(t, other);
 
     click(editor, "newBtn");
     QVERIFY(control<QCheckBox>(editor, "runYN")->isChecked());
@@ -1047,10 +1041,10 @@ void tst_commandFrm2::newRowNobodyTypedInIsNotStored()
 
     const QStringList expected = typed.isEmpty() ? QStringList{QStringLiteral("A")}
                                                  : QStringList{QStringLiteral("A"), typed};
-    QCOMPARE(storedNames(file), expected);
+    QCOMPARE(storedNames(other), expected);
     if (!typed.isEmpty()) {
         // What the new row was filled in with is stored with the typing.
-        const QVariantMap added = file.rows().last();
+        const QVariantMap added = other.table().last();
         QCOMPARE(added.value("RunYN").toInt(), 1);
         QCOMPARE(added.value("cmdDate").toString(), t.time->today().toString(Qt::ISODate));
     }
@@ -1071,11 +1065,11 @@ void tst_commandFrm2::changeThatCannotBeStoredLetsTheUserLeaveWhenAsked()
     QFETCH(bool, closeTheWindow);
     QFETCH(bool, leave);
     TestProgram t;
-    ScheduleFile file;
-    file.insert(commandRow(QStringLiteral("A")));
-    makeReadOnly(file.path());
-    const QByteArray before = fileBytes(file.path());
-    commandFrm2 *editor = openEditor(t, file);
+    OtherProgram other;
+    other.addCommand(commandRow(QStringLiteral("A")));
+    makeReadOnly(other.path());
+    const QByteArray before = fileBytes(other.path());
+    commandFrm2 *editor = openEditor(t, other);
     auto *status = control<QLabel>(editor, "statusLbl");
     QTest::keyClicks(control<QLineEdit>(editor, "cmdName"), QStringLiteral(" renamed"));
     t.dialogs->askAnswers.push_back(leave);
@@ -1101,7 +1095,7 @@ void tst_commandFrm2::changeThatCannotBeStoredLetsTheUserLeaveWhenAsked()
         QVERIFY(editor->isVisible());
         QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), QStringLiteral("A renamed"));
     }
-    QCOMPARE(fileBytes(file.path()), before);
+    QCOMPARE(fileBytes(other.path()), before);
 }
 
 void tst_commandFrm2::rowDeletedElsewhereIsPassed_data()
@@ -1115,12 +1109,12 @@ void tst_commandFrm2::rowDeletedElsewhereIsPassed()
 {
     QFETCH(bool, listClick);
     TestProgram t;
-    ScheduleFile file;
-    file.insert(commandRow(QStringLiteral("A")));
-    const qint64 gone = file.insert(commandRow(QStringLiteral("B")));
-    const qint64 last = file.insert(commandRow(QStringLiteral("C")));
-    commandFrm2 *editor = openEditor(t, file);
-    QVERIFY(file.exec(QStringLiteral("DELETE FROM Table1 WHERE ID = ?"), {gone}));
+    OtherProgram other;
+    other.addCommand(commandRow(QStringLiteral("A")));
+    const qint64 gone = other.addCommand(commandRow(QStringLiteral("B")));
+    const qint64 last = other.addCommand(commandRow(QStringLiteral("C")));
+    commandFrm2 *editor = openEditor(t, other);
+    QVERIFY(other.exec(QStringLiteral("DELETE FROM Table1 WHERE ID = ?"), {gone}));
 
     if (listClick) {
         t.program->editorShowRow(QString::number(last));
@@ -1130,7 +1124,7 @@ void tst_commandFrm2::rowDeletedElsewhereIsPassed()
         click(editor, "nextBtn");
     }
     QCOMPARE(control<QLineEdit>(editor, "ID")->text(), QString::number(last));
-    QCOMPARE(storedNames(file), (QStringList{"A", "C"}));
+    QCOMPARE(storedNames(other), (QStringList{"A", "C"}));
 }
 
 void tst_commandFrm2::laterSuccessClearsAnOldFailure_data()
@@ -1146,10 +1140,10 @@ void tst_commandFrm2::laterSuccessClearsAnOldFailure()
 {
     QFETCH(QString, button);
     TestProgram t;
-    ScheduleFile file;
+    OtherProgram other;
     for (const char *name : {"A", "B"})
-        file.insert(commandRow(QLatin1String(name), QDate(2002, 3, 4), QTime(8, 30)));
-    commandFrm2 *editor = openEditor(t, file);
+        other.addCommand(commandRow(QLatin1String(name), QDate(2002, 3, 4), QTime(8, 30)));
+    commandFrm2 *editor = openEditor(t, other);
     auto *date = control<QLineEdit>(editor, "beepDate");
     auto *status = control<QLabel>(editor, "statusLbl");
     const QString goodDate = date->text();
@@ -1178,8 +1172,8 @@ void tst_commandFrm2::emptyScheduleLeavesTheClocksAlarmOnToday()
     QLocale::setDefault(QLocale(locale));
     const QDate today(2026, 3, 5);
     TestProgram t(QDateTime(today, QTime(10, 0)));
-    ScheduleFile file;
-    commandFrm2 *editor = openEditor(t, file);
+    OtherProgram other;
+    commandFrm2 *editor = openEditor(t, other);
     QCOMPARE(TimeText::readDate(control<QLineEdit>(editor, "beepDate")->text()),
              std::optional<QDate>(today));
     click(editor, "OKButton");
@@ -1208,13 +1202,13 @@ void tst_commandFrm2::tabLeavesTheMultiLineFields()
     QFETCH(QString, field);
     QFETCH(bool, backwards);
     QFETCH(QString, next);
-    ScheduleFile file;
+    OtherProgram other;
     QVariantMap row = commandRow(QStringLiteral("backup"));
     row.insert(QStringLiteral("cmdDesc"), QStringLiteral("copies the letters"));
     row.insert(QStringLiteral("Comments"), QStringLiteral("weekly"));
-    file.insert(row);
+    other.addCommand(row);
     TestProgram t;
-    commandFrm2 *editor = openEditor(t, file);
+    commandFrm2 *editor = openEditor(t, other);
     QVERIFY(QTest::qWaitForWindowActive(editor));
     auto *area = control<QPlainTextEdit>(editor, qPrintable(field));
     area->setFocus(Qt::MouseFocusReason);
@@ -1227,9 +1221,9 @@ void tst_commandFrm2::tabLeavesTheMultiLineFields()
     // Exit stores what changed: no tab character was typed into the row.
     click(editor, "OKButton");
     QTRY_VERIFY(!t.program->editorWindow());
-    QCOMPARE(file.rows().at(0).value(QStringLiteral("cmdDesc")).toString(),
+    QCOMPARE(other.table().at(0).value(QStringLiteral("cmdDesc")).toString(),
              QStringLiteral("copies the letters"));
-    QCOMPARE(file.rows().at(0).value(QStringLiteral("Comments")).toString(),
+    QCOMPARE(other.table().at(0).value(QStringLiteral("Comments")).toString(),
              QStringLiteral("weekly"));
 }
 

@@ -1,8 +1,8 @@
 #include "ControlTable.h"
 #include "Controls.h"
 #include "DataControl.h"
+#include "OtherProgram.h"
 #include "RecordSet.h"
-#include "ScheduleFile.h"
 #include "TestProgram.h"
 #include "TimeText.h"
 #include "Twips.h"
@@ -79,8 +79,8 @@ private slots:
     void tabReachesOk();
 
 private:
-    // The editor on `file`, then the list from its List button.
-    static QTableWidget *openList(TestProgram &t, const ScheduleFile &file);
+    // The editor on the other program's schedule, then the list from its List button.
+    static QTableWidget *openList(TestProgram &t, const OtherProgram &other);
 };
 
 void tst_commandsTbl::init()
@@ -88,10 +88,10 @@ void tst_commandsTbl::init()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-QTableWidget *tst_commandsTbl::openList(TestProgram &t, const ScheduleFile &file)
+QTableWidget *tst_commandsTbl::openList(TestProgram &t, const OtherProgram &other)
 {
     t.program->showClock();
-    t.program->dbPath = file.path();
+    t.program->dbPath = other.path();
     t.program->showEditor();
     QTest::mouseClick(control<QPushButton>(t.program->editorWindow(), "listBtn"), Qt::LeftButton);
     commandsTbl *list = t.program->listWindow();
@@ -110,9 +110,9 @@ void tst_commandsTbl::shouldLayOutEveryControl_data()
 void tst_commandsTbl::shouldLayOutEveryControl()
 {
     TestProgram t;
-    ScheduleFile file;
-    file.insert(commandRow(1));
-    QTableWidget *grid = openList(t, file);
+    OtherProgram other;
+    other.addCommand(commandRow(1));
+    QTableWidget *grid = openList(t, other);
     QVERIFY(grid);
     ControlTable::check(grid->window());
 }
@@ -120,8 +120,8 @@ void tst_commandsTbl::shouldLayOutEveryControl()
 void tst_commandsTbl::windowHasNoTitleAndTheTablesClientArea()
 {
     TestProgram t;
-    ScheduleFile file;
-    QVERIFY(openList(t, file));
+    OtherProgram other;
+    QVERIFY(openList(t, other));
     QWidget *list = t.program->listWindow();
     QVERIFY(list->windowTitle().isEmpty());
     QCOMPARE(list->size(), Twips::rect(0, 0, 5400, 2880).size());
@@ -141,10 +141,10 @@ void tst_commandsTbl::clickWalksTheEditorToTheRowWithThatId()
 {
     QFETCH(QString, editorBefore);
     TestProgram t;
-    ScheduleFile file;
+    OtherProgram other;
     for (int n = 1; n <= 9; ++n)
-        file.insert(commandRow(n));
-    QTableWidget *grid = openList(t, file);
+        other.addCommand(commandRow(n));
+    QTableWidget *grid = openList(t, other);
     QVERIFY(grid);
     if (editorBefore == QLatin1String("last"))
         QTest::mouseClick(control<QWidget>(t.program->editorWindow(), "Data2Last"), Qt::LeftButton);
@@ -167,10 +167,10 @@ void tst_commandsTbl::clickWalksTheEditorToTheRowWithThatId()
 void tst_commandsTbl::rowWithEmptyFirstCellChangesNothing()
 {
     TestProgram t;
-    ScheduleFile file;
+    OtherProgram other;
     for (int n = 1; n <= 3; ++n)
-        file.insert(commandRow(n));
-    QTableWidget *grid = openList(t, file);
+        other.addCommand(commandRow(n));
+    QTableWidget *grid = openList(t, other);
     auto *id = control<QLineEdit>(t.program->editorWindow(), "ID");
     const QString shown = id->text();
     grid->item(2, 0)->setText(QString());
@@ -185,14 +185,14 @@ void tst_commandsTbl::rowWithEmptyFirstCellChangesNothing()
 void tst_commandsTbl::clickWhileTheEditorsSetIsEmptyReachesTheRow()
 {
     TestProgram t;
-    ScheduleFile file;
+    OtherProgram other;
     t.program->showClock();
-    t.program->dbPath = file.path();
+    t.program->dbPath = other.path();
     t.program->showEditor();
     commandFrm2 *editor = t.program->editorWindow();
     // Rows another program stores after the editor opened its set.
     for (int n = 1; n <= 3; ++n)
-        file.insert(commandRow(n));
+        other.addCommand(commandRow(n));
     t.program->showList();
     auto *grid = control<QTableWidget>(t.program->listWindow(), "Grid1");
     QCOMPARE(grid->rowCount(), 3);
@@ -202,7 +202,7 @@ void tst_commandsTbl::clickWhileTheEditorsSetIsEmptyReachesTheRow()
 
     QCOMPARE(control<QLineEdit>(editor, "ID")->text(), grid->item(1, 0)->text());
     QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(),
-             file.rows().at(1).value(QStringLiteral("cmdName")).toString());
+             other.table().at(1).value(QStringLiteral("cmdName")).toString());
 }
 
 void tst_commandsTbl::columnWidths_data()
@@ -221,9 +221,9 @@ void tst_commandsTbl::columnWidths()
     QFETCH(int, column);
     QFETCH(int, twips);
     TestProgram t;
-    ScheduleFile file;
-    file.insert(commandRow(1));
-    QTableWidget *grid = openList(t, file);
+    OtherProgram other;
+    other.addCommand(commandRow(1));
+    QTableWidget *grid = openList(t, other);
 
     QCOMPARE(grid->horizontalHeaderItem(0)->text(), QStringLiteral("ID"));
     QCOMPARE(grid->columnWidth(column), Twips::toPixels(twips));
@@ -241,18 +241,18 @@ void tst_commandsTbl::gridShowsTheTableAsItWasAtLoad()
     QFETCH(QString, locale);
     QLocale::setDefault(QLocale(locale));
     TestProgram t;
-    ScheduleFile file;
+    OtherProgram other;
     for (int n = 1; n <= 3; ++n)
-        file.insert(commandRow(n));
-    QTableWidget *grid = openList(t, file);
+        other.addCommand(commandRow(n));
+    QTableWidget *grid = openList(t, other);
     commandFrm2 *editor = t.program->editorWindow();
 
     QTest::mouseClick(control<QPushButton>(editor, "newBtn"), Qt::LeftButton);
     QTest::keyClicks(control<QLineEdit>(editor, "cmdName"), QStringLiteral("added later"));
     QTest::mouseClick(control<QPushButton>(editor, "saveBtn"), Qt::LeftButton);
-    QCOMPARE(file.rows().size(), 4);
+    QCOMPARE(other.table().size(), 4);
 
-    const QList<QVariantMap> atLoad = file.rows().mid(0, 3);
+    const QList<QVariantMap> atLoad = other.table().mid(0, 3);
     QCOMPARE(grid->rowCount(), atLoad.size());
     const int dateColumn = columnNamed(grid, QStringLiteral("cmdDate"));
     const int timeColumn = columnNamed(grid, QStringLiteral("cmdTime"));
@@ -271,10 +271,10 @@ void tst_commandsTbl::gridShowsTheTableAsItWasAtLoad()
 void tst_commandsTbl::tooltipIsTheCurrentCellsText()
 {
     TestProgram t;
-    ScheduleFile file;
+    OtherProgram other;
     for (int n = 1; n <= 3; ++n)
-        file.insert(commandRow(n));
-    QTableWidget *grid = openList(t, file);
+        other.addCommand(commandRow(n));
+    QTableWidget *grid = openList(t, other);
     QVERIFY(QTest::qWaitForWindowExposed(grid->window()));
     const int textColumn = columnNamed(grid, QStringLiteral("cmdText"));
 
@@ -304,10 +304,10 @@ void tst_commandsTbl::everyCellReadsAsTheNavigatorShowsIt()
     QFETCH(QString, locale);
     QLocale::setDefault(QLocale(locale));
     TestProgram t;
-    ScheduleFile file;
-    file.insert(commandRow(1));
-    file.insert(stored);
-    t.program->dbPath = file.path();
+    OtherProgram other;
+    other.addCommand(commandRow(1));
+    other.addCommand(stored);
+    t.program->dbPath = other.path();
     t.program->showList();
     commandsTbl *list = t.program->listWindow();
     QVERIFY(list);
@@ -337,10 +337,10 @@ void tst_commandsTbl::enterAndEscCloseTheList()
 {
     QFETCH(int, key);
     TestProgram t;
-    ScheduleFile file;
-    file.insert(commandRow(1));
-    file.insert(commandRow(2));
-    QTableWidget *grid = openList(t, file);
+    OtherProgram other;
+    other.addCommand(commandRow(1));
+    other.addCommand(commandRow(2));
+    QTableWidget *grid = openList(t, other);
     QVERIFY(QTest::qWaitForWindowActive(grid->window()));
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Down);
@@ -355,10 +355,10 @@ void tst_commandsTbl::enterAndEscCloseTheList()
 void tst_commandsTbl::tabReachesOk()
 {
     TestProgram t;
-    ScheduleFile file;
-    file.insert(commandRow(1));
-    file.insert(commandRow(2));
-    QTableWidget *grid = openList(t, file);
+    OtherProgram other;
+    other.addCommand(commandRow(1));
+    other.addCommand(commandRow(2));
+    QTableWidget *grid = openList(t, other);
     QWidget *list = grid->window();
     QVERIFY(QTest::qWaitForWindowActive(list));
     grid->setFocus();
