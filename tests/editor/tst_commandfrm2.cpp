@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 const QString isoTime = QStringLiteral("HH:mm:ss");
 
@@ -51,9 +53,14 @@ QPoint surfacePoint()
     return Twips::rect(7880, 3000, 15, 15).topLeft();
 }
 
-void click(QWidget *window, const char *name)
+void click(QWidget *window, QLatin1String name)
 {
     QTest::mouseClick(control(window, name), Qt::LeftButton);
+}
+
+void click(QWidget *window, const char *name)
+{
+    click(window, QLatin1String(name));
 }
 
 void retype(QLineEdit *field, const QString &text)
@@ -253,18 +260,18 @@ void tst_commandFrm2::addTypeAndSaveStoresTheRowAndShowsItsId()
 
 void tst_commandFrm2::nextAndPreviousWrapAfterPassingTheEnd_data()
 {
-    QTest::addColumn<QString>("button");
+    QTest::addColumn<QLatin1String>("button");
     QTest::addColumn<QStringList>("shownAfterEachClick");
     QTest::addColumn<QString>("wrapMessage");
-    QTest::newRow("next") << "nextBtn" << QStringList{"B", "C", "", "A"}
+    QTest::newRow("next") << "nextBtn"_L1 << QStringList{"B", "C", "", "A"}
                           << "end of records encountered.. moving to beginning of file";
-    QTest::newRow("previous") << "prevBtn" << QStringList{"", "C"}
+    QTest::newRow("previous") << "prevBtn"_L1 << QStringList{"", "C"}
                               << "beginning of records encountered.. moving to end of file";
 }
 
 void tst_commandFrm2::nextAndPreviousWrapAfterPassingTheEnd()
 {
-    QFETCH(QString, button);
+    QFETCH(QLatin1String, button);
     QFETCH(QStringList, shownAfterEachClick);
     QFETCH(QString, wrapMessage);
     TestProgram t;
@@ -278,7 +285,7 @@ void tst_commandFrm2::nextAndPreviousWrapAfterPassingTheEnd()
 
     const qsizetype wrapClick = shownAfterEachClick.size() - 1;
     for (qsizetype i = 0; i < shownAfterEachClick.size(); ++i) {
-        click(editor, button.toLatin1().constData());
+        click(editor, button);
         QCOMPARE(name->text(), shownAfterEachClick.at(i));
         QCOMPARE(t.beeper->beeps, i == wrapClick ? 1 : 0);
         QCOMPARE(status->text() == wrapMessage, i == wrapClick);
@@ -318,16 +325,16 @@ void tst_commandFrm2::deleteRemovesTheShownRowWithoutAsking()
 
 void tst_commandFrm2::typedChangeIsStoredOnSaveMoveAndClose_data()
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("Save") << "saveBtn";
-    QTest::newRow("Next") << "nextBtn";
-    QTest::newRow("Exit") << "OKButton";
-    QTest::newRow("close box") << "";
+    QTest::addColumn<QLatin1String>("how");
+    QTest::newRow("Save") << "saveBtn"_L1;
+    QTest::newRow("Next") << "nextBtn"_L1;
+    QTest::newRow("Exit") << "OKButton"_L1;
+    QTest::newRow("close box") << ""_L1;
 }
 
 void tst_commandFrm2::typedChangeIsStoredOnSaveMoveAndClose()
 {
-    QFETCH(QString, how);
+    QFETCH(QLatin1String, how);
     TestProgram t;
     OtherProgram other;
     other.addCommand(commandRow(QStringLiteral("A")));
@@ -339,10 +346,10 @@ void tst_commandFrm2::typedChangeIsStoredOnSaveMoveAndClose()
     if (how.isEmpty())
         editor->close();
     else
-        click(editor, how.toLatin1().constData());
+        click(editor, how);
 
     QCOMPARE(storedNames(other), (QStringList{"A renamed", "B"}));
-    const bool closed = how.isEmpty() || how == QLatin1String("OKButton");
+    const bool closed = how.isEmpty() || how == "OKButton"_L1;
     QCOMPARE(t.program->clockWindow()->isVisible(), closed);
     QTRY_COMPARE(t.program->editorWindow() == nullptr, closed);
 }
@@ -350,53 +357,53 @@ void tst_commandFrm2::typedChangeIsStoredOnSaveMoveAndClose()
 void tst_commandFrm2::failuresLeaveTableAndFieldAsTheyWere_data()
 {
     QTest::addColumn<bool>("withRow");
-    QTest::addColumn<QString>("field");
+    QTest::addColumn<QLatin1String>("field");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("button");
-    QTest::newRow("Save, empty table") << false << ""
+    QTest::addColumn<QLatin1String>("button");
+    QTest::newRow("Save, empty table") << false << ""_L1
                                        << ""
-                                       << "saveBtn";
-    QTest::newRow("Delete, empty table") << false << ""
+                                       << "saveBtn"_L1;
+    QTest::newRow("Delete, empty table") << false << ""_L1
                                          << ""
-                                         << "delBtn";
-    QTest::newRow("Next, empty table") << false << ""
+                                         << "delBtn"_L1;
+    QTest::newRow("Next, empty table") << false << ""_L1
                                        << ""
-                                       << "nextBtn";
-    QTest::newRow("Previous, empty table") << false << ""
+                                       << "nextBtn"_L1;
+    QTest::newRow("Previous, empty table") << false << ""_L1
                                            << ""
-                                           << "prevBtn";
-    QTest::newRow("Save, unreadable date") << true << "beepDate"
+                                           << "prevBtn"_L1;
+    QTest::newRow("Save, unreadable date") << true << "beepDate"_L1
                                            << "13/45/2002"
-                                           << "saveBtn";
-    QTest::newRow("Save, unreadable time") << true << "beepTime"
+                                           << "saveBtn"_L1;
+    QTest::newRow("Save, unreadable time") << true << "beepTime"_L1
                                            << "25:99"
-                                           << "saveBtn";
-    QTest::newRow("Next, unreadable date") << true << "beepDate"
+                                           << "saveBtn"_L1;
+    QTest::newRow("Next, unreadable date") << true << "beepDate"_L1
                                            << "someday"
-                                           << "nextBtn";
-    QTest::newRow("Add, unreadable time") << true << "beepTime"
+                                           << "nextBtn"_L1;
+    QTest::newRow("Add, unreadable time") << true << "beepTime"_L1
                                           << "noon"
-                                          << "newBtn";
-    QTest::newRow("time arrow, unreadable time") << true << "beepTime"
+                                          << "newBtn"_L1;
+    QTest::newRow("time arrow, unreadable time") << true << "beepTime"_L1
                                                  << "noon"
-                                                 << "arrowRight2";
-    QTest::newRow("date arrow, unreadable date") << true << "beepDate"
+                                                 << "arrowRight2"_L1;
+    QTest::newRow("date arrow, unreadable date") << true << "beepDate"_L1
                                                  << "someday"
-                                                 << "arrowLeft1";
-    QTest::newRow("continuous time arrow, unreadable time") << true << "beepTime"
+                                                 << "arrowLeft1"_L1;
+    QTest::newRow("continuous time arrow, unreadable time") << true << "beepTime"_L1
                                                             << "noon"
-                                                            << "arrowLeft2b";
-    QTest::newRow("continuous date arrow, unreadable date") << true << "beepDate"
+                                                            << "arrowLeft2b"_L1;
+    QTest::newRow("continuous date arrow, unreadable date") << true << "beepDate"_L1
                                                             << "someday"
-                                                            << "arrowRight1b";
+                                                            << "arrowRight1b"_L1;
 }
 
 void tst_commandFrm2::failuresLeaveTableAndFieldAsTheyWere()
 {
     QFETCH(bool, withRow);
-    QFETCH(QString, field);
+    QFETCH(QLatin1String, field);
     QFETCH(QString, text);
-    QFETCH(QString, button);
+    QFETCH(QLatin1String, button);
     TestProgram t;
     OtherProgram other;
     if (withRow)
@@ -404,15 +411,15 @@ void tst_commandFrm2::failuresLeaveTableAndFieldAsTheyWere()
     const QList<QVariantMap> before = other.table();
     commandFrm2 *editor = openEditor(t, other);
     if (!field.isEmpty())
-        retype(control<QLineEdit>(editor, field.toLatin1().constData()), text);
+        retype(control<QLineEdit>(editor, field), text);
 
-    click(editor, button.toLatin1().constData());
+    click(editor, button);
     QTest::qWait(20);
 
     QVERIFY(!control<QLabel>(editor, "statusLbl")->text().isEmpty());
     QCOMPARE(other.table(), before);
     if (!field.isEmpty())
-        QCOMPARE(control<QLineEdit>(editor, field.toLatin1().constData())->text(), text);
+        QCOMPARE(control<QLineEdit>(editor, field)->text(), text);
     if (withRow)
         QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), QStringLiteral("A"));
 }
@@ -547,14 +554,14 @@ void tst_commandFrm2::continuousTimeStepperMovesDateBackAtEachMidnight()
 
 void tst_commandFrm2::continuousStepperStopsWhenTheEditorCloses_data()
 {
-    QTest::addColumn<QString>("arrow");
-    QTest::newRow("time down, across midnight") << "arrowLeft2b";
-    QTest::newRow("date up") << "arrowRight1b";
+    QTest::addColumn<QLatin1String>("arrow");
+    QTest::newRow("time down, across midnight") << "arrowLeft2b"_L1;
+    QTest::newRow("date up") << "arrowRight1b"_L1;
 }
 
 void tst_commandFrm2::continuousStepperStopsWhenTheEditorCloses()
 {
-    QFETCH(QString, arrow);
+    QFETCH(QLatin1String, arrow);
     TestProgram t;
     OtherProgram other;
     other.addCommand(commandRow(QStringLiteral("A"), QDate(2002, 3, 1), QTime(0, 0, 30)));
@@ -562,7 +569,7 @@ void tst_commandFrm2::continuousStepperStopsWhenTheEditorCloses()
     QSignalSpy timeSteps(control<QLineEdit>(editor, "beepTime"), &QLineEdit::textChanged);
     QSignalSpy dateSteps(control<QLineEdit>(editor, "beepDate"), &QLineEdit::textChanged);
     const auto steps = [&] { return timeSteps.count() + dateSteps.count(); };
-    click(editor, arrow.toLatin1().constData());
+    click(editor, arrow);
     QTRY_VERIFY(steps() > 2);
 
     // Kept after closing, so a stepper that went on would still reach its fields.
@@ -649,30 +656,30 @@ void tst_commandFrm2::pasteIntoCmdTextKeepsWhatFits()
 
 void tst_commandFrm2::hintsFollowThePointer_data()
 {
-    QTest::addColumn<QString>("field");
+    QTest::addColumn<QLatin1String>("field");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("beepTime") << "beepTime"
+    QTest::newRow("beepTime") << "beepTime"_L1
                               << "Enter an alarm time";
-    QTest::newRow("cmdText") << "cmdText"
+    QTest::newRow("cmdText") << "cmdText"_L1
                              << "Enter a command to run at alarm time - or use the Command button "
                                 "at left to select a command file";
-    QTest::newRow("cmdName") << "cmdName"
+    QTest::newRow("cmdName") << "cmdName"_L1
                              << "Enter command name";
-    QTest::newRow("beepDate") << "beepDate"
+    QTest::newRow("beepDate") << "beepDate"_L1
                               << "Enter an alarm date";
-    QTest::newRow("cmdDesc") << "cmdDesc"
+    QTest::newRow("cmdDesc") << "cmdDesc"_L1
                              << "Enter command description";
 }
 
 void tst_commandFrm2::hintsFollowThePointer()
 {
-    QFETCH(QString, field);
+    QFETCH(QLatin1String, field);
     QFETCH(QString, hint);
     TestProgram t;
     OtherProgram other;
     commandFrm2 *editor = openEditor(t, other);
     QVERIFY(QTest::qWaitForWindowExposed(editor));
-    auto *fieldControl = control(editor, field.toLatin1().constData());
+    auto *fieldControl = control(editor, field);
     auto *status = control<QLabel>(editor, "statusLbl");
 
     QTest::mouseMove(editor->windowHandle(), fieldControl->geometry().center());
@@ -683,36 +690,35 @@ void tst_commandFrm2::hintsFollowThePointer()
 
 void tst_commandFrm2::emptyDateAndTimeFillOnFocus_data()
 {
-    QTest::addColumn<QString>("field");
+    QTest::addColumn<QLatin1String>("field");
     QTest::addColumn<QString>("locale");
-    QTest::newRow("date, en_US") << "beepDate"
+    QTest::newRow("date, en_US") << "beepDate"_L1
                                  << "en_US";
-    QTest::newRow("date, de_DE") << "beepDate"
+    QTest::newRow("date, de_DE") << "beepDate"_L1
                                  << "de_DE";
-    QTest::newRow("time, en_US") << "beepTime"
+    QTest::newRow("time, en_US") << "beepTime"_L1
                                  << "en_US";
-    QTest::newRow("time, de_DE") << "beepTime"
+    QTest::newRow("time, de_DE") << "beepTime"_L1
                                  << "de_DE";
 }
 
 void tst_commandFrm2::emptyDateAndTimeFillOnFocus()
 {
-    QFETCH(QString, field);
+    QFETCH(QLatin1String, field);
     QFETCH(QString, locale);
     QLocale::setDefault(QLocale(locale));
     TestProgram t;
     OtherProgram other;
     commandFrm2 *editor = openEditor(t, other);
-    auto *box = control<QLineEdit>(editor, field.toLatin1().constData());
+    auto *box = control<QLineEdit>(editor, field);
     box->clear();
 
     QFocusEvent focus(QEvent::FocusIn);
     QCoreApplication::sendEvent(box, &focus);
 
     const QDateTime now = t.time->now();
-    QCOMPARE(box->text(), field == QLatin1String("beepDate")
-                              ? TimeText::systemDateText(now.date())
-                              : TimeText::systemTimeText(now.time()));
+    QCOMPARE(box->text(), field == "beepDate"_L1 ? TimeText::systemDateText(now.date())
+                                                 : TimeText::systemTimeText(now.time()));
 }
 
 void tst_commandFrm2::fileThatIsNotAScheduleOffersNothingAndStaysUntouched()
@@ -742,19 +748,19 @@ void tst_commandFrm2::fileThatIsNotAScheduleOffersNothingAndStaysUntouched()
 
 void tst_commandFrm2::navigatorButtonsStopAtTheEnds_data()
 {
-    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QList<QLatin1String>>("buttons");
     QTest::addColumn<QStringList>("shown");
     QTest::newRow("next stays on the last row")
-        << QStringList{"Data2Next", "Data2Next", "Data2Next"} << QStringList{"B", "C", "C"};
+        << QList{"Data2Next"_L1, "Data2Next"_L1, "Data2Next"_L1} << QStringList{"B", "C", "C"};
     QTest::newRow("previous stays on the first row")
-        << QStringList{"Data2Last", "Data2Previous", "Data2Previous", "Data2Previous"}
+        << QList{"Data2Last"_L1, "Data2Previous"_L1, "Data2Previous"_L1, "Data2Previous"_L1}
         << QStringList{"C", "B", "A", "A"};
-    QTest::newRow("first") << QStringList{"Data2Last", "Data2First"} << QStringList{"C", "A"};
+    QTest::newRow("first") << QList{"Data2Last"_L1, "Data2First"_L1} << QStringList{"C", "A"};
 }
 
 void tst_commandFrm2::navigatorButtonsStopAtTheEnds()
 {
-    QFETCH(QStringList, buttons);
+    QFETCH(QList<QLatin1String>, buttons);
     QFETCH(QStringList, shown);
     TestProgram t;
     OtherProgram other;
@@ -764,13 +770,13 @@ void tst_commandFrm2::navigatorButtonsStopAtTheEnds()
     QWidget *navigator = control<QWidget>(editor, "Data2");
 
     for (qsizetype i = 0; i < buttons.size(); ++i) {
-        click(navigator, buttons.at(i).toLatin1().constData());
+        click(navigator, buttons.at(i));
         QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), shown.at(i));
     }
     // A control found by its name is the one meant: no name is used twice.
     QStringList names;
     for (const QWidget *child : editor->findChildren<QWidget *>()) {
-        if (!child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_")))
+        if (!child->objectName().isEmpty() && !child->objectName().startsWith("qt_"_L1))
             names.push_back(child->objectName());
     }
     const QStringList all = names;
@@ -781,19 +787,19 @@ void tst_commandFrm2::navigatorButtonsStopAtTheEnds()
 void tst_commandFrm2::storeWritesOnlyWhatTheUserChanged_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("button");
+    QTest::addColumn<QLatin1String>("button");
     QTest::newRow("Save with a description") << "nightly copy"
-                                             << "saveBtn";
+                                             << "saveBtn"_L1;
     QTest::newRow("Next with a description") << "nightly copy"
-                                             << "nextBtn";
+                                             << "nextBtn"_L1;
     QTest::newRow("Save with no typing") << ""
-                                         << "saveBtn";
+                                         << "saveBtn"_L1;
 }
 
 void tst_commandFrm2::storeWritesOnlyWhatTheUserChanged()
 {
     QFETCH(QString, typed);
-    QFETCH(QString, button);
+    QFETCH(QLatin1String, button);
     TestProgram t;
     OtherProgram other;
     const qint64 id =
@@ -809,7 +815,7 @@ void tst_commandFrm2::storeWritesOnlyWhatTheUserChanged()
     QTest::keyClicks(control<QPlainTextEdit>(editor, "cmdDesc"), typed);
     if (!typed.isEmpty())
         expected.insert(QStringLiteral("cmdDesc"), typed);
-    click(editor, button.toLatin1().constData());
+    click(editor, button);
 
     QCOMPARE(other.table().first(), expected);
 }
@@ -846,29 +852,29 @@ void tst_commandFrm2::changeOverAChangeElsewhereWaitsForASecondSave()
 
 void tst_commandFrm2::failedReadAfterAMoveKeepsTheShownRow_data()
 {
-    QTest::addColumn<QStringList>("before");
-    QTest::addColumn<QString>("button");
-    QTest::newRow("Next") << QStringList{} << "nextBtn";
-    QTest::newRow("Previous") << QStringList{"nextBtn"} << "prevBtn";
+    QTest::addColumn<QList<QLatin1String>>("before");
+    QTest::addColumn<QLatin1String>("button");
+    QTest::newRow("Next") << QList<QLatin1String>{} << "nextBtn"_L1;
+    QTest::newRow("Previous") << QList{"nextBtn"_L1} << "prevBtn"_L1;
 }
 
 void tst_commandFrm2::failedReadAfterAMoveKeepsTheShownRow()
 {
-    QFETCH(QStringList, before);
-    QFETCH(QString, button);
+    QFETCH(QList<QLatin1String>, before);
+    QFETCH(QLatin1String, button);
     TestProgram t;
     OtherProgram other;
     for (const char *name : {"A", "B"})
         other.addCommand(commandRow(QLatin1String(name)));
     commandFrm2 *editor = openEditor(t, other);
-    for (const QString &b : before)
-        click(editor, b.toLatin1().constData());
+    for (QLatin1String b : before)
+        click(editor, b);
     auto *name = control<QLineEdit>(editor, "cmdName");
     auto *status = control<QLabel>(editor, "statusLbl");
     const QString shown = name->text();
 
     QVERIFY2(other.exec(QStringLiteral("BEGIN EXCLUSIVE")), qPrintable(other.error));
-    click(editor, button.toLatin1().constData());
+    click(editor, button);
     QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
     QCOMPARE(name->text(), shown);
     QVERIFY(!status->text().isEmpty());
@@ -885,15 +891,15 @@ void tst_commandFrm2::failedReadAfterAMoveKeepsTheShownRow()
 
 void tst_commandFrm2::rowDeletedElsewhereDropsTheTypingAndLetsTheUserMoveOn_data()
 {
-    QTest::addColumn<QString>("button");
-    QTest::newRow("Save") << "saveBtn";
-    QTest::newRow("Next") << "nextBtn";
-    QTest::newRow("Exit") << "OKButton";
+    QTest::addColumn<QLatin1String>("button");
+    QTest::newRow("Save") << "saveBtn"_L1;
+    QTest::newRow("Next") << "nextBtn"_L1;
+    QTest::newRow("Exit") << "OKButton"_L1;
 }
 
 void tst_commandFrm2::rowDeletedElsewhereDropsTheTypingAndLetsTheUserMoveOn()
 {
-    QFETCH(QString, button);
+    QFETCH(QLatin1String, button);
     TestProgram t;
     OtherProgram other;
     const qint64 id = other.addCommand(commandRow(QStringLiteral("A")));
@@ -903,18 +909,18 @@ void tst_commandFrm2::rowDeletedElsewhereDropsTheTypingAndLetsTheUserMoveOn()
     QTest::keyClicks(control<QLineEdit>(editor, "cmdName"), QStringLiteral(" renamed"));
     QVERIFY(other.exec(QStringLiteral("DELETE FROM Table1 WHERE ID = ?"), {id}));
 
-    click(editor, button.toLatin1().constData());
+    click(editor, button);
     QVERIFY(!status->text().isEmpty());
     QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), QString());
 
     // The next action goes ahead as if nothing had been typed.
-    click(editor, button.toLatin1().constData());
+    click(editor, button);
     QCOMPARE(storedNames(other), QStringList{"B"});
-    if (button == QLatin1String("OKButton"))
+    if (button == "OKButton"_L1)
         QTRY_VERIFY(!t.program->editorWindow());
     else
         QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(),
-                 button == QLatin1String("nextBtn") ? QStringLiteral("B") : QString());
+                 button == "nextBtn"_L1 ? QStringLiteral("B") : QString());
 }
 
 void tst_commandFrm2::fieldsTakeNoTypingWhileNoRowIsShown_data()
@@ -1012,21 +1018,21 @@ void tst_commandFrm2::listClickAfterOpeningOnAnEmptyScheduleReachesTheRow()
 
 void tst_commandFrm2::newRowNobodyTypedInIsNotStored_data()
 {
-    QTest::addColumn<QString>("leaveBy");
+    QTest::addColumn<QLatin1String>("leaveBy");
     QTest::addColumn<QString>("typed");
-    QTest::newRow("Exit") << "OKButton"
+    QTest::newRow("Exit") << "OKButton"_L1
                           << "";
-    QTest::newRow("Previous") << "prevBtn"
+    QTest::newRow("Previous") << "prevBtn"_L1
                               << "";
-    QTest::newRow("Add again") << "newBtn"
+    QTest::newRow("Add again") << "newBtn"_L1
                                << "";
-    QTest::newRow("typed, then Exit") << "OKButton"
+    QTest::newRow("typed, then Exit") << "OKButton"_L1
                                       << "backup";
 }
 
 void tst_commandFrm2::newRowNobodyTypedInIsNotStored()
 {
-    QFETCH(QString, leaveBy);
+    QFETCH(QLatin1String, leaveBy);
     QFETCH(QString, typed);
     TestProgram t;
     OtherProgram other;
@@ -1037,7 +1043,7 @@ void tst_commandFrm2::newRowNobodyTypedInIsNotStored()
     QVERIFY(control<QCheckBox>(editor, "runYN")->isChecked());
     QVERIFY(!control<QLineEdit>(editor, "beepDate")->text().isEmpty());
     QTest::keyClicks(control<QLineEdit>(editor, "cmdName"), typed);
-    click(editor, leaveBy.toLatin1().constData());
+    click(editor, leaveBy);
 
     const QStringList expected = typed.isEmpty() ? QStringList{QStringLiteral("A")}
                                                  : QStringList{QStringLiteral("A"), typed};
@@ -1129,16 +1135,16 @@ void tst_commandFrm2::rowDeletedElsewhereIsPassed()
 
 void tst_commandFrm2::laterSuccessClearsAnOldFailure_data()
 {
-    QTest::addColumn<QString>("button");
-    QTest::newRow("Save") << "saveBtn";
-    QTest::newRow("Next") << "nextBtn";
-    QTest::newRow("Add") << "newBtn";
-    QTest::newRow("navigator's next") << "Data2Next";
+    QTest::addColumn<QLatin1String>("button");
+    QTest::newRow("Save") << "saveBtn"_L1;
+    QTest::newRow("Next") << "nextBtn"_L1;
+    QTest::newRow("Add") << "newBtn"_L1;
+    QTest::newRow("navigator's next") << "Data2Next"_L1;
 }
 
 void tst_commandFrm2::laterSuccessClearsAnOldFailure()
 {
-    QFETCH(QString, button);
+    QFETCH(QLatin1String, button);
     TestProgram t;
     OtherProgram other;
     for (const char *name : {"A", "B"})
@@ -1152,8 +1158,7 @@ void tst_commandFrm2::laterSuccessClearsAnOldFailure()
     QVERIFY(!status->text().isEmpty());
 
     retype(date, goodDate);
-    click(button.startsWith(QLatin1String("Data2")) ? control<QWidget>(editor, "Data2") : editor,
-          button.toLatin1().constData());
+    click(button.startsWith("Data2"_L1) ? control<QWidget>(editor, "Data2") : editor, button);
     QCOMPARE(status->text(), QString());
 }
 
@@ -1189,19 +1194,19 @@ void tst_commandFrm2::emptyScheduleLeavesTheClocksAlarmOnToday()
 
 void tst_commandFrm2::tabLeavesTheMultiLineFields_data()
 {
-    QTest::addColumn<QString>("field");
+    QTest::addColumn<QLatin1String>("field");
     QTest::addColumn<bool>("backwards");
-    QTest::addColumn<QString>("next");
-    QTest::newRow("Tab in Description") << "cmdDesc" << false << "Comments";
-    QTest::newRow("Tab in Comments") << "Comments" << false << "listBtn";
-    QTest::newRow("Shift+Tab in Comments") << "Comments" << true << "cmdDesc";
+    QTest::addColumn<QLatin1String>("next");
+    QTest::newRow("Tab in Description") << "cmdDesc"_L1 << false << "Comments"_L1;
+    QTest::newRow("Tab in Comments") << "Comments"_L1 << false << "listBtn"_L1;
+    QTest::newRow("Shift+Tab in Comments") << "Comments"_L1 << true << "cmdDesc"_L1;
 }
 
 void tst_commandFrm2::tabLeavesTheMultiLineFields()
 {
-    QFETCH(QString, field);
+    QFETCH(QLatin1String, field);
     QFETCH(bool, backwards);
-    QFETCH(QString, next);
+    QFETCH(QLatin1String, next);
     OtherProgram other;
     QVariantMap row = commandRow(QStringLiteral("backup"));
     row.insert(QStringLiteral("cmdDesc"), QStringLiteral("copies the letters"));
@@ -1210,14 +1215,14 @@ void tst_commandFrm2::tabLeavesTheMultiLineFields()
     TestProgram t;
     commandFrm2 *editor = openEditor(t, other);
     QVERIFY(QTest::qWaitForWindowActive(editor));
-    auto *area = control<QPlainTextEdit>(editor, qPrintable(field));
+    auto *area = control<QPlainTextEdit>(editor, field);
     area->setFocus(Qt::MouseFocusReason);
     area->moveCursor(QTextCursor::End);
     QVERIFY(area->hasFocus());
 
     QTest::keyClick(area, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
                     backwards ? Qt::ShiftModifier : Qt::NoModifier);
-    QCOMPARE(QApplication::focusWidget(), control(editor, qPrintable(next)));
+    QCOMPARE(QApplication::focusWidget(), control(editor, next));
     // Exit stores what changed: no tab character was typed into the row.
     click(editor, "OKButton");
     QTRY_VERIFY(!t.program->editorWindow());
