@@ -37,7 +37,7 @@ QString shownWindows(const ChimewellProgram &program)
 }
 } // namespace
 
-class tst_Lifecycle : public QObject
+class LifecycleTest : public QObject
 {
     Q_OBJECT
 
@@ -46,7 +46,7 @@ private slots:
     void windowsFollowTheUsersClicks();
 };
 
-void tst_Lifecycle::windowsFollowTheUsersClicks_data()
+void LifecycleTest::windowsFollowTheUsersClicks_data()
 {
     // A step is "window.control", a click, or "window.close", the desktop's
     // close box; after it, the windows on the screen.
@@ -71,7 +71,7 @@ void tst_Lifecycle::windowsFollowTheUsersClicks_data()
         << QStringList{"frmAbout", "clockFrm"};
 }
 
-void tst_Lifecycle::windowsFollowTheUsersClicks()
+void LifecycleTest::windowsFollowTheUsersClicks()
 {
     QFETCH(QList<QLatin1String>, steps);
     QFETCH(QStringList, shownAfter);
@@ -102,5 +102,5 @@ void tst_Lifecycle::windowsFollowTheUsersClicks()
     }
 }
 
-QTEST_MAIN(tst_Lifecycle)
+QTEST_MAIN(LifecycleTest)
 #include "tst_lifecycle.moc"

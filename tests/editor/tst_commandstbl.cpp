@@ -54,7 +54,7 @@ void clickCell(QTableWidget *grid, int row, int column)
 }
 } // namespace
 
-class tst_commandsTbl : public QObject
+class CommandsTblTest : public QObject
 {
     Q_OBJECT
 
@@ -83,12 +83,12 @@ private:
     static QTableWidget *openList(TestProgram &t, const OtherProgram &other);
 };
 
-void tst_commandsTbl::init()
+void CommandsTblTest::init()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-QTableWidget *tst_commandsTbl::openList(TestProgram &t, const OtherProgram &other)
+QTableWidget *CommandsTblTest::openList(TestProgram &t, const OtherProgram &other)
 {
     t.program->showClock();
     t.program->dbPath = other.path();
@@ -98,7 +98,7 @@ QTableWidget *tst_commandsTbl::openList(TestProgram &t, const OtherProgram &othe
     return list ? control<QTableWidget>(list, "Grid1") : nullptr;
 }
 
-void tst_commandsTbl::shouldLayOutEveryControl_data()
+void CommandsTblTest::shouldLayOutEveryControl_data()
 {
     ControlTable::addColumns();
     // The navigator and the grid show their text in the window's Verdana 9.75.
@@ -107,7 +107,7 @@ void tst_commandsTbl::shouldLayOutEveryControl_data()
     ControlTable::row("Grid1", nullptr, "", {75, 540, 5265, 2265}, "Verdana", 9.75);
 }
 
-void tst_commandsTbl::shouldLayOutEveryControl()
+void CommandsTblTest::shouldLayOutEveryControl()
 {
     TestProgram t;
     OtherProgram other;
@@ -117,7 +117,7 @@ void tst_commandsTbl::shouldLayOutEveryControl()
     ControlTable::check(grid->window());
 }
 
-void tst_commandsTbl::windowHasNoTitleAndTheTablesClientArea()
+void CommandsTblTest::windowHasNoTitleAndTheTablesClientArea()
 {
     TestProgram t;
     OtherProgram other;
@@ -129,7 +129,7 @@ void tst_commandsTbl::windowHasNoTitleAndTheTablesClientArea()
     QCOMPARE(list->font().pointSizeF(), 9.75);
 }
 
-void tst_commandsTbl::clickWalksTheEditorToTheRowWithThatId_data()
+void CommandsTblTest::clickWalksTheEditorToTheRowWithThatId_data()
 {
     QTest::addColumn<QString>("editorBefore");
     QTest::newRow("editor on its first row") << "first";
@@ -137,7 +137,7 @@ void tst_commandsTbl::clickWalksTheEditorToTheRowWithThatId_data()
     QTest::newRow("editor closed") << "closed";
 }
 
-void tst_commandsTbl::clickWalksTheEditorToTheRowWithThatId()
+void CommandsTblTest::clickWalksTheEditorToTheRowWithThatId()
 {
     QFETCH(QString, editorBefore);
     TestProgram t;
@@ -164,7 +164,7 @@ void tst_commandsTbl::clickWalksTheEditorToTheRowWithThatId()
              grid->item(row, columnNamed(grid, QStringLiteral("cmdName")))->text());
 }
 
-void tst_commandsTbl::rowWithEmptyFirstCellChangesNothing()
+void CommandsTblTest::rowWithEmptyFirstCellChangesNothing()
 {
     TestProgram t;
     OtherProgram other;
@@ -182,7 +182,7 @@ void tst_commandsTbl::rowWithEmptyFirstCellChangesNothing()
 
 // The editor opened on an empty schedule: a click walks the table opened
 // afresh, as for a row the editor does not have.
-void tst_commandsTbl::clickWhileTheEditorsSetIsEmptyReachesTheRow()
+void CommandsTblTest::clickWhileTheEditorsSetIsEmptyReachesTheRow()
 {
     TestProgram t;
     OtherProgram other;
@@ -205,7 +205,7 @@ void tst_commandsTbl::clickWhileTheEditorsSetIsEmptyReachesTheRow()
              other.table().at(1).value(QStringLiteral("cmdName")).toString());
 }
 
-void tst_commandsTbl::columnWidths_data()
+void CommandsTblTest::columnWidths_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("twips");
@@ -216,7 +216,7 @@ void tst_commandsTbl::columnWidths_data()
     QTest::newRow("fifth") << 4 << 2000;
 }
 
-void tst_commandsTbl::columnWidths()
+void CommandsTblTest::columnWidths()
 {
     QFETCH(int, column);
     QFETCH(int, twips);
@@ -229,14 +229,14 @@ void tst_commandsTbl::columnWidths()
     QCOMPARE(grid->columnWidth(column), Twips::toPixels(twips));
 }
 
-void tst_commandsTbl::gridShowsTheTableAsItWasAtLoad_data()
+void CommandsTblTest::gridShowsTheTableAsItWasAtLoad_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::newRow("en_US") << "en_US";
     QTest::newRow("de_DE") << "de_DE";
 }
 
-void tst_commandsTbl::gridShowsTheTableAsItWasAtLoad()
+void CommandsTblTest::gridShowsTheTableAsItWasAtLoad()
 {
     QFETCH(QString, locale);
     QLocale::setDefault(QLocale(locale));
@@ -268,7 +268,7 @@ void tst_commandsTbl::gridShowsTheTableAsItWasAtLoad()
     }
 }
 
-void tst_commandsTbl::tooltipIsTheCurrentCellsText()
+void CommandsTblTest::tooltipIsTheCurrentCellsText()
 {
     TestProgram t;
     OtherProgram other;
@@ -286,7 +286,7 @@ void tst_commandsTbl::tooltipIsTheCurrentCellsText()
     QCOMPARE(grid->toolTip(), grid->item(1, textColumn)->text());
 }
 
-void tst_commandsTbl::everyCellReadsAsTheNavigatorShowsIt_data()
+void CommandsTblTest::everyCellReadsAsTheNavigatorShowsIt_data()
 {
     QTest::addColumn<QVariantMap>("stored");
     QTest::addColumn<QString>("locale");
@@ -298,7 +298,7 @@ void tst_commandsTbl::everyCellReadsAsTheNavigatorShowsIt_data()
     QTest::newRow("texts, date and time empty") << empty << "en_US";
 }
 
-void tst_commandsTbl::everyCellReadsAsTheNavigatorShowsIt()
+void CommandsTblTest::everyCellReadsAsTheNavigatorShowsIt()
 {
     QFETCH(QVariantMap, stored);
     QFETCH(QString, locale);
@@ -325,7 +325,7 @@ void tst_commandsTbl::everyCellReadsAsTheNavigatorShowsIt()
     }
 }
 
-void tst_commandsTbl::enterAndEscCloseTheList_data()
+void CommandsTblTest::enterAndEscCloseTheList_data()
 {
     QTest::addColumn<int>("key");
     QTest::newRow("Return") << int(Qt::Key_Return);
@@ -333,7 +333,7 @@ void tst_commandsTbl::enterAndEscCloseTheList_data()
     QTest::newRow("Esc") << int(Qt::Key_Escape);
 }
 
-void tst_commandsTbl::enterAndEscCloseTheList()
+void CommandsTblTest::enterAndEscCloseTheList()
 {
     QFETCH(int, key);
     TestProgram t;
@@ -352,7 +352,7 @@ void tst_commandsTbl::enterAndEscCloseTheList()
              QStringLiteral("command 1"));
 }
 
-void tst_commandsTbl::tabReachesOk()
+void CommandsTblTest::tabReachesOk()
 {
     TestProgram t;
     OtherProgram other;
@@ -371,5 +371,5 @@ void tst_commandsTbl::tabReachesOk()
     QTRY_VERIFY(!t.program->listWindow());
 }
 
-QTEST_MAIN(tst_commandsTbl)
+QTEST_MAIN(CommandsTblTest)
 #include "tst_commandstbl.moc"
