@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class ClockFrmTest : public QObject
 {
     Q_OBJECT
@@ -158,7 +160,7 @@ private slots:
     void typingShouldCountOnlyOnceItIsDone_data()
     {
         QTest::addColumn<QString>("locale");
-        QTest::addColumn<QString>("field");
+        QTest::addColumn<QLatin1String>("field");
         QTest::addColumn<QString>("halfTyped");
         QTest::addColumn<QString>("ending");
         // Each half-typed text, taken as it stands, rings: a past date or a
@@ -174,14 +176,14 @@ private slots:
         for (const auto &typing : typings) {
             for (const char *ending : {"pause", "Enter", "leaving", "clock set back"}) {
                 QTest::addRow("%s %s, %s", typing.locale, typing.halfTyped, ending)
-                    << typing.locale << typing.field << typing.halfTyped << ending;
+                    << typing.locale << QLatin1String(typing.field) << typing.halfTyped << ending;
             }
         }
     }
     void typingShouldCountOnlyOnceItIsDone()
     {
         QFETCH(QString, locale);
-        QFETCH(QString, field);
+        QFETCH(QLatin1String, field);
         QFETCH(QString, halfTyped);
         QFETCH(QString, ending);
         QLocale::setDefault(QLocale(locale));
@@ -193,7 +195,7 @@ private slots:
         control<QLineEdit>(window, "beepDate")->setText(TimeText::systemDateText(now.date()));
         timeField->setText(TimeText::systemTimeText(QTime(23, 59)));
 
-        auto *typedInto = control<QLineEdit>(window, field.toLatin1().constData());
+        auto *typedInto = control<QLineEdit>(window, field);
         QTest::keyClick(typedInto, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(typedInto, halfTyped);
         QCOMPARE(typedInto->text(), halfTyped);
@@ -221,25 +223,25 @@ private slots:
 
     void unreadableAlarmShouldShowInTheErrorColour_data()
     {
-        QTest::addColumn<QString>("field");
+        QTest::addColumn<QLatin1String>("field");
         QTest::addColumn<QString>("unreadable");
         QTest::addColumn<QString>("readable");
-        QTest::newRow("time") << "beepTime"
+        QTest::newRow("time") << "beepTime"_L1
                               << "teatime"
                               << "10:00:00 PM";
-        QTest::newRow("date") << "beepDate"
+        QTest::newRow("date") << "beepDate"_L1
                               << "someday"
                               << "12/13/2026";
     }
     void unreadableAlarmShouldShowInTheErrorColour()
     {
-        QFETCH(QString, field);
+        QFETCH(QLatin1String, field);
         QFETCH(QString, unreadable);
         QFETCH(QString, readable);
         TestProgram t;
         t.program->showClock();
         clockFrm *window = t.program->clockWindow();
-        auto *box = control<QLineEdit>(window, field.toLatin1().constData());
+        auto *box = control<QLineEdit>(window, field);
         const QColor normal = window->palette().color(QPalette::Text);
         const auto textColour = [box] { return box->palette().color(QPalette::Text); };
         QCOMPARE(textColour(), normal);
@@ -312,22 +314,22 @@ private slots:
 
     void arrowsShouldStepTheAlarm_data()
     {
-        QTest::addColumn<QString>("arrow");
+        QTest::addColumn<QLatin1String>("arrow");
         QTest::addColumn<QString>("time");
         QTest::addColumn<QTime>("timeAfter");
         QTest::addColumn<int>("daysAfter");
-        QTest::newRow("minute up") << "arrowRight2"
+        QTest::newRow("minute up") << "arrowRight2"_L1
                                    << "23:59:30" << QTime(0, 0, 30) << 0;
-        QTest::newRow("minute down below midnight") << "arrowLeft2"
+        QTest::newRow("minute down below midnight") << "arrowLeft2"_L1
                                                     << "00:00:15" << QTime(23, 59, 15) << -1;
-        QTest::newRow("day up") << "arrowRight1"
+        QTest::newRow("day up") << "arrowRight1"_L1
                                 << "10:00:00" << QTime(10, 0) << 1;
-        QTest::newRow("day down") << "arrowLeft1"
+        QTest::newRow("day down") << "arrowLeft1"_L1
                                   << "10:00:00" << QTime(10, 0) << -1;
     }
     void arrowsShouldStepTheAlarm()
     {
-        QFETCH(QString, arrow);
+        QFETCH(QLatin1String, arrow);
         QFETCH(QString, time);
         QFETCH(QTime, timeAfter);
         QFETCH(int, daysAfter);
@@ -339,7 +341,7 @@ private slots:
         const QDate day(2002, 3, 1);
         timeField->setText(time);
         dateField->setText(TimeText::systemDateText(day));
-        QTest::mouseClick(control(window, arrow.toLatin1().constData()), Qt::LeftButton);
+        QTest::mouseClick(control(window, arrow), Qt::LeftButton);
         QCOMPARE(TimeText::readTime(timeField->text()), std::optional<QTime>(timeAfter));
         QCOMPARE(TimeText::readDate(dateField->text()),
                  std::optional<QDate>(day.addDays(daysAfter)));

@@ -61,7 +61,7 @@ std::optional<QDate> dateOf(const QString &text)
 }
 } // namespace
 
-class tst_EveryLocale : public QObject
+class EveryLocaleTest : public QObject
 {
     Q_OBJECT
 
@@ -210,5 +210,5 @@ private:
     QTemporaryDir m_emptySchedule;
 };
 
-QTEST_MAIN(tst_EveryLocale)
+QTEST_MAIN(EveryLocaleTest)
 #include "tst_everylocale.moc"

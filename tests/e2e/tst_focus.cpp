@@ -45,7 +45,7 @@ QImage around(QWidget *window, QWidget *control)
 
 // Every control the keyboard reaches shows that it has the focus, plainly:
 // on the editor's blue band too.
-class tst_Focus : public QObject
+class FocusTest : public QObject
 {
     Q_OBJECT
 private slots:
@@ -94,5 +94,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Focus)
+QTEST_MAIN(FocusTest)
 #include "tst_focus.moc"

@@ -6,6 +6,8 @@
 
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 // The open windows, in the order the program keeps them.
 std::array<QWidget *, 4> openWindows(const ChimewellProgram &program)
@@ -14,7 +16,7 @@ std::array<QWidget *, 4> openWindows(const ChimewellProgram &program)
             program.aboutWindow()};
 }
 
-QWidget *windowNamed(const ChimewellProgram &program, const QString &name)
+QWidget *windowNamed(const ChimewellProgram &program, QLatin1String name)
 {
     for (QWidget *window : openWindows(program)) {
         if (window && window->objectName() == name)
@@ -35,7 +37,7 @@ QString shownWindows(const ChimewellProgram &program)
 }
 } // namespace
 
-class tst_Lifecycle : public QObject
+class LifecycleTest : public QObject
 {
     Q_OBJECT
 
@@ -44,34 +46,34 @@ private slots:
     void windowsFollowTheUsersClicks();
 };
 
-void tst_Lifecycle::windowsFollowTheUsersClicks_data()
+void LifecycleTest::windowsFollowTheUsersClicks_data()
 {
     // A step is "window.control", a click, or "window.close", the desktop's
     // close box; after it, the windows on the screen.
-    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<QLatin1String>>("steps");
     QTest::addColumn<QStringList>("shownAfter");
     QTest::newRow("Edit Commands, Exit, Close")
-        << QStringList{"clockFrm.runBtn", "commandFrm2.OKButton", "clockFrm.exitBtn"}
+        << QList{"clockFrm.runBtn"_L1, "commandFrm2.OKButton"_L1, "clockFrm.exitBtn"_L1}
         << QStringList{"commandFrm2", "clockFrm", ""};
     QTest::newRow("the editor's close box, then the clock's")
-        << QStringList{"clockFrm.runBtn", "commandFrm2.close", "clockFrm.close"}
+        << QList{"clockFrm.runBtn"_L1, "commandFrm2.close"_L1, "clockFrm.close"_L1}
         << QStringList{"commandFrm2", "clockFrm", ""};
     QTest::newRow("the list outlives the editor and the clock")
-        << QStringList{"clockFrm.runBtn", "commandFrm2.listBtn", "commandFrm2.OKButton",
-                       "clockFrm.exitBtn", "commandsTbl.OKButton"}
+        << QList{"clockFrm.runBtn"_L1, "commandFrm2.listBtn"_L1, "commandFrm2.OKButton"_L1,
+                 "clockFrm.exitBtn"_L1, "commandsTbl.OKButton"_L1}
         << QStringList{"commandFrm2", "commandFrm2 commandsTbl", "clockFrm commandsTbl",
                        "commandsTbl", ""};
     QTest::newRow("About, OK, Close")
-        << QStringList{"clockFrm.aboutBtn", "frmAbout.cmdOK", "clockFrm.exitBtn"}
+        << QList{"clockFrm.aboutBtn"_L1, "frmAbout.cmdOK"_L1, "clockFrm.exitBtn"_L1}
         << QStringList{"frmAbout", "clockFrm", ""};
     QTest::newRow("About closed by the desktop")
-        << QStringList{"clockFrm.aboutBtn", "frmAbout.close"}
+        << QList{"clockFrm.aboutBtn"_L1, "frmAbout.close"_L1}
         << QStringList{"frmAbout", "clockFrm"};
 }
 
-void tst_Lifecycle::windowsFollowTheUsersClicks()
+void LifecycleTest::windowsFollowTheUsersClicks()
 {
-    QFETCH(QStringList, steps);
+    QFETCH(QList<QLatin1String>, steps);
     QFETCH(QStringList, shownAfter);
     QTemporaryDir folder;
     TestProgram t;
@@ -81,14 +83,15 @@ void tst_Lifecycle::windowsFollowTheUsersClicks()
     QCOMPARE(shownWindows(*t.program), QStringLiteral("clockFrm"));
 
     for (qsizetype i = 0; i < steps.size(); ++i) {
-        const QString step = steps.at(i);
-        QWidget *window = windowNamed(*t.program, step.section(QLatin1Char('.'), 0, 0));
-        QVERIFY2(window && window->isVisible(), qPrintable(step));
-        const QString what = step.section(QLatin1Char('.'), 1);
-        if (what == QLatin1String("close"))
+        const QLatin1String step = steps.at(i);
+        const qsizetype dot = step.indexOf(u'.');
+        QWidget *window = windowNamed(*t.program, step.left(dot));
+        QVERIFY2(window && window->isVisible(), qPrintable(QString(step)));
+        const QLatin1String what = step.sliced(dot + 1);
+        if (what == "close"_L1)
             window->close();
         else
-            QTest::mouseClick(control(window, what.toLatin1().constData()), Qt::LeftButton);
+            QTest::mouseClick(control(window, what), Qt::LeftButton);
         // Closed windows go once the click is over.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -99,5 +102,5 @@ void tst_Lifecycle::windowsFollowTheUsersClicks()
     }
 }
 
-QTEST_MAIN(tst_Lifecycle)
+QTEST_MAIN(LifecycleTest)
 #include "tst_lifecycle.moc"

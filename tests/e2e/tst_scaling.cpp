@@ -17,7 +17,7 @@ bool whole(qreal device)
 
 // Run at each scale factor a desktop may set (QT_SCALE_FACTOR 1, 1.25, 1.5,
 // 1.75, 2): every control of every window stays whole.
-class tst_Scaling : public QObject
+class ScalingTest : public QObject
 {
     Q_OBJECT
 private slots:
@@ -66,5 +66,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Scaling)
+QTEST_MAIN(ScalingTest)
 #include "tst_scaling.moc"

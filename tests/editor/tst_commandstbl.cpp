@@ -1,8 +1,8 @@
 #include "ControlTable.h"
 #include "Controls.h"
 #include "DataControl.h"
+#include "OtherProgram.h"
 #include "RecordSet.h"
-#include "ScheduleFile.h"
 #include "ScheduleTable.h"
 #include "TestProgram.h"
 #include "TimeText.h"
@@ -76,7 +76,7 @@ void clickCell(QTableView *grid, int row, int column)
 }
 } // namespace
 
-class tst_commandsTbl : public QObject
+class CommandsTblTest : public QObject
 {
     Q_OBJECT
 
@@ -101,26 +101,26 @@ private slots:
     void tabReachesOk();
 
 private:
-    // The editor on `file`, then the list from its List button.
-    static QTableView *openList(TestProgram &t, const ScheduleFile &file);
+    // The editor on the other program's schedule, then the list from its List button.
+    static QTableView *openList(TestProgram &t, const OtherProgram &other);
 };
 
-void tst_commandsTbl::init()
+void CommandsTblTest::init()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-QTableView *tst_commandsTbl::openList(TestProgram &t, const ScheduleFile &file)
+QTableView *CommandsTblTest::openList(TestProgram &t, const OtherProgram &other)
 {
     t.program->showClock();
-    t.program->dbPath = file.path();
+    t.program->dbPath = other.path();
     t.program->showEditor();
     QTest::mouseClick(control<QPushButton>(t.program->editorWindow(), "listBtn"), Qt::LeftButton);
     commandsTbl *list = t.program->listWindow();
     return list ? control<QTableView>(list, "Grid1") : nullptr;
 }
 
-void tst_commandsTbl::shouldLayOutEveryControl_data()
+void CommandsTblTest::shouldLayOutEveryControl_data()
 {
     ControlTable::addColumns();
     // The navigator and the grid show their text in the window's Verdana 9.75.
@@ -129,21 +129,21 @@ void tst_commandsTbl::shouldLayOutEveryControl_data()
     ControlTable::row("Grid1", nullptr, "", {75, 540, 5265, 2265}, "Verdana", 9.75);
 }
 
-void tst_commandsTbl::shouldLayOutEveryControl()
+void CommandsTblTest::shouldLayOutEveryControl()
 {
     TestProgram t;
-    ScheduleFile file;
-    file.insert(commandRow(1));
-    QTableView *grid = openList(t, file);
+    OtherProgram other;
+    other.addCommand(commandRow(1));
+    QTableView *grid = openList(t, other);
     QVERIFY(grid);
     ControlTable::check(grid->window());
 }
 
-void tst_commandsTbl::windowHasNoTitleAndTheTablesClientArea()
+void CommandsTblTest::windowHasNoTitleAndTheTablesClientArea()
 {
     TestProgram t;
-    ScheduleFile file;
-    QVERIFY(openList(t, file));
+    OtherProgram other;
+    QVERIFY(openList(t, other));
     QWidget *list = t.program->listWindow();
     QVERIFY(list->windowTitle().isEmpty());
     QCOMPARE(list->size(), Twips::rect(0, 0, 5400, 2880).size());
@@ -151,7 +151,7 @@ void tst_commandsTbl::windowHasNoTitleAndTheTablesClientArea()
     QCOMPARE(list->font().pointSizeF(), 9.75);
 }
 
-void tst_commandsTbl::clickWalksTheEditorToTheRowWithThatId_data()
+void CommandsTblTest::clickWalksTheEditorToTheRowWithThatId_data()
 {
     QTest::addColumn<QString>("editorBefore");
     QTest::newRow("editor on its first row") << "first";
@@ -159,14 +159,14 @@ void tst_commandsTbl::clickWalksTheEditorToTheRowWithThatId_data()
     QTest::newRow("editor closed") << "closed";
 }
 
-void tst_commandsTbl::clickWalksTheEditorToTheRowWithThatId()
+void CommandsTblTest::clickWalksTheEditorToTheRowWithThatId()
 {
     QFETCH(QString, editorBefore);
     TestProgram t;
-    ScheduleFile file;
+    OtherProgram other;
     for (int n = 1; n <= 9; ++n)
-        file.insert(commandRow(n));
-    QTableView *grid = openList(t, file);
+        other.addCommand(commandRow(n));
+    QTableView *grid = openList(t, other);
     QVERIFY(grid);
     if (editorBefore == QLatin1String("last"))
         QTest::mouseClick(control<QWidget>(t.program->editorWindow(), "Data2Last"), Qt::LeftButton);
@@ -187,22 +187,22 @@ void tst_commandsTbl::clickWalksTheEditorToTheRowWithThatId()
 }
 
 // A schedule made by hand whose third row has no ID.
-void tst_commandsTbl::rowWithEmptyFirstCellChangesNothing()
+void CommandsTblTest::rowWithEmptyFirstCellChangesNothing()
 {
     TestProgram t;
-    ScheduleFile file;
-    QVERIFY(file.exec(QStringLiteral("PRAGMA application_id = 0")));
-    QVERIFY(file.exec(QStringLiteral("DROP TABLE Table1")));
-    QVERIFY(file.exec(QStringLiteral("CREATE TABLE Table1 (ID TEXT, RunYN INTEGER, cmdName TEXT, "
-                                     "cmdText TEXT, cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT, "
-                                     "Comments TEXT)")));
+    OtherProgram other;
+    QVERIFY(other.exec(QStringLiteral("PRAGMA application_id = 0")));
+    QVERIFY(other.exec(QStringLiteral("DROP TABLE Table1")));
+    QVERIFY(other.exec(QStringLiteral("CREATE TABLE Table1 (ID TEXT, RunYN INTEGER, cmdName TEXT, "
+                                      "cmdText TEXT, cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT, "
+                                      "Comments TEXT)")));
     for (int n = 1; n <= 3; ++n) {
         QVariantMap row = commandRow(n);
         if (n < 3)
             row.insert(QStringLiteral("ID"), QString::number(n));
-        file.insert(row);
+        other.addCommand(row);
     }
-    QTableView *grid = openList(t, file);
+    QTableView *grid = openList(t, other);
     QCOMPARE(rowCount(grid), 3);
     QVERIFY(cellText(grid, 2, 0).isEmpty());
     auto *id = control<QLineEdit>(t.program->editorWindow(), "ID");
@@ -216,17 +216,17 @@ void tst_commandsTbl::rowWithEmptyFirstCellChangesNothing()
 
 // The editor opened on an empty schedule: a click walks the table opened
 // afresh, as for a row the editor does not have.
-void tst_commandsTbl::clickWhileTheEditorsSetIsEmptyReachesTheRow()
+void CommandsTblTest::clickWhileTheEditorsSetIsEmptyReachesTheRow()
 {
     TestProgram t;
-    ScheduleFile file;
+    OtherProgram other;
     t.program->showClock();
-    t.program->dbPath = file.path();
+    t.program->dbPath = other.path();
     t.program->showEditor();
     commandFrm2 *editor = t.program->editorWindow();
     // Rows another program stores after the editor opened its set.
     for (int n = 1; n <= 3; ++n)
-        file.insert(commandRow(n));
+        other.addCommand(commandRow(n));
     t.program->showList();
     auto *grid = control<QTableView>(t.program->listWindow(), "Grid1");
     QCOMPARE(rowCount(grid), 3);
@@ -236,10 +236,10 @@ void tst_commandsTbl::clickWhileTheEditorsSetIsEmptyReachesTheRow()
 
     QCOMPARE(control<QLineEdit>(editor, "ID")->text(), cellText(grid, 1, 0));
     QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(),
-             file.rows().at(1).value(QStringLiteral("cmdName")).toString());
+             other.table().at(1).value(QStringLiteral("cmdName")).toString());
 }
 
-void tst_commandsTbl::columnWidths_data()
+void CommandsTblTest::columnWidths_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("twips");
@@ -250,43 +250,43 @@ void tst_commandsTbl::columnWidths_data()
     QTest::newRow("fifth") << 4 << 2000;
 }
 
-void tst_commandsTbl::columnWidths()
+void CommandsTblTest::columnWidths()
 {
     QFETCH(int, column);
     QFETCH(int, twips);
     TestProgram t;
-    ScheduleFile file;
-    file.insert(commandRow(1));
-    QTableView *grid = openList(t, file);
+    OtherProgram other;
+    other.addCommand(commandRow(1));
+    QTableView *grid = openList(t, other);
 
     QCOMPARE(header(grid, 0), QStringLiteral("ID"));
     QCOMPARE(grid->columnWidth(column), Twips::toPixels(twips));
 }
 
-void tst_commandsTbl::gridShowsTheTableAsItWasAtLoad_data()
+void CommandsTblTest::gridShowsTheTableAsItWasAtLoad_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::newRow("en_US") << "en_US";
     QTest::newRow("de_DE") << "de_DE";
 }
 
-void tst_commandsTbl::gridShowsTheTableAsItWasAtLoad()
+void CommandsTblTest::gridShowsTheTableAsItWasAtLoad()
 {
     QFETCH(QString, locale);
     QLocale::setDefault(QLocale(locale));
     TestProgram t;
-    ScheduleFile file;
+    OtherProgram other;
     for (int n = 1; n <= 3; ++n)
-        file.insert(commandRow(n));
-    QTableView *grid = openList(t, file);
+        other.addCommand(commandRow(n));
+    QTableView *grid = openList(t, other);
     commandFrm2 *editor = t.program->editorWindow();
 
     QTest::mouseClick(control<QPushButton>(editor, "newBtn"), Qt::LeftButton);
     QTest::keyClicks(control<QLineEdit>(editor, "cmdName"), QStringLiteral("added later"));
     QTest::mouseClick(control<QPushButton>(editor, "saveBtn"), Qt::LeftButton);
-    QCOMPARE(file.rows().size(), 4);
+    QCOMPARE(other.table().size(), 4);
 
-    const QList<QVariantMap> atLoad = file.rows().mid(0, 3);
+    const QList<QVariantMap> atLoad = other.table().mid(0, 3);
     QCOMPARE(rowCount(grid), atLoad.size());
     const int dateColumn = columnNamed(grid, QStringLiteral("cmdDate"));
     const int timeColumn = columnNamed(grid, QStringLiteral("cmdTime"));
@@ -302,13 +302,13 @@ void tst_commandsTbl::gridShowsTheTableAsItWasAtLoad()
     }
 }
 
-void tst_commandsTbl::tooltipIsTheCurrentCellsText()
+void CommandsTblTest::tooltipIsTheCurrentCellsText()
 {
     TestProgram t;
-    ScheduleFile file;
+    OtherProgram other;
     for (int n = 1; n <= 3; ++n)
-        file.insert(commandRow(n));
-    QTableView *grid = openList(t, file);
+        other.addCommand(commandRow(n));
+    QTableView *grid = openList(t, other);
     QVERIFY(QTest::qWaitForWindowExposed(grid->window()));
     const int textColumn = columnNamed(grid, QStringLiteral("cmdText"));
 
@@ -320,7 +320,7 @@ void tst_commandsTbl::tooltipIsTheCurrentCellsText()
     QCOMPARE(grid->toolTip(), cellText(grid, 1, textColumn));
 }
 
-void tst_commandsTbl::everyCellReadsAsTheNavigatorShowsIt_data()
+void CommandsTblTest::everyCellReadsAsTheNavigatorShowsIt_data()
 {
     QTest::addColumn<QVariantMap>("stored");
     QTest::addColumn<QString>("locale");
@@ -332,16 +332,16 @@ void tst_commandsTbl::everyCellReadsAsTheNavigatorShowsIt_data()
     QTest::newRow("texts, date and time empty") << empty << "en_US";
 }
 
-void tst_commandsTbl::everyCellReadsAsTheNavigatorShowsIt()
+void CommandsTblTest::everyCellReadsAsTheNavigatorShowsIt()
 {
     QFETCH(QVariantMap, stored);
     QFETCH(QString, locale);
     QLocale::setDefault(QLocale(locale));
     TestProgram t;
-    ScheduleFile file;
-    file.insert(commandRow(1));
-    file.insert(stored);
-    t.program->dbPath = file.path();
+    OtherProgram other;
+    other.addCommand(commandRow(1));
+    other.addCommand(stored);
+    t.program->dbPath = other.path();
     t.program->showList();
     commandsTbl *list = t.program->listWindow();
     QVERIFY(list);
@@ -359,7 +359,7 @@ void tst_commandsTbl::everyCellReadsAsTheNavigatorShowsIt()
     }
 }
 
-void tst_commandsTbl::enterAndEscCloseTheList_data()
+void CommandsTblTest::enterAndEscCloseTheList_data()
 {
     QTest::addColumn<int>("key");
     QTest::newRow("Return") << int(Qt::Key_Return);
@@ -367,14 +367,14 @@ void tst_commandsTbl::enterAndEscCloseTheList_data()
     QTest::newRow("Esc") << int(Qt::Key_Escape);
 }
 
-void tst_commandsTbl::enterAndEscCloseTheList()
+void CommandsTblTest::enterAndEscCloseTheList()
 {
     QFETCH(int, key);
     TestProgram t;
-    ScheduleFile file;
-    file.insert(commandRow(1));
-    file.insert(commandRow(2));
-    QTableView *grid = openList(t, file);
+    OtherProgram other;
+    other.addCommand(commandRow(1));
+    other.addCommand(commandRow(2));
+    QTableView *grid = openList(t, other);
     QVERIFY(QTest::qWaitForWindowActive(grid->window()));
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Down);
@@ -386,13 +386,13 @@ void tst_commandsTbl::enterAndEscCloseTheList()
              QStringLiteral("command 1"));
 }
 
-void tst_commandsTbl::tabReachesOk()
+void CommandsTblTest::tabReachesOk()
 {
     TestProgram t;
-    ScheduleFile file;
-    file.insert(commandRow(1));
-    file.insert(commandRow(2));
-    QTableView *grid = openList(t, file);
+    OtherProgram other;
+    other.addCommand(commandRow(1));
+    other.addCommand(commandRow(2));
+    QTableView *grid = openList(t, other);
     QWidget *list = grid->window();
     QVERIFY(QTest::qWaitForWindowActive(list));
     grid->setFocus();
@@ -405,5 +405,5 @@ void tst_commandsTbl::tabReachesOk()
     QTRY_VERIFY(!t.program->listWindow());
 }
 
-QTEST_MAIN(tst_commandsTbl)
+QTEST_MAIN(CommandsTblTest)
 #include "tst_commandstbl.moc"

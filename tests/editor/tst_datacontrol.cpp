@@ -1,8 +1,8 @@
 // The record navigator on its own, with fields of its own and no window
 // around it: what it shows, what it stores, and how it answers at the ends.
 #include "DataControl.h"
+#include "OtherProgram.h"
 #include "ScheduleError.h"
-#include "ScheduleFile.h"
 #include "ScheduleTable.h"
 #include "TimeText.h"
 
@@ -45,10 +45,10 @@ QVariantMap command(const QString &name)
             {QStringLiteral("RunYN"), 1}};
 }
 
-QStringList namesStored(const ScheduleFile &file)
+QStringList namesStored(OtherProgram &other)
 {
     QStringList names;
-    for (const QVariantMap &row : file.rows())
+    for (const QVariantMap &row : other.table())
         names.push_back(row.value(QStringLiteral("cmdName")).toString());
     return names;
 }
@@ -78,13 +78,13 @@ void DataControlTest::init()
 
 void DataControlTest::fieldsShowEachColumnAsTheTableGivesIt()
 {
-    ScheduleFile file;
+    OtherProgram other;
     QVariantMap row = command(QStringLiteral("backup"));
     row.insert(QStringLiteral("Comments"), QStringLiteral("first\r\nsecond"));
-    const qint64 id = file.insert(row);
+    const qint64 id = other.addCommand(row);
     Navigator n;
 
-    n.control.open(file.path(), ScheduleTable::name);
+    n.control.open(other.path(), ScheduleTable::name);
 
     QVERIFY(n.control.rowShown());
     QCOMPARE(n.id.text(), QString::number(id));
@@ -96,18 +96,18 @@ void DataControlTest::fieldsShowEachColumnAsTheTableGivesIt()
     n.id.setText(QStringLiteral("99"));
     n.comments.setPlainText(QStringLiteral("one\ntwo"));
     n.control.updateRecord();
-    QCOMPARE(file.rows().value(0).value(QStringLiteral("ID")).toLongLong(), id);
-    QCOMPARE(file.rows().value(0).value(QStringLiteral("Comments")).toString(),
+    QCOMPARE(other.table().value(0).value(QStringLiteral("ID")).toLongLong(), id);
+    QCOMPARE(other.table().value(0).value(QStringLiteral("Comments")).toString(),
              QStringLiteral("one\r\ntwo"));
 }
 
 void DataControlTest::nextAndPreviousAnswerAtTheEnds()
 {
-    ScheduleFile file;
+    OtherProgram other;
     for (const char *name : {"a", "b"})
-        file.insert(command(QLatin1String(name)));
+        other.addCommand(command(QLatin1String(name)));
     Navigator n;
-    n.control.open(file.path(), ScheduleTable::name);
+    n.control.open(other.path(), ScheduleTable::name);
 
     QVERIFY(n.control.moveNext());
     QCOMPARE(n.name.text(), QStringLiteral("b"));
@@ -130,7 +130,7 @@ void DataControlTest::nextAndPreviousAnswerAtTheEnds()
     n.control.moveLast();
     QCOMPARE(n.name.text(), QStringLiteral("b"));
 
-    ScheduleFile empty;
+    OtherProgram empty;
     Navigator none;
     none.control.open(empty.path(), ScheduleTable::name);
     QVERIFY(!none.control.moveNext());
@@ -139,11 +139,11 @@ void DataControlTest::nextAndPreviousAnswerAtTheEnds()
 
 void DataControlTest::navigatorButtonsStopAtTheEndsAndSayWhenThereIsNoRow()
 {
-    ScheduleFile file;
+    OtherProgram other;
     for (const char *name : {"a", "b"})
-        file.insert(command(QLatin1String(name)));
+        other.addCommand(command(QLatin1String(name)));
     Navigator n;
-    n.control.open(file.path(), ScheduleTable::name);
+    n.control.open(other.path(), ScheduleTable::name);
     QSignalSpy failed(&n.control, &DataControl::failed);
     auto *next = n.control.findChild<QToolButton *>(QStringLiteral("Data2Next"));
     auto *previous = n.control.findChild<QToolButton *>(QStringLiteral("Data2Previous"));
@@ -178,16 +178,16 @@ void DataControlTest::moveToKeyFindsRowsOtherProgramsAddedOrKept()
 {
     QFETCH(bool, addedAfterOpening);
     QFETCH(bool, deleteTheOneBefore);
-    ScheduleFile file;
-    const qint64 first = file.insert(command(QStringLiteral("first")));
-    const qint64 before = file.insert(command(QStringLiteral("before")));
-    qint64 wanted = addedAfterOpening ? -1 : file.insert(command(QStringLiteral("wanted")));
+    OtherProgram other;
+    const qint64 first = other.addCommand(command(QStringLiteral("first")));
+    const qint64 before = other.addCommand(command(QStringLiteral("before")));
+    qint64 wanted = addedAfterOpening ? -1 : other.addCommand(command(QStringLiteral("wanted")));
     Navigator n;
-    n.control.open(file.path(), ScheduleTable::name);
+    n.control.open(other.path(), ScheduleTable::name);
     if (addedAfterOpening)
-        wanted = file.insert(command(QStringLiteral("wanted")));
+        wanted = other.addCommand(command(QStringLiteral("wanted")));
     if (deleteTheOneBefore)
-        QVERIFY(file.exec(QStringLiteral("DELETE FROM Table1 WHERE ID = ?"), {before}));
+        QVERIFY(other.exec(QStringLiteral("DELETE FROM Table1 WHERE ID = ?"), {before}));
 
     QVERIFY(n.control.moveToKey(QStringLiteral("ID"), QString::number(wanted)));
     QCOMPARE(n.name.text(), QStringLiteral("wanted"));
@@ -213,11 +213,11 @@ void DataControlTest::unreadableDateOrTimeIsNeverStored()
 {
     QFETCH(QString, column);
     QFETCH(QString, typed);
-    ScheduleFile file;
-    file.insert(command(QStringLiteral("kept")));
-    const QList<QVariantMap> stored = file.rows();
+    OtherProgram other;
+    other.addCommand(command(QStringLiteral("kept")));
+    const QList<QVariantMap> stored = other.table();
     Navigator n;
-    n.control.open(file.path(), ScheduleTable::name);
+    n.control.open(other.path(), ScheduleTable::name);
     n.name.setText(QStringLiteral("renamed"));
     (column == u"cmdDate" ? n.date : n.time).setText(typed);
 
@@ -228,20 +228,20 @@ void DataControlTest::unreadableDateOrTimeIsNeverStored()
         QCOMPARE(error.number(), ScheduleError::BadValue);
         QVERIFY(error.description().contains(typed));
     }
-    QCOMPARE(file.rows(), stored);
+    QCOMPARE(other.table(), stored);
     // The typing stays for the user to mend.
     QCOMPARE(n.name.text(), QStringLiteral("renamed"));
 }
 
 void DataControlTest::changeToARowDeletedElsewhereIsDropped()
 {
-    ScheduleFile file;
-    const qint64 gone = file.insert(command(QStringLiteral("gone")));
-    file.insert(command(QStringLiteral("stays")));
+    OtherProgram other;
+    const qint64 gone = other.addCommand(command(QStringLiteral("gone")));
+    other.addCommand(command(QStringLiteral("stays")));
     Navigator n;
-    n.control.open(file.path(), ScheduleTable::name);
+    n.control.open(other.path(), ScheduleTable::name);
     n.name.setText(QStringLiteral("typed"));
-    QVERIFY(file.exec(QStringLiteral("DELETE FROM Table1 WHERE ID = ?"), {gone}));
+    QVERIFY(other.exec(QStringLiteral("DELETE FROM Table1 WHERE ID = ?"), {gone}));
 
     try {
         n.control.updateRecord();
@@ -250,7 +250,7 @@ void DataControlTest::changeToARowDeletedElsewhereIsDropped()
         QCOMPARE(error.number(), ScheduleError::RowDeleted);
     }
     QVERIFY(!n.control.rowShown());
-    QCOMPARE(namesStored(file), QStringList{QStringLiteral("stays")});
+    QCOMPARE(namesStored(other), QStringList{QStringLiteral("stays")});
     // Nothing is pending any more: the next move does not try the store again.
     QVERIFY(n.control.moveNext());
     QCOMPARE(n.name.text(), QStringLiteral("stays"));
@@ -258,24 +258,23 @@ void DataControlTest::changeToARowDeletedElsewhereIsDropped()
 
 void DataControlTest::lookingForAKeyInALockedScheduleKeepsTheShownRow()
 {
-    ScheduleFile file;
+    OtherProgram other;
     for (const char *name : {"a", "b", "c"})
-        file.insert(command(QLatin1String(name)));
+        other.addCommand(command(QLatin1String(name)));
     Navigator n;
-    n.control.open(file.path(), ScheduleTable::name);
+    n.control.open(other.path(), ScheduleTable::name);
     QVERIFY(n.control.moveNext());
     QCOMPARE(n.name.text(), QStringLiteral("b"));
 
-    {
-        const auto lock = file.lockExclusively();
-        QVERIFY_THROWS_EXCEPTION(
-            ScheduleError, (void)n.control.moveToKey(QStringLiteral("ID"), QStringLiteral("3")));
-    }
+    QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    QVERIFY_THROWS_EXCEPTION(ScheduleError,
+                             (void)n.control.moveToKey(QStringLiteral("ID"), QStringLiteral("3")));
+    QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
     // The typing goes into the row the fields show, not one the search passed.
     QCOMPARE(n.name.text(), QStringLiteral("b"));
     n.name.setText(QStringLiteral("b renamed"));
     n.control.updateRecord();
-    QCOMPARE(namesStored(file),
+    QCOMPARE(namesStored(other),
              (QStringList{QStringLiteral("a"), QStringLiteral("b renamed"), QStringLiteral("c")}));
 }
 

@@ -1,12 +1,15 @@
 #include "Database.h"
-#include "ScheduleFixture.h"
+#include "OtherProgram.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 namespace {

@@ -1,12 +1,15 @@
 #include "DataModule.h"
 #include "Database.h"
+#include "OtherProgram.h"
 #include "RecordSet.h"
 #include "ScheduleError.h"
-#include "ScheduleFixture.h"
 #include "TimeText.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 const QString injection = QStringLiteral("it's'; drop table Table1; --");

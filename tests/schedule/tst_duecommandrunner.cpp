@@ -1,15 +1,19 @@
 #include "Database.h"
 #include "DueCommandRunner.h"
+#include "OtherProgram.h"
 #include "RecordSet.h"
-#include "ScheduleFixture.h"
 #include "TestProgram.h"
 #include "TimeText.h"
 #include "clockFrm.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocale>
 #include <QPointer>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
@@ -299,16 +303,8 @@ private slots:
             other.addCommand(QStringLiteral("x"), cmdText, today, QTime(9, 0));
         }
         if (readOnly) {
+            makeReadOnly(m_path);
             QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ReadGroup));
-            // The file format's write version above 2 makes any connection
-            // read-only, also one with the rights to write (the tests may run
-            // as root).
-            QFile f(m_path);
-            QVERIFY(f.open(QIODevice::ReadWrite) || f.open(QIODevice::ReadOnly));
-            if (f.isWritable()) {
-                f.seek(18);
-                f.write("\x03", 1);
-            }
         }
         RunningClock clock(m_path);
         clock.runQueued(true);

@@ -1,11 +1,13 @@
 #include "Database.h"
-#include "ReadOnlySchedule.h"
+#include "OtherProgram.h"
 #include "RecordSet.h"
 #include "ScheduleError.h"
-#include "ScheduleFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 

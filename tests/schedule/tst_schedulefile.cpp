@@ -1,9 +1,12 @@
 #include "Database.h"
+#include "OtherProgram.h"
 #include "RecordSet.h"
 #include "ScheduleError.h"
-#include "ScheduleFixture.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 #include <memory>

@@ -9,7 +9,7 @@
 namespace ControlTable {
 void addColumns()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QLatin1String>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("tip");
     QTest::addColumn<QRect>("twips");
@@ -20,20 +20,20 @@ void addColumns()
 void row(const char *name, const char *caption, const char *tip, QRect twips, const char *family,
          double points)
 {
-    QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(caption)
+    QTest::newRow(name) << QLatin1String(name) << QString::fromLatin1(caption)
                         << QString::fromLatin1(tip) << twips << QString::fromLatin1(family)
                         << points;
 }
 
 void check(QWidget *window)
 {
-    QFETCH(QString, name);
+    QFETCH(QLatin1String, name);
     QFETCH(QString, caption);
     QFETCH(QString, tip);
     QFETCH(QRect, twips);
     QFETCH(QString, family);
     QFETCH(double, points);
-    QWidget *w = control(window, name.toLatin1().constData());
+    QWidget *w = control(window, name);
     const QRect expected = Twips::rect(twips.x(), twips.y(), twips.width(), twips.height());
     QCOMPARE(w->pos(), expected.topLeft());
     if (!twips.isEmpty())

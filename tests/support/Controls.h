@@ -5,12 +5,17 @@
 #include <QWidget>
 
 // A window's control by its object name; a missing control ends the test.
+template <typename T = QWidget> T *control(QWidget *window, QLatin1String name)
+{
+    auto *w = window->findChild<T *>(name);
+    if (!w)
+        qFatal("no control %.*s", int(name.size()), name.data());
+    return w;
+}
+
 template <typename T = QWidget> T *control(QWidget *window, const char *name)
 {
-    auto *w = window->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
+    return control<T>(window, QLatin1String(name));
 }
 
 // The caption a user reads on a button or a label; null for other controls.

@@ -1,0 +1,205 @@
+#include "EditorHelpers.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// Moving through the schedule: Next, Previous, the navigator and a click in the list.
+class EditorNavigationTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void nextAndPreviousWrapAfterPassingTheEnd_data();
+    void nextAndPreviousWrapAfterPassingTheEnd();
+    void navigatorButtonsStopAtTheEnds_data();
+    void navigatorButtonsStopAtTheEnds();
+    void failedReadAfterAMoveKeepsTheShownRow_data();
+    void failedReadAfterAMoveKeepsTheShownRow();
+    void rowDeletedElsewhereIsPassed_data();
+    void rowDeletedElsewhereIsPassed();
+    void listClickReachesARowAddedAfterOpening();
+    void listClickAfterOpeningOnAnEmptyScheduleReachesTheRow();
+};
+
+void EditorNavigationTest::init()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void EditorNavigationTest::nextAndPreviousWrapAfterPassingTheEnd_data()
+{
+    QTest::addColumn<QLatin1String>("button");
+    QTest::addColumn<QStringList>("shownAfterEachClick");
+    QTest::addColumn<QString>("wrapMessage");
+    QTest::newRow("next") << "nextBtn"_L1 << QStringList{"B", "C", "", "A"}
+                          << "end of records encountered.. moving to beginning of file";
+    QTest::newRow("previous") << "prevBtn"_L1 << QStringList{"", "C"}
+                              << "beginning of records encountered.. moving to end of file";
+}
+
+void EditorNavigationTest::nextAndPreviousWrapAfterPassingTheEnd()
+{
+    QFETCH(QLatin1String, button);
+    QFETCH(QStringList, shownAfterEachClick);
+    QFETCH(QString, wrapMessage);
+    TestProgram t;
+    OtherProgram other;
+    for (const char *name : {"A", "B", "C"})
+        other.addCommand(commandRow(QLatin1String(name)));
+    commandFrm2 *editor = openEditor(t, other);
+    auto *name = control<QLineEdit>(editor, "cmdName");
+    auto *status = control<QLabel>(editor, "statusLbl");
+    QCOMPARE(name->text(), QStringLiteral("A"));
+
+    const qsizetype wrapClick = shownAfterEachClick.size() - 1;
+    for (qsizetype i = 0; i < shownAfterEachClick.size(); ++i) {
+        click(editor, button);
+        QCOMPARE(name->text(), shownAfterEachClick.at(i));
+        QCOMPARE(t.beeper->beeps, i == wrapClick ? 1 : 0);
+        QCOMPARE(status->text() == wrapMessage, i == wrapClick);
+    }
+    QCOMPARE(storedNames(other), (QStringList{"A", "B", "C"}));
+}
+
+void EditorNavigationTest::navigatorButtonsStopAtTheEnds_data()
+{
+    QTest::addColumn<QList<QLatin1String>>("buttons");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("next stays on the last row")
+        << QList{"Data2Next"_L1, "Data2Next"_L1, "Data2Next"_L1} << QStringList{"B", "C", "C"};
+    QTest::newRow("previous stays on the first row")
+        << QList{"Data2Last"_L1, "Data2Previous"_L1, "Data2Previous"_L1, "Data2Previous"_L1}
+        << QStringList{"C", "B", "A", "A"};
+    QTest::newRow("first") << QList{"Data2Last"_L1, "Data2First"_L1} << QStringList{"C", "A"};
+}
+
+void EditorNavigationTest::navigatorButtonsStopAtTheEnds()
+{
+    QFETCH(QList<QLatin1String>, buttons);
+    QFETCH(QStringList, shown);
+    TestProgram t;
+    OtherProgram other;
+    for (const char *name : {"A", "B", "C"})
+        other.addCommand(commandRow(QLatin1String(name)));
+    commandFrm2 *editor = openEditor(t, other);
+    QWidget *navigator = control<QWidget>(editor, "Data2");
+
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        click(navigator, buttons.at(i));
+        QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), shown.at(i));
+    }
+    // A control found by its name is the one meant: no name is used twice.
+    QStringList names;
+    for (const QWidget *child : editor->findChildren<QWidget *>()) {
+        if (!child->objectName().isEmpty() && !child->objectName().startsWith("qt_"_L1))
+            names.push_back(child->objectName());
+    }
+    const QStringList all = names;
+    names.removeDuplicates();
+    QCOMPARE(all.size(), names.size());
+}
+
+void EditorNavigationTest::failedReadAfterAMoveKeepsTheShownRow_data()
+{
+    QTest::addColumn<QList<QLatin1String>>("before");
+    QTest::addColumn<QLatin1String>("button");
+    QTest::newRow("Next") << QList<QLatin1String>{} << "nextBtn"_L1;
+    QTest::newRow("Previous") << QList{"nextBtn"_L1} << "prevBtn"_L1;
+}
+
+void EditorNavigationTest::failedReadAfterAMoveKeepsTheShownRow()
+{
+    QFETCH(QList<QLatin1String>, before);
+    QFETCH(QLatin1String, button);
+    TestProgram t;
+    OtherProgram other;
+    for (const char *name : {"A", "B"})
+        other.addCommand(commandRow(QLatin1String(name)));
+    commandFrm2 *editor = openEditor(t, other);
+    for (QLatin1String b : before)
+        click(editor, b);
+    auto *name = control<QLineEdit>(editor, "cmdName");
+    auto *status = control<QLabel>(editor, "statusLbl");
+    const QString shown = name->text();
+
+    QVERIFY2(other.exec(QStringLiteral("BEGIN EXCLUSIVE")), qPrintable(other.error));
+    click(editor, button);
+    QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+    QCOMPARE(name->text(), shown);
+    QVERIFY(!status->text().isEmpty());
+    QVERIFY2(!status->text().contains(QStringLiteral("database is locked")),
+             qPrintable(status->text()));
+
+    QTest::keyClicks(name, QStringLiteral("2"));
+    click(editor, "saveBtn");
+    QStringList expected{"A", "B"};
+    expected.replace(expected.indexOf(shown), shown + QStringLiteral("2"));
+    QCOMPARE(storedNames(other), expected);
+    QVERIFY(status->text().isEmpty());
+}
+
+void EditorNavigationTest::rowDeletedElsewhereIsPassed_data()
+{
+    QTest::addColumn<bool>("listClick");
+    QTest::newRow("Next") << false;
+    QTest::newRow("list click") << true;
+}
+
+void EditorNavigationTest::rowDeletedElsewhereIsPassed()
+{
+    QFETCH(bool, listClick);
+    TestProgram t;
+    OtherProgram other;
+    other.addCommand(commandRow(QStringLiteral("A")));
+    const qint64 gone = other.addCommand(commandRow(QStringLiteral("B")));
+    const qint64 last = other.addCommand(commandRow(QStringLiteral("C")));
+    commandFrm2 *editor = openEditor(t, other);
+    QVERIFY(other.exec(QStringLiteral("DELETE FROM Table1 WHERE ID = ?"), {gone}));
+
+    if (listClick) {
+        t.program->editorShowRow(QString::number(last));
+    } else {
+        click(editor, "nextBtn");
+        QVERIFY(!control<QLabel>(editor, "statusLbl")->text().isEmpty());
+        click(editor, "nextBtn");
+    }
+    QCOMPARE(control<QLineEdit>(editor, "ID")->text(), QString::number(last));
+    QCOMPARE(storedNames(other), (QStringList{"A", "C"}));
+}
+
+void EditorNavigationTest::listClickReachesARowAddedAfterOpening()
+{
+    TestProgram t;
+    OtherProgram other;
+    other.addCommand(commandRow(QStringLiteral("A")));
+    commandFrm2 *editor = openEditor(t, other);
+    const qint64 added = other.addCommand(commandRow(QStringLiteral("added")));
+
+    t.program->editorShowRow(QString::number(added));
+
+    QCOMPARE(control<QLineEdit>(editor, "ID")->text(), QString::number(added));
+    QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), QStringLiteral("added"));
+}
+
+void EditorNavigationTest::listClickAfterOpeningOnAnEmptyScheduleReachesTheRow()
+{
+    TestProgram t;
+    OtherProgram other;
+    commandFrm2 *editor = openEditor(t, other);
+    QVERIFY(!control<QLineEdit>(editor, "cmdName")->isEnabled());
+    const qint64 added = other.addCommand(commandRow(QStringLiteral("added")));
+
+    t.program->editorShowRow(QString::number(added));
+
+    QCOMPARE(control<QLineEdit>(editor, "ID")->text(), QString::number(added));
+    QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), QStringLiteral("added"));
+    QVERIFY(control<QLineEdit>(editor, "cmdName")->isEnabled());
+}
+
+QTEST_MAIN(EditorNavigationTest)
+#include "tst_editornavigation.moc"
