@@ -21,6 +21,24 @@ bool isPresent(const DataModule::Arg &a)
 {
     return a && a->isValid() && !a->isNull() && !ScheduleTable::shownText(*a).isEmpty();
 }
+// The condition of a call that gives a value: the value is written into the
+// statement as the user reads it.
+QString whereClause(const QString &table, const QString &field, const QVariant &v)
+{
+    QString text = ScheduleTable::shownText(v);
+    QString op = QStringLiteral("] = ");
+    QString close = QStringLiteral(") ;");
+    if (isText(v)) {
+        // Doubled quotes keep the value a value, whatever it holds.
+        text.replace(QLatin1Char('\''), QLatin1String("''"));
+        op = QStringLiteral("] = '");
+        close = QStringLiteral("') ;");
+    } else if (isDate(v)) {
+        op = QStringLiteral("] = #");
+        close = QStringLiteral("#) ;");
+    }
+    return QStringLiteral(" Where  ([") + table + QStringLiteral("]![") + field + op + text + close;
+}
 } // namespace
 
 DataModule::DataModule() = default;
@@ -67,57 +85,13 @@ DataModule::Result DataModule::dbQuery(Arguments &args)
         dbSql.clear();
     } else {
         dbHandle = Database::open(args.path, busyTimeout);
-        if (isPresent(args.value)) {
-            const QVariant &v = *args.value;
-            // The value is written into the statement as the user reads it.
-            QString text = ScheduleTable::shownText(v);
-            QString op = QStringLiteral("] = ");
-            QString close = QStringLiteral(") ;");
-            if (isText(v)) {
-                // Doubled quotes keep the value a value, whatever it holds.
-                text.replace(QLatin1Char('\''), QLatin1String("''"));
-                op = QStringLiteral("] = '");
-                close = QStringLiteral("') ;");
-            } else if (isDate(v)) {
-                op = QStringLiteral("] = #");
-                close = QStringLiteral("#) ;");
-            }
-            dbWhere = QStringLiteral(" Where  ([") + table + QStringLiteral("]![") + field + op +
-                      text + close;
-        } else {
-            dbWhere.clear();
-        }
+        dbWhere = isPresent(args.value) ? whereClause(table, field, *args.value) : QString();
         dbSql = QStringLiteral("Select  *  From [") + table + QStringLiteral("] ") + dbWhere;
     }
 
+    if (mode == u"count")
+        return count(table, field);
     Result result;
-    if (mode == u"count") {
-        // Each step may fail on its own; the count is what got through.
-        if (field == u"*")
-            dbSql = QStringLiteral("Select  *  From [") + table + QStringLiteral("]  ") + dbWhere;
-        else
-            dbSql = QStringLiteral("Select  Count([") + table + QStringLiteral("]!") + field +
-                    QStringLiteral(")   From ") + table + dbWhere;
-        if (!dbSql.endsWith(QLatin1Char(';')))
-            dbSql += QLatin1Char(';');
-        std::unique_ptr<RecordSet> counted;
-        try {
-            counted = RecordSet::openQuery(handle(), dbSql);
-        } catch (const ScheduleError &) {
-        }
-        if (counted) {
-            try {
-                counted->moveLast();
-            } catch (const ScheduleError &) {
-            }
-            try {
-                counted->moveFirst();
-            } catch (const ScheduleError &) {
-            }
-            result.value = counted->recordCount();
-        }
-        return result;
-    }
     try {
         if (mode == u"get" || mode == u"return" || mode == u"one") {
             dbRecords = RecordSet::openQuery(handle(), dbSql);
@@ -142,5 +116,35 @@ DataModule::Result DataModule::dbQuery(Arguments &args)
     } catch (const ScheduleError &) {
         // Ends the call quietly; the result is what it holds by now.
     }
+    return result;
+}
+
+DataModule::Result DataModule::count(const QString &table, const QString &field)
+{
+    // Each step may fail on its own; the count is what got through.
+    if (field == u"*")
+        dbSql = QStringLiteral("Select  *  From [") + table + QStringLiteral("]  ") + dbWhere;
+    else
+        dbSql = QStringLiteral("Select  Count([") + table + QStringLiteral("]!") + field +
+                QStringLiteral(")   From ") + table + dbWhere;
+    if (!dbSql.endsWith(QLatin1Char(';')))
+        dbSql += QLatin1Char(';');
+    Result result;
+    std::unique_ptr<RecordSet> counted;
+    try {
+        counted = RecordSet::openQuery(handle(), dbSql);
+    } catch (const ScheduleError &) {
+    }
+    if (!counted)
+        return result;
+    try {
+        counted->moveLast();
+    } catch (const ScheduleError &) {
+    }
+    try {
+        counted->moveFirst();
+    } catch (const ScheduleError &) {
+    }
+    result.value = counted->recordCount();
     return result;
 }

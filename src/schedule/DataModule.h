@@ -63,6 +63,8 @@ public:
     std::chrono::milliseconds busyTimeout = Database::defaultBusyTimeout;
 
 private:
+    // The "count" mode: the rows the statement gives, as far as it got.
+    [[nodiscard]] Result count(const QString &table, const QString &field);
     // dbHandle, or ScheduleError when none is open.
     [[nodiscard]] std::shared_ptr<Database> handle() const;
 };
