@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <utility>
 
 class QCheckBox;
 class QLineEdit;

@@ -317,21 +317,24 @@ bool DataControl::movePrevious()
     return true;
 }
 
-QVariant DataControl::findKey(const QString &keyColumn, const QString &key)
+DataControl::Found DataControl::findKey(const QString &keyColumn, const QString &key)
 {
+    Found found;
     if (m_set->recordCount() == 0)
-        return {};
+        return found;
     for (m_set->moveFirst(); !m_set->eof(); m_set->moveNext()) {
         try {
-            if (ScheduleTable::shownText(m_set->value(keyColumn)) == key)
-                return m_set->bookmark();
+            if (ScheduleTable::shownText(m_set->value(keyColumn)) == key) {
+                found.bookmark = m_set->bookmark();
+                return found;
+            }
         } catch (const ScheduleError &error) {
-            // A row another program deleted meanwhile is not the one.
             if (error.number() != ScheduleError::RowDeleted)
                 throw;
+            found.passedDeletedRow = true;
         }
     }
-    return {};
+    return found;
 }
 
 bool DataControl::moveToKey(const QString &keyColumn, const QString &key)
@@ -339,12 +342,13 @@ bool DataControl::moveToKey(const QString &keyColumn, const QString &key)
     requireOpen();
     storePending();
     QVariant before = shownBookmark();
-    QVariant found;
+    Found found;
     try {
         found = findKey(keyColumn, key);
-        if (!found.isValid()) {
-            // The set knows the rows of its opening; a row added since by
-            // another program is in the table opened afresh.
+        if (!found.bookmark.isValid() || found.passedDeletedRow) {
+            // The set knows the rows of its opening: a row added since by
+            // another program is in the table opened afresh, and one deleted
+            // since is not met there on the way to the next.
             m_set = RecordSet::openTable(m_db, m_table);
             before = QVariant();
             found = findKey(keyColumn, key);
@@ -353,31 +357,14 @@ bool DataControl::moveToKey(const QString &keyColumn, const QString &key)
         putBack(before);
         throw;
     }
-    if (!found.isValid()) {
-        // Past the last row, as a walk through them all ends.
-        if (m_set->recordCount() > 0) {
-            m_set->moveLast();
-            m_set->moveNext();
-        }
+    if (!found.bookmark.isValid()) {
+        // The search ended past the last row.
         showNothing();
         return false;
     }
-    m_set->setBookmark(found);
+    m_set->setBookmark(found.bookmark);
     showMoved(before);
     return true;
-}
-
-void DataControl::reopen()
-{
-    requireOpen();
-    storePending();
-    m_set = RecordSet::openTable(m_db, m_table);
-    try {
-        refresh();
-    } catch (...) {
-        showNothing();
-        throw;
-    }
 }
 
 void DataControl::addNew(const std::function<void()> &fillIn)

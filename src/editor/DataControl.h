@@ -62,9 +62,6 @@ public:
     // since the opening are looked for too. False when there is none: the set
     // then stands past its last row and the fields show nothing.
     [[nodiscard]] bool moveToKey(const QString &keyColumn, const QString &key);
-    // Stores a pending change, then opens the table afresh, so rows other
-    // programs added since are reached too; shows its first row.
-    void reopen();
     // Starts a new row with the bound fields empty, then filled in by
     // `fillIn`. A new row whose fields still read what it was filled in with
     // is dropped, not stored, when the set moves or closes.
@@ -84,6 +81,7 @@ public:
     // A failure in words for the user: a ScheduleError's description, or what
     // any other failure says.
     [[nodiscard]] static QString describe(const std::exception &error);
+    // The same for a failure's number and description, as `failed` carries them.
     [[nodiscard]] static QString describe(int number, const QString &description);
 
 signals:
@@ -111,9 +109,15 @@ private:
     void showChangedElsewhere(const std::vector<std::size_t> &changed);
     // A new row in which the user typed nothing.
     [[nodiscard]] bool untouchedNewRow() const;
-    // The bookmark of the set's row whose `keyColumn` reads `key`, or an
-    // invalid one.
-    [[nodiscard]] QVariant findKey(const QString &keyColumn, const QString &key);
+    struct Found
+    {
+        // Invalid where no row has the key.
+        QVariant bookmark;
+        // A row deleted by another program was met on the way.
+        bool passedDeletedRow = false;
+    };
+    // Walks the set for the row whose `keyColumn` reads `key`.
+    [[nodiscard]] Found findKey(const QString &keyColumn, const QString &key);
     void move(const std::function<void()> &step);
     // The current row's bookmark, or an invalid one.
     [[nodiscard]] QVariant shownBookmark() const;
@@ -122,8 +126,8 @@ private:
     void showMoved(const QVariant &before);
     // After a failed move: back to `before` while the fields show it.
     void putBack(const QVariant &before);
-    // The navigator's own buttons: each answers whether there was a row to
-    // move to.
+    // The navigator's own buttons: Previous and Next answer false where the
+    // set stands past that end already.
     bool firstClicked();
     bool previousClicked();
     bool nextClicked();

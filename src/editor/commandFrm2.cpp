@@ -5,7 +5,6 @@
 #include "DataControl.h"
 #include "FieldFit.h"
 #include "Program.h"
-#include "RecordSet.h"
 #include "ScheduleError.h"
 #include "ScheduleTable.h"
 #include "TimeText.h"
@@ -562,7 +561,7 @@ void commandFrm2::showRow(const QString &key)
         if (Data2->moveToKey(QStringLiteral("ID"), key))
             statusLbl->clear();
     } catch (const ScheduleError &error) {
-        // An empty set has nothing to move to.
+        // A schedule that could not be opened has no rows to show.
         if (error.number() != ScheduleError::NoCurrentRecord)
             report(error.number(), error.description(), {});
     } catch (const std::exception &error) {

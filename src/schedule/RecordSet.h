@@ -55,7 +55,7 @@ public:
                             const QString &replacing = {}) = 0;
     // Stores the new or edited row.
     virtual void update() = 0;
-    virtual void cancelUpdate() = 0;
+    virtual void cancelUpdate() noexcept = 0;
     [[nodiscard]] virtual bool editing() const = 0;
     // Afterwards there is no current row until the next move.
     virtual void deleteCurrent() = 0;

@@ -7,7 +7,27 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <array>
+
 namespace {
+using ScheduleTable::Kind;
+
+struct Column
+{
+    const char *name;
+    Kind kind;
+};
+
+// Table1's columns in the table's order, each with its kind.
+constexpr std::array<Column, 8> table = {{{"ID", Kind::Id},
+                                          {"RunYN", Kind::YesNo},
+                                          {"cmdName", Kind::Text},
+                                          {"cmdText", Kind::Text},
+                                          {"cmdDesc", Kind::Text},
+                                          {"cmdDate", Kind::Date},
+                                          {"cmdTime", Kind::Time},
+                                          {"Comments", Kind::Text}}};
+
 bool isEmpty(const QVariant &v)
 {
     return !v.isValid() || v.isNull();
@@ -28,23 +48,21 @@ ScheduleError badValue(const QString &column, const QVariant &value, const char 
 namespace ScheduleTable {
 const QStringList &columns()
 {
-    static const QStringList all = {QStringLiteral("ID"),      QStringLiteral("RunYN"),
-                                    QStringLiteral("cmdName"), QStringLiteral("cmdText"),
-                                    QStringLiteral("cmdDesc"), QStringLiteral("cmdDate"),
-                                    QStringLiteral("cmdTime"), QStringLiteral("Comments")};
+    static const QStringList all = [] {
+        QStringList names;
+        for (const Column &column : table)
+            names.push_back(QLatin1String(column.name));
+        return names;
+    }();
     return all;
 }
 
 Kind kindOf(const QString &column)
 {
-    if (column.compare(u"ID", Qt::CaseInsensitive) == 0)
-        return Kind::Id;
-    if (column.compare(u"RunYN", Qt::CaseInsensitive) == 0)
-        return Kind::YesNo;
-    if (column.compare(u"cmdDate", Qt::CaseInsensitive) == 0)
-        return Kind::Date;
-    if (column.compare(u"cmdTime", Qt::CaseInsensitive) == 0)
-        return Kind::Time;
+    for (const Column &known : table) {
+        if (column.compare(QLatin1String(known.name), Qt::CaseInsensitive) == 0)
+            return known.kind;
+    }
     return Kind::Text;
 }
 

@@ -5,8 +5,9 @@
 #include <QVariant>
 
 // The schedule's table and its columns: for each column, the kind of value it
-// holds, how the file stores it and how the program shows it. Everything that
-// reads, writes or shows a column asks here.
+// holds, how the file stores it and how the program shows it. The record
+// store, the fields, the list and the runner ask here; the file's own CHECKs
+// and the runner's index ranges state the same stored forms in SQL.
 namespace ScheduleTable {
 inline const QString name = QStringLiteral("Table1");
 

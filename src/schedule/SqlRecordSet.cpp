@@ -269,7 +269,7 @@ void SqlRecordSet::update()
     cancelUpdate();
 }
 
-void SqlRecordSet::cancelUpdate()
+void SqlRecordSet::cancelUpdate() noexcept
 {
     m_mode = Mode::None;
     m_original.clear();
@@ -463,7 +463,9 @@ QList<QVariantList> SqlRecordSet::readAll() const
         prepared(QStringLiteral("SELECT rowid, * FROM ") + ScheduleStatement::quoted(m_table) +
                  QStringLiteral(" ORDER BY rowid"));
     if (!rows.exec())
-        storeFailed(rows);
+        throw ScheduleError(Database::failureNumber(rows.lastError()),
+                            QStringLiteral("The schedule %1 cannot be read: %2.")
+                                .arg(m_db->path(), rows.lastError().text()));
     const QSet<qint64> inSet(m_rowIds.cbegin(), m_rowIds.cend());
     QList<ScheduleTable::Kind> kinds;
     for (const QString &column : m_columns)
@@ -472,7 +474,8 @@ QList<QVariantList> SqlRecordSet::readAll() const
     // read once.
     QHash<QString, QVariant> moments;
     const auto read = [&moments](ScheduleTable::Kind kind, const QVariant &stored) {
-        if (kind != ScheduleTable::Kind::Date && kind != ScheduleTable::Kind::Time)
+        if (isEmpty(stored) ||
+            (kind != ScheduleTable::Kind::Date && kind != ScheduleTable::Kind::Time))
             return ScheduleTable::typed(kind, stored);
         const QString key = QString::number(static_cast<int>(kind)) + stored.toString();
         auto found = moments.constFind(key);

@@ -53,7 +53,7 @@ public:
     void putInFront(const QString &column, const QString &text, const QString &separator,
                     const QString &replacing = {}) override;
     void update() override;
-    void cancelUpdate() override;
+    void cancelUpdate() noexcept override;
     [[nodiscard]] bool editing() const override;
     void deleteCurrent() override;
 

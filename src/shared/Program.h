@@ -42,7 +42,7 @@ public:
 
     // The clock window's alarm time text (the editor starts from it).
     [[nodiscard]] virtual QString clockAlarmTime() = 0;
-    // Walks the editor to the row whose ID reads `id`, opening the editor when
+    // Shows in the editor the row whose ID reads `id`, opening the editor when
     // it is closed. Changes nothing when the editor has no rows.
     virtual void editorShowRow(const QString &id) = 0;
 };

@@ -1,6 +1,7 @@
 // The record navigator on its own, with fields of its own and no window
 // around it: what it shows, what it stores, and how it answers at the ends.
 #include "DataControl.h"
+#include "EditorHelpers.h"
 #include "OtherProgram.h"
 #include "ScheduleError.h"
 #include "ScheduleTable.h"
@@ -45,13 +46,6 @@ QVariantMap command(const QString &name)
             {QStringLiteral("RunYN"), 1}};
 }
 
-QStringList namesStored(OtherProgram &other)
-{
-    QStringList names;
-    for (const QVariantMap &row : other.table())
-        names.push_back(row.value(QStringLiteral("cmdName")).toString());
-    return names;
-}
 } // namespace
 
 class DataControlTest : public QObject
@@ -192,6 +186,10 @@ void DataControlTest::moveToKeyFindsRowsOtherProgramsAddedOrKept()
     QVERIFY(n.control.moveToKey(QStringLiteral("ID"), QString::number(wanted)));
     QCOMPARE(n.name.text(), QStringLiteral("wanted"));
     QVERIFY(n.control.rowShown());
+    // From there the rows are the table's as they are now.
+    QVERIFY(n.control.movePrevious());
+    QCOMPARE(n.name.text(),
+             deleteTheOneBefore ? QStringLiteral("first") : QStringLiteral("before"));
 
     // An ID no row has: the fields show none, as past the last row.
     QVERIFY(!n.control.moveToKey(QStringLiteral("ID"), QString::number(wanted + 100)));
@@ -250,7 +248,7 @@ void DataControlTest::changeToARowDeletedElsewhereIsDropped()
         QCOMPARE(error.number(), ScheduleError::RowDeleted);
     }
     QVERIFY(!n.control.rowShown());
-    QCOMPARE(namesStored(other), QStringList{QStringLiteral("stays")});
+    QCOMPARE(storedNames(other), QStringList{QStringLiteral("stays")});
     // Nothing is pending any more: the next move does not try the store again.
     QVERIFY(n.control.moveNext());
     QCOMPARE(n.name.text(), QStringLiteral("stays"));
@@ -259,22 +257,27 @@ void DataControlTest::changeToARowDeletedElsewhereIsDropped()
 void DataControlTest::lookingForAKeyInALockedScheduleKeepsTheShownRow()
 {
     OtherProgram other;
-    for (const char *name : {"a", "b", "c"})
-        other.addCommand(command(QLatin1String(name)));
+    other.addCommand(command(QStringLiteral("a")));
+    other.addCommand(command(QStringLiteral("b")));
+    const qint64 last = other.addCommand(command(QStringLiteral("c")));
     Navigator n;
     n.control.open(other.path(), ScheduleTable::name);
     QVERIFY(n.control.moveNext());
     QCOMPARE(n.name.text(), QStringLiteral("b"));
 
     QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-    QVERIFY_THROWS_EXCEPTION(ScheduleError,
-                             (void)n.control.moveToKey(QStringLiteral("ID"), QStringLiteral("3")));
+    try {
+        (void)n.control.moveToKey(QStringLiteral("ID"), QString::number(last));
+        QFAIL("the search read a locked schedule");
+    } catch (const ScheduleError &error) {
+        QCOMPARE(error.number(), ScheduleError::Busy);
+    }
     QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
     // The typing goes into the row the fields show, not one the search passed.
     QCOMPARE(n.name.text(), QStringLiteral("b"));
     n.name.setText(QStringLiteral("b renamed"));
     n.control.updateRecord();
-    QCOMPARE(namesStored(other),
+    QCOMPARE(storedNames(other),
              (QStringList{QStringLiteral("a"), QStringLiteral("b renamed"), QStringLiteral("c")}));
 }
 

@@ -513,6 +513,55 @@ private slots:
         QVERIFY(none->eof() && none->bof());
     }
 
+    // The list's one read: the set's rows as stored now, each value as
+    // value() gives it, in a schedule made by hand that holds what our own
+    // would refuse.
+    void readAllShouldGiveTheSetsRowsAsValueReadsThem()
+    {
+        OtherProgram other(m_path);
+        QVERIFY(other.exec(QStringLiteral(
+            "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, RunYN INTEGER, cmdName TEXT, "
+            "cmdText TEXT, cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT, Comments TEXT)")));
+        const QList<QVariantList> stored = {
+            {1, QStringLiteral("empty date"), QString(""), QString("")},
+            {QStringLiteral("7"), QStringLiteral("gone"), QStringLiteral("1/5/2002"), QVariant()},
+            {0, QStringLiteral("no date"), QVariant(), QVariant()},
+            {1, QStringLiteral("ours"), QStringLiteral("2002-01-05"), QStringLiteral("14:05:07")},
+            {1, QStringLiteral("ours again"), QStringLiteral("2002-01-05"),
+             QStringLiteral("14:05:07")},
+        };
+        for (const QVariantList &row : stored)
+            QVERIFY(other.exec(QStringLiteral("INSERT INTO Table1 (RunYN, cmdName, cmdDate, "
+                                              "cmdTime) VALUES (?, ?, ?, ?)"),
+                               row));
+        auto db = Database::open(m_path);
+        auto rs = RecordSet::openTable(db, QStringLiteral("Table1"));
+        QVERIFY(other.exec(QStringLiteral("DELETE FROM Table1 WHERE cmdName = 'gone'")));
+        other.addCommand(QStringLiteral("added since"), QStringLiteral("x"), {}, {});
+
+        const QList<QVariantList> all = rs->readAll();
+
+        QList<QVariantList> expected;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+            QVariantList row;
+            try {
+                for (const QString &column : rs->columnNames())
+                    row.push_back(rs->value(column));
+            } catch (const ScheduleError &error) {
+                QCOMPARE(error.number(), ScheduleError::RowDeleted);
+                continue;
+            }
+            expected.push_back(row);
+        }
+        QCOMPARE(all.size(), stored.size() - 1);
+        QCOMPARE(all, expected);
+        // NULL stays NULL, and empty text stays text, after a date read before.
+        const int date = static_cast<int>(rs->columnNames().indexOf(QStringLiteral("cmdDate")));
+        QCOMPARE(all.at(0).at(date), QVariant(QString("")));
+        QVERIFY(!all.at(1).at(date).isValid());
+        QCOMPARE(all.at(2).at(date), QVariant(QDate(2002, 1, 5)));
+    }
+
     void querySetShouldEditTheRowAsStoredNow()
     {
         auto db = Database::open(m_path);
