@@ -5,10 +5,11 @@
 #include "ScheduleStatement.h"
 #include "ScheduleTable.h"
 
-#include <QSet>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 namespace {
 // Holds one read lock over several statements instead of taking it for each.
@@ -466,27 +467,35 @@ QList<QVariantList> SqlRecordSet::readAll() const
         throw ScheduleError(Database::failureNumber(rows.lastError()),
                             QStringLiteral("The schedule %1 cannot be read: %2.")
                                 .arg(m_db->path(), rows.lastError().text()));
-    const QSet<qint64> inSet(m_rowIds.cbegin(), m_rowIds.cend());
     QList<ScheduleTable::Kind> kinds;
     for (const QString &column : m_columns)
         kinds.push_back(ScheduleTable::kindOf(column));
     // Dates and times repeat a lot across a schedule: each distinct text is
     // read once.
-    QHash<QString, QVariant> moments;
-    const auto read = [&moments](ScheduleTable::Kind kind, const QVariant &stored) {
-        if (isEmpty(stored) ||
-            (kind != ScheduleTable::Kind::Date && kind != ScheduleTable::Kind::Time))
+    QHash<QString, QVariant> dates;
+    QHash<QString, QVariant> times;
+    const auto read = [&dates, &times](ScheduleTable::Kind kind, const QVariant &stored) {
+        const bool date = kind == ScheduleTable::Kind::Date;
+        if (isEmpty(stored) || (!date && kind != ScheduleTable::Kind::Time))
             return ScheduleTable::typed(kind, stored);
-        const QString key = QString::number(static_cast<int>(kind)) + stored.toString();
-        auto found = moments.constFind(key);
-        if (found == moments.cend())
-            found = moments.insert(key, ScheduleTable::typed(kind, stored));
+        QHash<QString, QVariant> &known = date ? dates : times;
+        const QString text = stored.toString();
+        auto found = known.constFind(text);
+        if (found == known.cend())
+            found = known.insert(text, ScheduleTable::typed(kind, stored));
         return *found;
     };
+    // Both in row id order: the set's rows are met in one walk.
+    QList<qint64> wanted = m_rowIds;
+    std::sort(wanted.begin(), wanted.end());
+    auto next = wanted.cbegin();
     QList<QVariantList> all;
-    all.reserve(m_rowIds.size());
-    while (rows.next()) {
-        if (!inSet.contains(rows.value(0).toLongLong()))
+    all.reserve(wanted.size());
+    while (rows.next() && next != wanted.cend()) {
+        const qint64 rowId = rows.value(0).toLongLong();
+        while (next != wanted.cend() && *next < rowId)
+            ++next;
+        if (next == wanted.cend() || *next != rowId)
             continue;
         QVariantList row;
         row.reserve(kinds.size());
