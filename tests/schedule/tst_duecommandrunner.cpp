@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QSqlDatabase>
@@ -303,8 +304,10 @@ private slots:
             other.addCommand(QStringLiteral("x"), cmdText, today, QTime(9, 0));
         }
         if (readOnly) {
-            makeReadOnly(m_path);
             QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ReadGroup));
+            // Root writes whatever the permissions say.
+            if (QFileInfo(m_path).isWritable())
+                makeReadOnly(m_path);
         }
         RunningClock clock(m_path);
         clock.runQueued(true);
