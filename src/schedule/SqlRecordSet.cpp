@@ -56,6 +56,29 @@ QVariant typed(const QString &column, const QVariant &stored)
 {
     return ScheduleTable::typed(ScheduleTable::kindOf(column), stored);
 }
+
+// Stored values as the program reads them, for many rows at once. Dates and
+// times repeat a lot across a schedule: each distinct text is read once.
+class TypedValues
+{
+public:
+    QVariant of(ScheduleTable::Kind kind, const QVariant &stored)
+    {
+        const bool date = kind == ScheduleTable::Kind::Date;
+        if (isEmpty(stored) || (!date && kind != ScheduleTable::Kind::Time))
+            return ScheduleTable::typed(kind, stored);
+        QHash<QString, QVariant> &known = date ? m_dates : m_times;
+        const QString text = stored.toString();
+        auto found = known.constFind(text);
+        if (found == known.cend())
+            found = known.insert(text, ScheduleTable::typed(kind, stored));
+        return *found;
+    }
+
+private:
+    QHash<QString, QVariant> m_dates;
+    QHash<QString, QVariant> m_times;
+};
 } // namespace
 
 SqlRecordSet::SqlRecordSet(std::shared_ptr<Database> db, QString table, const QString &whereSql,
@@ -470,21 +493,7 @@ QList<QVariantList> SqlRecordSet::readAll() const
     QList<ScheduleTable::Kind> kinds;
     for (const QString &column : m_columns)
         kinds.push_back(ScheduleTable::kindOf(column));
-    // Dates and times repeat a lot across a schedule: each distinct text is
-    // read once.
-    QHash<QString, QVariant> dates;
-    QHash<QString, QVariant> times;
-    const auto read = [&dates, &times](ScheduleTable::Kind kind, const QVariant &stored) {
-        const bool date = kind == ScheduleTable::Kind::Date;
-        if (isEmpty(stored) || (!date && kind != ScheduleTable::Kind::Time))
-            return ScheduleTable::typed(kind, stored);
-        QHash<QString, QVariant> &known = date ? dates : times;
-        const QString text = stored.toString();
-        auto found = known.constFind(text);
-        if (found == known.cend())
-            found = known.insert(text, ScheduleTable::typed(kind, stored));
-        return *found;
-    };
+    TypedValues typedValues;
     // Both in row id order: the set's rows are met in one walk.
     QList<qint64> wanted = m_rowIds;
     std::sort(wanted.begin(), wanted.end());
@@ -500,7 +509,7 @@ QList<QVariantList> SqlRecordSet::readAll() const
         QVariantList row;
         row.reserve(kinds.size());
         for (qsizetype i = 0; i < kinds.size(); ++i)
-            row.push_back(read(kinds.at(i), rows.value(static_cast<int>(i + 1))));
+            row.push_back(typedValues.of(kinds.at(i), rows.value(static_cast<int>(i + 1))));
         all.push_back(std::move(row));
     }
     return all;
