@@ -26,6 +26,9 @@ enum class Made : int {
 enum class Rows : int {
     Run = 0,
     Waiting = 1,
+    // A tenth of the rows repeat every day, pending for tomorrow; the rest
+    // have run. The rows that come due in turn repeat too.
+    Repeating = 2,
 };
 
 // The first of the rows that come due one a second (see scheduleWithRows).
@@ -77,22 +80,39 @@ inline QString scheduleWithRows(qint64 rows, Made made = Made::ByProgram, Rows k
                                "cmdTime TEXT, Comments TEXT)"));
         constexpr qint64 pending = 10;
         const QString tomorrow = QDate::currentDate().addDays(1).toString(Qt::ISODate);
-        const QString insert = QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-            "INSERT INTO Table1 (RunYN, cmdName, cmdText, cmdDate, cmdTime, Comments) "
-            "SELECT ?, 'command ' || i, '/usr/bin/true', ?, '12:00:00', 'Ran before' FROM n");
+        const bool repeating = kind == Rows::Repeating;
+        // Only the program's own table has the Repeat column.
+        const QString repeatColumn = made == Made::ByProgram ? QStringLiteral(", Repeat") : QString();
+        const QString insert =
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                           "i < ?) INSERT INTO Table1 (RunYN, cmdName, cmdText, cmdDate, cmdTime, "
+                           "Comments%1) SELECT ?, 'command ' || i, '/usr/bin/true', ?, '12:00:00', "
+                           "'Ran before'%2 FROM n")
+                .arg(repeatColumn, repeatColumn.isEmpty() ? QString() : QStringLiteral(", ?"));
+        const auto rule = [&repeatColumn](bool repeats) {
+            return repeatColumn.isEmpty()
+                       ? QVariantList{}
+                       : QVariantList{repeats ? QVariant(QStringLiteral("FREQ=DAILY")) : QVariant()};
+        };
         run(QStringLiteral("BEGIN"));
-        if (rows > pending)
-            run(insert, {rows - pending, kind == Rows::Run ? 0 : 1,
-                         kind == Rows::Run ? QStringLiteral("2001-01-01") : tomorrow});
-        run(insert, {pending, 1, tomorrow});
+        const qint64 repeatingRows = repeating ? rows / 10 : 0;
+        if (rows > pending + repeatingRows)
+            run(insert, QVariantList{rows - pending - repeatingRows, kind == Rows::Waiting ? 1 : 0,
+                                     kind == Rows::Waiting ? tomorrow
+                                                           : QStringLiteral("2001-01-01")} +
+                            rule(false));
+        if (repeatingRows > 0)
+            run(insert, QVariantList{repeatingRows, 1, tomorrow} + rule(true));
+        run(insert, QVariantList{pending, 1, tomorrow} + rule(false));
         if (dueInTurn > 0)
             run(QStringLiteral(
                     "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - "
                     "1) "
-                    "INSERT INTO Table1 (RunYN, cmdName, cmdText, cmdDate, cmdTime) "
-                    "SELECT 1, 'in turn ' || i, '/usr/bin/true', ?, time(i, 'unixepoch') FROM n"),
-                {dueInTurn, firstDueInTurn().date().toString(Qt::ISODate)});
+                    "INSERT INTO Table1 (RunYN, cmdName, cmdText, cmdDate, cmdTime%1) "
+                    "SELECT 1, 'in turn ' || i, '/usr/bin/true', ?, time(i, 'unixepoch')%2 FROM n")
+                    .arg(repeatColumn, repeatColumn.isEmpty() ? QString() : QStringLiteral(", ?")),
+                QVariantList{dueInTurn, firstDueInTurn().date().toString(Qt::ISODate)} +
+                    rule(repeating));
         run(QStringLiteral("COMMIT"));
         q.finish();
         db.close();

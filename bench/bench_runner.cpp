@@ -142,8 +142,22 @@ void rowCounts(benchmark::internal::Benchmark *b)
             for (const int byHand : {0, 1})
                 b->Args({rows, waiting, byHand});
 }
+// A million rows with a hundred thousand that repeat every day: a pass is
+// as cheap as with rows that run once, idle and with one row due, which
+// moves on to tomorrow instead of being marked run.
+void repeatingRowCounts(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"rows", "repeating", "byHand"});
+    for (const qint64 rows : {1'000, 100'000, 1'000'000})
+        b->Args({rows, static_cast<int>(Rows::Repeating), 0});
+}
 } // namespace
 
+BENCHMARK(runnerPassIdle)->Apply(repeatingRowCounts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(runnerPassOneDue)
+    ->Apply(repeatingRowCounts)
+    ->Iterations(dueInTurn - 1)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(runnerPassIdle)->Apply(rowCounts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(runnerPassAfterChange)->Apply(rowCounts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(runnerPassOneDue)

@@ -1,10 +1,12 @@
 #include "BoundField.h"
 
+#include "RepeatRule.h"
 #include "ScheduleError.h"
 #include "ScheduleTable.h"
 #include "TimeText.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -104,6 +106,34 @@ public:
 private:
     QCheckBox *m_field;
 };
+class RepeatField final : public BoundField
+{
+public:
+    RepeatField(QComboBox *field, const QString &column) : BoundField(column, true), m_field(field)
+    {}
+    // Nothing stored reads as the first name, once.
+    void show(const QVariant &value) override
+    {
+        const QString shown = ScheduleTable::shownText(value);
+        m_field->setCurrentText(shown.isEmpty() ? m_field->itemText(0) : shown);
+    }
+    QVariant read() const override
+    {
+        const QString text = m_field->currentText().trimmed();
+        const QString rule = RepeatRule::ruleOf(text);
+        if (!RepeatRule::isReadable(rule))
+            throw unreadable(text, QStringLiteral("repeat rule"));
+        if (rule.isEmpty())
+            return {};
+        return rule;
+    }
+    QString content() const override { return m_field->currentText(); }
+    void restore(const QString &content) override { m_field->setCurrentText(content); }
+    void setEditable(bool editable) override { m_field->setEnabled(editable); }
+
+private:
+    QComboBox *m_field;
+};
 } // namespace
 
 std::unique_ptr<BoundField> BoundField::of(QLineEdit *field, const QString &column)
@@ -119,4 +149,9 @@ std::unique_ptr<BoundField> BoundField::of(QPlainTextEdit *field, const QString 
 std::unique_ptr<BoundField> BoundField::of(QCheckBox *field, const QString &column)
 {
     return std::make_unique<CheckField>(field, column);
+}
+
+std::unique_ptr<BoundField> BoundField::of(QComboBox *field, const QString &column)
+{
+    return std::make_unique<RepeatField>(field, column);
 }

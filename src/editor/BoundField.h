@@ -7,6 +7,7 @@
 #include <utility>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -20,6 +21,9 @@ public:
     [[nodiscard]] static std::unique_ptr<BoundField> of(QPlainTextEdit *field,
                                                         const QString &column);
     [[nodiscard]] static std::unique_ptr<BoundField> of(QCheckBox *field, const QString &column);
+    // An editable list of named values (a repeat rule's names); any other
+    // text typed is the value itself.
+    [[nodiscard]] static std::unique_ptr<BoundField> of(QComboBox *field, const QString &column);
 
     virtual ~BoundField() = default;
     BoundField(const BoundField &) = delete;

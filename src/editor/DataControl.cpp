@@ -119,6 +119,16 @@ void DataControl::bind(QCheckBox *field, const QString &column)
     m_bindings.push_back(BoundField::of(field, column));
 }
 
+void DataControl::bind(QComboBox *field, const QString &column)
+{
+    m_bindings.push_back(BoundField::of(field, column));
+}
+
+bool DataControl::tableHas(const QString &column) const
+{
+    return m_set && m_set->columnNames().contains(column, Qt::CaseInsensitive);
+}
+
 void DataControl::requireOpen() const
 {
     if (!m_set)
@@ -132,8 +142,10 @@ void DataControl::refresh()
     // fields showing the row they showed.
     std::vector<QVariant> values(m_bindings.size());
     if (hasRow) {
-        for (std::size_t i = 0; i < m_bindings.size(); ++i)
-            values[i] = m_set->value(m_bindings[i]->column());
+        for (std::size_t i = 0; i < m_bindings.size(); ++i) {
+            if (tableHas(m_bindings[i]->column()))
+                values[i] = m_set->value(m_bindings[i]->column());
+        }
     }
     showValues(values, hasRow);
 }
@@ -144,8 +156,8 @@ void DataControl::showValues(const std::vector<QVariant> &values, bool hasRow)
     for (std::size_t i = 0; i < m_bindings.size(); ++i) {
         m_bindings[i]->show(values[i]);
         m_shownContents.push_back(m_bindings[i]->content());
-        // Typing with no row to take it would be thrown away.
-        m_bindings[i]->setEditable(hasRow);
+        // Typing with no row or column to take it would be thrown away.
+        m_bindings[i]->setEditable(hasRow && tableHas(m_bindings[i]->column()));
     }
     m_shownValues = values;
     m_filledInContents.clear();

@@ -12,6 +12,7 @@
 class BoundField;
 class Database;
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
@@ -48,6 +49,9 @@ public:
     void bind(QLineEdit *field, const QString &column);
     void bind(QPlainTextEdit *field, const QString &column);
     void bind(QCheckBox *field, const QString &column);
+    // A column a table may lack (one made by hand): its field then shows
+    // nothing and takes no typing.
+    void bind(QComboBox *field, const QString &column);
 
     // Each move stores a pending change first. A failure (ScheduleError)
     // leaves the set on the row the fields show; a row another program
@@ -95,6 +99,7 @@ signals:
 
 private:
     void requireOpen() const;
+    [[nodiscard]] bool tableHas(const QString &column) const;
     // Shows the current row (empty fields where there is none). A failed
     // read throws and leaves the fields as they were.
     void refresh();

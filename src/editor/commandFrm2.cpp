@@ -5,6 +5,7 @@
 #include "DataControl.h"
 #include "FieldFit.h"
 #include "Program.h"
+#include "RepeatRule.h"
 #include "ScheduleError.h"
 #include "ScheduleTable.h"
 #include "TimeText.h"
@@ -12,6 +13,7 @@
 #include "TypingLimit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
@@ -162,6 +164,19 @@ void commandFrm2::buildControls()
     arrowRight2b =
         arrow(Dir::Right, "arrowRight2b", 4005, 1935, "continuously increase time by 1 minute");
 
+    repeatLbl = label("repeatLbl", "Repeat", 4620, 1485, 780, 240);
+    repeatCbo = new QComboBox(this);
+    Twips::place(repeatCbo, "repeatCbo", 5460, 1485, 2325, 330);
+    repeatCbo->setFont(sansSerif());
+    repeatCbo->setEditable(true);
+    // A typed rule is the row's own, not a new entry of the list.
+    repeatCbo->setInsertPolicy(QComboBox::NoInsert);
+    for (const RepeatRule::Named &named : RepeatRule::named())
+        repeatCbo->addItem(named.name, named.rule);
+    repeatCbo->setToolTip(QStringLiteral("Run again: pick how often, or type a recurrence rule "
+                                         "such as FREQ=WEEKLY;BYDAY=MO,FR"));
+    repeatLbl->setBuddy(repeatCbo);
+
     runYN = new QCheckBox(QStringLiteral("Run"), this);
     Twips::place(runYN, "runYN", 180, 2205, 1365, 270);
     runYN->setFont(sansSerif());
@@ -207,6 +222,7 @@ void commandFrm2::buildControls()
     Data2->bind(beepDate, QStringLiteral("cmdDate"));
     Data2->bind(beepTime, QStringLiteral("cmdTime"));
     Data2->bind(Comments, QStringLiteral("Comments"));
+    Data2->bind(repeatCbo, ScheduleTable::repeatColumn);
 }
 
 void commandFrm2::connectHandlers()

@@ -9,6 +9,7 @@ class ArrowImage;
 class DataControl;
 class Program;
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -61,6 +62,9 @@ private:
     void arrowRight1_Click();
     void arrowLeft1_Click();
     void arrowRight2b_Click();
+    // When the command comes again after its date and time.
+    QLabel *repeatLbl = nullptr;
+    QComboBox *repeatCbo = nullptr;
     void arrowLeft2b_Click();
     void arrowRight1b_Click();
     void arrowLeft1b_Click();

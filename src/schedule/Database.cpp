@@ -239,11 +239,12 @@ std::shared_ptr<Database> Database::open(const QString &path, std::chrono::milli
                                                 "socket)"));
     // An empty file counts as missing: it becomes a new schedule.
     bool create = !info.exists() || info.size() == 0;
+    qint64 id = 0;
     if (!create) {
         const QByteArray header = fileHeader(path);
         if (!isDatabaseHeader(header))
             throw notASchedule(path, QStringLiteral("it is not an SQLite database"));
-        const qint64 id = applicationIdOf(header);
+        id = applicationIdOf(header);
         if (id != applicationId && id != 0)
             throw notASchedule(path, QStringLiteral("it belongs to another program (its "
                                                     "application id is 0x%1)")
@@ -273,10 +274,14 @@ std::shared_ptr<Database> Database::open(const QString &path, std::chrono::milli
         if (!create)
             refuseUnlessSchedule(path, look);
     }
-    if (create)
+    if (create) {
         db->createSchedule();
-    else
+    } else {
+        // A table made by hand is never altered: its rows all run once.
+        if (id == applicationId)
+            db->upgradeSchedule();
         db->ensurePendingIndex();
+    }
     return db;
 }
 
@@ -316,6 +321,49 @@ void Database::ensurePendingIndex()
     }
 }
 
+void Database::upgradeSchedule()
+{
+    // Schedules made before commands could repeat gain the column, once, in
+    // a transaction of their own that waits for another program's write.
+    // When it cannot be added now (a read-only file, a lock held long) the
+    // schedule is used as it is and the next opening tries again.
+    QSqlQuery q(connection());
+    const auto version = [&q]() -> std::optional<int> {
+        if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+            return std::nullopt;
+        const int v = q.value(0).toInt();
+        q.finish();
+        return v;
+    };
+    const auto before = version();
+    if (!before || *before >= currentVersion)
+        return;
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return;
+    try {
+        // Asked again inside the transaction: another copy may have been first.
+        const auto now = version();
+        if (!now)
+            throw ScheduleError(failureNumber(q.lastError()), q.lastError().text());
+        if (*now < currentVersion) {
+            run(q, QStringLiteral("SELECT count(*) FROM pragma_table_info('Table1') WHERE name = "
+                                  "'Repeat' COLLATE NOCASE"));
+            const bool hasRepeat = q.next() && q.value(0).toInt() > 0;
+            q.finish();
+            if (!hasRepeat)
+                run(q, QStringLiteral("ALTER TABLE Table1 ADD COLUMN Repeat TEXT"));
+            run(q, QStringLiteral("PRAGMA user_version = %1").arg(currentVersion));
+        }
+    } catch (const ScheduleError &) {
+        rollback();
+        return;
+    }
+    try {
+        commit();
+    } catch (const ScheduleError &) {
+    }
+}
+
 void Database::createSchedule()
 {
     QSqlQuery q(connection());
@@ -323,7 +371,7 @@ void Database::createSchedule()
         run(q, QStringLiteral("BEGIN IMMEDIATE"));
         try {
             run(q, QStringLiteral("PRAGMA application_id = %1").arg(applicationId));
-            run(q, QStringLiteral("PRAGMA user_version = 1"));
+            run(q, QStringLiteral("PRAGMA user_version = %1").arg(currentVersion));
             run(q, QStringLiteral("CREATE TABLE IF NOT EXISTS Table1 (\n"
                                   "  ID       INTEGER PRIMARY KEY AUTOINCREMENT,\n"
                                   "  RunYN    INTEGER NOT NULL DEFAULT 1 CHECK (RunYN IN (0, 1)),\n"
@@ -334,7 +382,8 @@ void Database::createSchedule()
                                   "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'),\n"
                                   "  cmdTime  TEXT CHECK (cmdTime IS NULL OR cmdTime GLOB "
                                   "'[0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),\n"
-                                  "  Comments TEXT\n"
+                                  "  Comments TEXT,\n"
+                                  "  Repeat   TEXT\n"
                                   ")"));
             // The runner asks for pending rows every second: one index seek,
             // however many rows have already run or wait.

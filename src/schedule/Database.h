@@ -17,6 +17,8 @@ public:
     static constexpr std::chrono::milliseconds defaultBusyTimeout{1000};
     // Written in the header of every schedule this program makes.
     static constexpr qint64 applicationId = 0x43484D57; // 'CHMW'
+    // Version 2 added the Repeat column; schedules at 1 gain it when opened.
+    static constexpr int currentVersion = 2;
 
     // Opens the schedule at `path`, creating the file and Table1 when the file
     // is missing or empty. A file that is not a schedule is never written:
@@ -49,6 +51,7 @@ public:
 private:
     Database(QString path, QString connectionName);
     void createSchedule();
+    void upgradeSchedule();
     void ensurePendingIndex();
 
     QString m_path;

@@ -5,7 +5,9 @@
 #include "Module1.h"
 #include "Program.h"
 #include "RecordSet.h"
+#include "RepeatRule.h"
 #include "ScheduleError.h"
+#include "ScheduleTable.h"
 #include "TimeSource.h"
 #include "TimeText.h"
 
@@ -22,6 +24,29 @@ bool stillDue(const RecordSet &row, const QDateTime &now)
     return row.value(QStringLiteral("RunYN")).toBool() &&
            DueRowFinder::isDue(row.value(QStringLiteral("cmdDate")),
                                row.value(QStringLiteral("cmdTime")), now);
+}
+
+// The row's repeat rule; empty for a row that runs once, as every row of a
+// table without the column does.
+QString repeatOf(const RecordSet &row)
+{
+    if (!row.columnNames().contains(ScheduleTable::repeatColumn, Qt::CaseInsensitive))
+        return {};
+    return row.value(ScheduleTable::repeatColumn).toString().trimmed();
+}
+
+QDate dateOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    return DueRowFinder::dueTime(value, QTime(0, 0)).at.date;
+}
+
+QTime timeOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QTime)
+        return value.toTime();
+    return DueRowFinder::dueTime(QDate(2000, 1, 1), value).at.time;
 }
 
 // A pass ends here and the rows stay pending for the next tick.
@@ -94,8 +119,17 @@ void DueCommandRunner::runPass()
     while (!rows.eof()) {
         const QVariant date = rows.value(QStringLiteral("cmdDate"));
         const QVariant time = rows.value(QStringLiteral("cmdTime"));
-        if (DueRowFinder::isDue(date, time, m_program.time().now())) {
+        const QString repeat = repeatOf(rows);
+        const bool unreadableRule = !repeat.isEmpty() && !RepeatRule::isReadable(repeat);
+        if (!unreadableRule && DueRowFinder::isDue(date, time, m_program.time().now())) {
             run_and_update_CmdRan();
+        } else if (unreadableRule) {
+            // Never launched; left alone until the file changes.
+            const qint64 rowId = rows.bookmark().toLongLong();
+            skipped.push_back(rowId);
+            unreadable.push_back({rowId, rows.value(QStringLiteral("ID")).toString(),
+                                  rows.value(QStringLiteral("cmdName")).toString(),
+                                  QStringLiteral("repeat rule"), repeat});
         } else {
             // Due as stored, not as read: left alone until the file changes.
             const qint64 rowId = rows.bookmark().toLongLong();
@@ -173,8 +207,12 @@ std::optional<QString> DueCommandRunner::markLaunched(RecordSet &row, const QDat
     // and what was read at the start of the pass may be out of date.
     row.edit();
     // The claim is made on these; the rest of the row may change meanwhile.
-    row.dependOn({QStringLiteral("RunYN"), QStringLiteral("cmdDate"), QStringLiteral("cmdTime"),
-                  QStringLiteral("cmdText")});
+    const QString repeat = repeatOf(row);
+    QStringList claimedOn{QStringLiteral("RunYN"), QStringLiteral("cmdDate"),
+                          QStringLiteral("cmdTime"), QStringLiteral("cmdText")};
+    if (!repeat.isEmpty())
+        claimedOn.push_back(ScheduleTable::repeatColumn);
+    row.dependOn(claimedOn);
     if (!stillDue(row, now)) {
         row.cancelUpdate();
         return std::nullopt;
@@ -183,9 +221,48 @@ std::optional<QString> DueCommandRunner::markLaunched(RecordSet &row, const QDat
     if (cmdText.isEmpty())
         throw ScheduleError(ScheduleError::NoCommandText,
                             QStringLiteral("The command has no text to open."));
-    row.setValue(QStringLiteral("RunYN"), false);
+    if (repeat.isEmpty()) {
+        row.setValue(QStringLiteral("RunYN"), false);
+    } else if (!moveToNextOccurrence(row, repeat, now)) {
+        return std::nullopt;
+    }
     row.putInFront(QStringLiteral("Comments"), ranNote, QStringLiteral(";  "));
     return cmdText;
+}
+
+bool DueCommandRunner::moveToNextOccurrence(RecordSet &row, const QString &repeat,
+                                            const QDateTime &now)
+{
+    const RepeatRule::Step step =
+        RepeatRule::step(repeat, dateOf(row.value(QStringLiteral("cmdDate"))),
+                         timeOf(row.value(QStringLiteral("cmdTime"))), now);
+    using Kind = RepeatRule::Step::Kind;
+    if (step.kind == Kind::Unreadable) {
+        row.cancelUpdate();
+        return false;
+    }
+    if (step.kind == Kind::Due && step.ended) {
+        // Its occurrences are over: run, as a one-shot row.
+        row.setValue(QStringLiteral("RunYN"), false);
+        return true;
+    }
+    // Stays pending, at its next occurrence. A start that is not one of the
+    // rule's occurrences moves to the first one unlaunched.
+    row.setValue(QStringLiteral("cmdDate"), step.date);
+    row.setValue(QStringLiteral("cmdTime"), step.time);
+    if (step.rule != RepeatRule::ruleOf(repeat))
+        row.setValue(ScheduleTable::repeatColumn, step.rule);
+    if (step.kind == Kind::Due)
+        return true;
+    try {
+        row.update();
+    } catch (const ScheduleError &e) {
+        // Changed meanwhile by another program: it is taken as it is then.
+        row.cancelUpdate();
+        if (e.number() != ScheduleError::RowChanged && e.number() != ScheduleError::RowDeleted)
+            throw;
+    }
+    return false;
 }
 
 bool DueCommandRunner::storeLaunch(RecordSet &row, const QDateTime &now)

@@ -66,6 +66,10 @@ public:
     static void storeNotRun(RecordSet &row, const QString &ranNote, const QString &notRunNote);
 
 private:
+    // Gives a repeating row being claimed its next occurrence; false when it
+    // is not to be launched now (and the edit has ended).
+    [[nodiscard]] static bool moveToNextOccurrence(RecordSet &row, const QString &repeat,
+                                                   const QDateTime &now);
     void launchCurrent();
     void runPass();
     void tellNotASchedule(const QString &description);

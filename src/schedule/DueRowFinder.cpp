@@ -7,6 +7,7 @@
 #include "TimeText.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -247,19 +248,31 @@ void DueRowFinder::passEnded(const QList<qint64> &skipped, const QDateTime &now)
                 due.push_back(row.rowId);
         }
         if (!due.isEmpty()) {
-            QSqlQuery q = query(QStringLiteral("SELECT rowid, RunYN FROM Table1 WHERE rowid IN (") +
+            // A repeating row stays pending at its next occurrence, which
+            // our store wrote in our form: the index finds it from now on.
+            QSqlQuery q = query(QStringLiteral("SELECT rowid, RunYN, cmdDate, cmdTime, ") +
+                                    inOurForm + QStringLiteral(" FROM Table1 WHERE rowid IN (") +
                                     idList(due) + QLatin1Char(')'),
                                 {});
-            QSet<qint64> stillPending;
+            QHash<qint64, std::optional<Moment>> stillPending;
             while (q.next()) {
-                if (ScheduleTable::storedYes(q.value(1)))
-                    stillPending.insert(q.value(0).toLongLong());
+                if (!ScheduleTable::storedYes(q.value(1)))
+                    continue;
+                const DueTime at = dueTime(q.value(2), q.value(3));
+                stillPending.insert(q.value(0).toLongLong(),
+                                    q.value(4).toBool() || at.kind != DueTime::Kind::At
+                                        ? std::nullopt
+                                        : std::optional<Moment>(at.at));
             }
             q.finish();
             m_otherRows.removeIf([&](const Waiting &row) {
                 return !(Moment{now.date(), now.time()} < row.at) &&
-                       !stillPending.contains(row.rowId);
+                       !stillPending.value(row.rowId).has_value();
             });
+            for (Waiting &row : m_otherRows) {
+                if (const auto moved = stillPending.value(row.rowId))
+                    row.at = *moved;
+            }
         }
         findNext();
     } catch (const ScheduleError &) {

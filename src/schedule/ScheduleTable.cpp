@@ -1,5 +1,6 @@
 #include "ScheduleTable.h"
 
+#include "RepeatRule.h"
 #include "ScheduleError.h"
 #include "TimeText.h"
 
@@ -59,6 +60,8 @@ const QStringList &columns()
 
 Kind kindOf(const QString &column)
 {
+    if (column.compare(repeatColumn, Qt::CaseInsensitive) == 0)
+        return Kind::Repeat;
     for (const Column &known : table) {
         if (column.compare(QLatin1String(known.name), Qt::CaseInsensitive) == 0)
             return known.kind;
@@ -86,6 +89,8 @@ QVariant typed(Kind kind, const QVariant &stored)
         const QTime t = QTime::fromString(stored.toString(), storedTimeFormat);
         return t.isValid() ? QVariant(t) : QVariant(stored.toString());
     }
+    case Kind::Repeat:
+        return RepeatRule::nameOf(stored.toString());
     case Kind::Id:
     case Kind::Text:
         break;
@@ -131,6 +136,14 @@ QVariant storable(const QString &column, const QVariant &value)
         if (!t.isValid())
             throw badValue(column, value, "a time of day");
         return t.toString(storedTimeFormat);
+    }
+    case Kind::Repeat: {
+        const QString rule = RepeatRule::ruleOf(value.toString());
+        if (!RepeatRule::isReadable(rule))
+            throw badValue(column, value, "a repeat rule");
+        if (rule.isEmpty())
+            return {};
+        return rule;
     }
     case Kind::Id:
     case Kind::Text:

@@ -21,10 +21,16 @@ enum class Kind {
     // Stored HH:mm:ss, shown in the user's time format with seconds.
     Time,
     Text,
+    // A repeat rule (see RepeatRule): stored as its text, NULL for once;
+    // shown by its name where the editor offers it by one.
+    Repeat,
 };
 
-// Every column in the table's order.
+// Every column a schedule has, in the table's order.
 [[nodiscard]] const QStringList &columns();
+// The column our schedules gained later: a table made by hand may lack it,
+// and then every row of it runs once.
+inline const QString repeatColumn = QStringLiteral("Repeat");
 // Matched without regard to case; a column we do not know holds text.
 [[nodiscard]] Kind kindOf(const QString &column);
 

@@ -1,10 +1,12 @@
 #include "EditorHelpers.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +38,9 @@ private slots:
     void changeThatCannotBeStoredLetsTheUserLeaveWhenAsked();
     void laterSuccessClearsAnOldFailure_data();
     void laterSuccessClearsAnOldFailure();
+    void repeatIsStoredAsItsRule_data();
+    void repeatIsStoredAsItsRule();
+    void tableWithoutRepeatKeepsTheListOff();
 };
 
 void EditorStoringTest::init()
@@ -460,6 +465,78 @@ void EditorStoringTest::laterSuccessClearsAnOldFailure()
     retype(date, goodDate);
     click(button.startsWith("Data2"_L1) ? control<QWidget>(editor, "Data2") : editor, button);
     QCOMPARE(status->text(), QString());
+}
+
+
+void EditorStoringTest::repeatIsStoredAsItsRule_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a name from the list")
+        << "Every weekday" << QVariant(u"FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR"_s) << "Every weekday";
+    QTest::newRow("a rule typed") << "FREQ=MONTHLY;BYMONTHDAY=-1"
+                                  << QVariant(u"FREQ=MONTHLY;BYMONTHDAY=-1"_s)
+                                  << "FREQ=MONTHLY;BYMONTHDAY=-1";
+    QTest::newRow("a rule that has a name shows it") << "FREQ=DAILY" << QVariant(u"FREQ=DAILY"_s)
+                                                     << "Every day";
+    QTest::newRow("once") << "Once" << QVariant() << "Once";
+    // Refused: the row keeps the rule it had.
+    QTest::newRow("prose") << "every other Tuesday" << QVariant(u"FREQ=YEARLY"_s)
+                           << "every other Tuesday";
+    QTest::newRow("no frequency") << "BYDAY=MO" << QVariant(u"FREQ=YEARLY"_s) << "BYDAY=MO";
+}
+
+void EditorStoringTest::repeatIsStoredAsItsRule()
+{
+    QFETCH(QString, typed);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shown);
+    TestProgram t;
+    OtherProgram other;
+    QVariantMap row = commandRow(QStringLiteral("A"), QDate(2002, 3, 4), QTime(8, 30));
+    row.insert(QStringLiteral("Repeat"), QStringLiteral("FREQ=YEARLY"));
+    other.addCommand(row);
+    other.addCommand(commandRow(QStringLiteral("B")));
+    commandFrm2 *editor = openEditor(t, other);
+    auto *repeat = control<QComboBox>(editor, "repeatCbo");
+    QCOMPARE(repeat->currentText(), QStringLiteral("Every year"));
+    repeat->lineEdit()->clear();
+    QTest::keyClicks(repeat->lineEdit(), typed);
+    click(editor, "saveBtn");
+
+    const QVariant now = other.table().value(0).value(QStringLiteral("Repeat"));
+    QCOMPARE(now.isNull(), stored.isNull());
+    if (!stored.isNull())
+        QCOMPARE(now.toString(), stored.toString());
+    const bool refused = stored == QVariant(u"FREQ=YEARLY"_s);
+    QCOMPARE(control<QLabel>(editor, "statusLbl")->text().contains(typed), refused);
+    // Read back from the table: to the next row and back.
+    click(editor, "nextBtn");
+    QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), refused ? u"A"_s : u"B"_s);
+    QCOMPARE(repeat->currentText(), refused ? typed : u"Once"_s);
+    click(editor, "prevBtn");
+    QCOMPARE(repeat->currentText(), refused ? typed : shown);
+}
+
+// A table made by hand without the column: every row runs once, and the
+// list can neither show nor store a rule.
+void EditorStoringTest::tableWithoutRepeatKeepsTheListOff()
+{
+    TestProgram t;
+    QTemporaryDir dir;
+    OtherProgram other(dir.filePath(QStringLiteral("Clock.mdb")));
+    QVERIFY(other.exec(QStringLiteral(
+        "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, RunYN INTEGER, cmdName TEXT, cmdText "
+        "TEXT, cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT, Comments TEXT)")));
+    other.addCommand(commandRow(QStringLiteral("A")));
+    commandFrm2 *editor = openEditor(t, other);
+    auto *repeat = control<QComboBox>(editor, "repeatCbo");
+    QVERIFY(!repeat->isEnabled());
+    QCOMPARE(repeat->currentText(), QStringLiteral("Once"));
+    retype(control<QLineEdit>(editor, "cmdName"), QStringLiteral("B"));
+    click(editor, "saveBtn");
+    QCOMPARE(storedNames(other), QStringList{QStringLiteral("B")});
 }
 
 QTEST_MAIN(EditorStoringTest)

@@ -12,12 +12,14 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <optional>
 
 namespace {
@@ -752,6 +754,178 @@ private slots:
             delete clock.window;
         QCoreApplication::processEvents();
         QCOMPARE(int(clock.t.dialogs->messages.size()), messages);
+    }
+
+    // A repeating row launches at each occurrence once and stays pending at
+    // its next one; occurrences missed while the program was off launch
+    // once; a rule that has ended leaves the row run. Clock changes: an
+    // occurrence in the skipped hour launches at the first second after the
+    // jump, one in the repeated hour once.
+    void repeatingRowShouldLaunchOncePerOccurrence_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QList<QDateTime>>("ticks");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QList<int>>("launchedAtTick");
+        QTest::addColumn<int>("runYN");
+        QTest::addColumn<QDateTime>("nextStart");
+        const auto on = [](int day, QTime time) { return QDateTime(today.addDays(day), time); };
+        const QTime three(15, 0);
+        const QTime threeAndASecond(15, 0, 1);
+        QTest::newRow("daily, on three days")
+            << QString() << "FREQ=DAILY" << on(0, three)
+            << QList<QDateTime>{on(0, three), on(0, threeAndASecond), on(1, three),
+                                on(1, threeAndASecond), on(2, three)}
+            << false << QList<int>{0, 2, 4} << 1 << on(3, three);
+        QTest::newRow("daily, three days missed: once, then the next day")
+            << QString() << "Every day" << on(0, three)
+            << QList<QDateTime>{on(3, QTime(16, 0)), on(3, QTime(16, 0, 1))} << false
+            << QList<int>{0} << 1 << on(4, three);
+        const QDate monday(2026, 12, 14);
+        const QTime nine(9, 0);
+        QTest::newRow("Fridays, started on a Monday")
+            << QString() << "FREQ=WEEKLY;BYDAY=FR" << QDateTime(monday, nine)
+            << QList<QDateTime>{QDateTime(monday, nine), QDateTime(monday, QTime(9, 0, 1)),
+                                QDateTime(monday.addDays(4), nine)}
+            << false << QList<int>{2} << 1 << QDateTime(monday.addDays(11), nine);
+        QTest::newRow("count reached: run")
+            << QString() << "FREQ=DAILY;COUNT=2" << on(0, three)
+            << QList<QDateTime>{on(0, three), on(1, three), on(2, three)} << false
+            << QList<int>{0, 1} << 0 << on(1, three);
+        QTest::newRow("not started: noted, and still moves on")
+            << QString() << "FREQ=DAILY" << on(0, three) << QList<QDateTime>{on(0, three)}
+            << true << QList<int>{0} << 1 << on(1, three);
+        // 2026-03-29 02:00 and 2026-10-25 03:00 in Berlin, as seconds since
+        // the epoch: the clock jumps from 01:59:59 to 03:00:00, and runs
+        // 02:00 to 02:59:59 twice.
+        const qint64 jump = 1774746000;
+        const qint64 back = 1792890000;
+        // Given in UTC, read in the zone once the test has set it.
+        const auto local = [](qint64 secs) { return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC); };
+        QTest::newRow("skipped hour")
+            << "Europe/Berlin" << "FREQ=DAILY" << QDateTime(QDate(2026, 3, 29), QTime(2, 30))
+            << QList<QDateTime>{local(jump - 1), local(jump)} << false << QList<int>{1} << 1
+            << QDateTime(QDate(2026, 3, 30), QTime(2, 30));
+        QTest::newRow("repeated hour")
+            << "Europe/Berlin" << "FREQ=DAILY" << QDateTime(QDate(2026, 10, 25), QTime(2, 30))
+            << QList<QDateTime>{local(back - 1800), local(back + 1800)} << false
+            << QList<int>{0} << 1 << QDateTime(QDate(2026, 10, 26), QTime(2, 30));
+    }
+    void repeatingRowShouldLaunchOncePerOccurrence()
+    {
+        QFETCH(QString, zone);
+        QFETCH(QString, rule);
+        QFETCH(QDateTime, start);
+        QFETCH(QList<QDateTime>, ticks);
+        QFETCH(bool, refused);
+        QFETCH(QList<int>, launchedAtTick);
+        QFETCH(int, runYN);
+        QFETCH(QDateTime, nextStart);
+        const QByteArray oldZone = qgetenv("TZ");
+        const auto restoreZone = qScopeGuard([&oldZone] {
+            qputenv("TZ", oldZone);
+            tzset();
+        });
+        if (!zone.isEmpty()) {
+            if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/") + zone))
+                QSKIP("The time zone data is not installed.");
+            qputenv("TZ", zone.toLatin1());
+            tzset();
+            for (QDateTime &tick : ticks)
+                tick = tick.toLocalTime();
+            // The ticks straddle the zone's change of offset.
+            QVERIFY(ticks.first().offsetFromUtc() != ticks.last().offsetFromUtc());
+        }
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        const QString text = QStringLiteral("/tmp/repeat.txt");
+        const qint64 id = other.addCommand({{QStringLiteral("cmdName"), QStringLiteral("daily")},
+                                            {QStringLiteral("cmdText"), text},
+                                            {QStringLiteral("cmdDate"),
+                                             start.date().toString(Qt::ISODate)},
+                                            {QStringLiteral("cmdTime"),
+                                             start.time().toString(QStringLiteral("HH:mm:ss"))},
+                                            {QStringLiteral("Repeat"), rule}});
+        RunningClock clock(m_path);
+        if (refused)
+            clock.t.launcher->refusals.insert(text, QStringLiteral("no application opens it"));
+        clock.runQueued(true);
+        QList<int> launched;
+        for (int i = 0; i < ticks.size(); ++i) {
+            const qsizetype before = clock.t.launcher->opened.size();
+            clock.t.time->set(ticks.at(i));
+            clock.window->Timer1_Timer();
+            if (clock.t.launcher->opened.size() > before)
+                launched << i;
+        }
+        QCOMPARE(launched, launchedAtTick);
+        const QVariantList row =
+            other
+                .rows(QStringLiteral("SELECT RunYN, cmdDate, cmdTime, Comments FROM Table1 WHERE "
+                                     "ID = ?"),
+                      {id})
+                .value(0);
+        QCOMPARE(row.value(0).toInt(), runYN);
+        QCOMPARE(row.value(1).toString(), nextStart.date().toString(Qt::ISODate));
+        QCOMPARE(row.value(2).toString(), nextStart.time().toString(QStringLiteral("HH:mm:ss")));
+        QVERIFY2(row.value(3).toString().startsWith(refused ? QStringLiteral("Not run ")
+                                                            : QStringLiteral("Ran ")),
+                 qPrintable(row.value(3).toString()));
+        QCOMPARE(row.value(3).toString().count(QStringLiteral("Ran ")),
+                 refused ? 0 : launchedAtTick.size());
+    }
+
+    // A rule another program wrote that cannot be read is never launched,
+    // and the row is named once.
+    void unreadableRuleShouldNeverLaunchAndBeToldOnce()
+    {
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        other.addCommand({{QStringLiteral("cmdName"), QStringLiteral("odd")},
+                          {QStringLiteral("cmdText"), QStringLiteral("/tmp/odd.txt")},
+                          {QStringLiteral("cmdDate"), today.toString(Qt::ISODate)},
+                          {QStringLiteral("cmdTime"), QStringLiteral("15:00:00")},
+                          {QStringLiteral("Repeat"), QStringLiteral("every other Tuesday")}});
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        for (int second = 0; second < 3; ++second) {
+            clock.tickAt(QTime(15, 0, second));
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(clock.t.launcher->opened.isEmpty());
+        QCOMPARE(int(clock.t.dialogs->messages.size()), 1);
+        const QString told = clock.t.dialogs->messages.front().text;
+        QVERIFY2(told.contains(QStringLiteral("\"odd\"")) &&
+                     told.contains(QStringLiteral("every other Tuesday")),
+                 qPrintable(told));
+        QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), 1);
+    }
+
+    // A table made by hand with the column is honoured.
+    void handMadeTableWithTheColumnShouldRepeat()
+    {
+        {
+            OtherProgram maker(m_path);
+            QVERIFY(maker.exec(QStringLiteral(
+                "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, RunYN INTEGER, cmdName TEXT, "
+                "cmdText TEXT, cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT, Comments TEXT, "
+                "repeat TEXT)")));
+            QVERIFY(maker.exec(QStringLiteral("INSERT INTO Table1 (RunYN, cmdName, cmdText, "
+                                              "cmdDate, cmdTime, repeat) VALUES (-1, 'mine', "
+                                              "'/tmp/mine', '1/2/2002', '3:00 PM', 'FREQ=DAILY')")));
+        }
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        clock.tickAt(QTime(15, 0));
+        clock.tickAt(QTime(15, 0), today.addDays(1));
+        clock.tickAt(QTime(15, 0, 1), today.addDays(1));
+        QCOMPARE(clock.t.launcher->opened.size(), 2);
+        OtherProgram other(m_path);
+        QCOMPARE(other.rows(QStringLiteral("SELECT RunYN, cmdDate, cmdTime FROM Table1")),
+                 (QList<QVariantList>{{-1, today.addDays(2).toString(Qt::ISODate),
+                                       QStringLiteral("15:00:00")}}));
     }
 
 private:

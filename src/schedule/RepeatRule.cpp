@@ -1,0 +1,193 @@
+#include "RepeatRule.h"
+
+#include <QRegularExpression>
+
+#include <libical/ical.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// Occurrences walked at most for one launch (a fraction of a second): a
+// rule of every second left for weeks is not walked for ever inside a tick.
+constexpr int maxSteps = 100'000;
+
+struct Wall
+{
+    QDate date;
+    QTime time;
+    friend bool operator<(const Wall &a, const Wall &b)
+    {
+        return a.date != b.date ? a.date < b.date : a.time < b.time;
+    }
+};
+
+struct IteratorFree
+{
+    void operator()(icalrecur_iterator *it) const { icalrecur_iterator_free(it); }
+};
+using Iterator = std::unique_ptr<icalrecur_iterator, IteratorFree>;
+
+std::optional<icalrecurrencetype> parsed(const QString &rule)
+{
+    // The library reports what it cannot read through its error number; it
+    // must not end the program over a stranger's text.
+    icalerror_set_errors_are_fatal(0);
+    icalerrno = ICAL_NO_ERROR;
+    const QByteArray text = rule.toUtf8();
+    if (text.isEmpty() || text.contains('\0'))
+        return std::nullopt;
+    const icalrecurrencetype parsedRule = icalrecurrencetype_from_string(text.constData());
+    if (parsedRule.freq == ICAL_NO_RECURRENCE || icalerrno != ICAL_NO_ERROR) {
+        icalerrno = ICAL_NO_ERROR;
+        return std::nullopt;
+    }
+    return parsedRule;
+}
+
+icaltimetype toIcal(const Wall &at)
+{
+    // Floating: local wall-clock time, as the row stores it.
+    icaltimetype t = icaltime_null_time();
+    t.year = at.date.year();
+    t.month = at.date.month();
+    t.day = at.date.day();
+    t.hour = at.time.hour();
+    t.minute = at.time.minute();
+    t.second = at.time.second();
+    t.is_date = 0;
+    return t;
+}
+
+std::optional<Wall> next(icalrecur_iterator *it)
+{
+    const icaltimetype t = icalrecur_iterator_next(it);
+    if (icaltime_is_null_time(t))
+        return std::nullopt;
+    const Wall at{QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second)};
+    if (!at.date.isValid() || !at.time.isValid())
+        return std::nullopt;
+    return at;
+}
+
+Iterator iterate(const icalrecurrencetype &rule, const Wall &start)
+{
+    icalerrno = ICAL_NO_ERROR;
+    Iterator it(icalrecur_iterator_new(rule, toIcal(start)));
+    if (icalerrno != ICAL_NO_ERROR) {
+        icalerrno = ICAL_NO_ERROR;
+        it.reset();
+    }
+    return it;
+}
+
+QString withCount(const QString &rule, int count)
+{
+    static const QRegularExpression countPart(QStringLiteral("(^|;)COUNT=[0-9]+"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QString result = rule;
+    const QRegularExpressionMatch m = countPart.match(result);
+    if (m.hasMatch())
+        result.replace(m.capturedStart(), m.capturedLength(),
+                       m.captured(1) + QStringLiteral("COUNT=%1").arg(count));
+    return result;
+}
+
+} // namespace
+
+namespace RepeatRule {
+
+const QList<Named> &named()
+{
+    static const QList<Named> all = {
+        {QStringLiteral("Once"), QString()},
+        {QStringLiteral("Every day"), QStringLiteral("FREQ=DAILY")},
+        {QStringLiteral("Every weekday"), QStringLiteral("FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR")},
+        {QStringLiteral("Every week"), QStringLiteral("FREQ=WEEKLY")},
+        {QStringLiteral("Every month"), QStringLiteral("FREQ=MONTHLY")},
+        {QStringLiteral("Every year"), QStringLiteral("FREQ=YEARLY")},
+    };
+    return all;
+}
+
+QString ruleOf(const QString &nameOrRule)
+{
+    const QString text = nameOrRule.trimmed();
+    for (const Named &n : named()) {
+        if (text.compare(n.name, Qt::CaseInsensitive) == 0)
+            return n.rule;
+    }
+    return text;
+}
+
+QString nameOf(const QString &rule)
+{
+    for (const Named &n : named()) {
+        if (rule == n.rule)
+            return n.name;
+    }
+    return rule;
+}
+
+bool isReadable(const QString &nameOrRule)
+{
+    const QString rule = ruleOf(nameOrRule);
+    if (rule.isEmpty())
+        return true;
+    const auto parsedRule = parsed(rule);
+    if (!parsedRule)
+        return false;
+    // A rule such as 30 February is read but never comes: from a day that
+    // all the others accept, it gives no occurrence.
+    const Iterator it = iterate(*parsedRule, {QDate(2000, 1, 1), QTime(0, 0)});
+    return it && next(it.get()).has_value();
+}
+
+Step step(const QString &nameOrRule, const QDate &startDate, const QTime &startTime,
+          const QDateTime &now)
+{
+    Step result;
+    const QString rule = ruleOf(nameOrRule);
+    const auto parsedRule = parsed(rule);
+    const Wall start{startDate, startTime.isValid() ? startTime : QTime(0, 0)};
+    const Wall at{now.date(), now.time()};
+    if (!parsedRule || !start.date.isValid())
+        return result;
+    Iterator it = iterate(*parsedRule, start);
+    if (!it)
+        return result;
+    const auto first = next(it.get());
+    if (!first)
+        return result;
+    result.rule = rule;
+    if (at < *first) {
+        result.kind = Step::Kind::NotYet;
+        result.date = first->date;
+        result.time = first->time;
+        return result;
+    }
+    // Counted out from the start, which each launch moves on: only the
+    // occurrences missed since the last launch are walked.
+    std::optional<Wall> after = next(it.get());
+    int passed = 1;
+    for (; after && !(at < *after); after = next(it.get())) {
+        if (++passed > maxSteps)
+            return result;
+    }
+    result.kind = Step::Kind::Due;
+    if (after && parsedRule->count > 0) {
+        // The start moves on with the row: what is left of the count goes
+        // with it, so the rule still ends where it would have.
+        result.rule = withCount(rule, parsedRule->count - passed);
+    }
+    if (!after) {
+        result.ended = true;
+        return result;
+    }
+    result.date = after->date;
+    result.time = after->time;
+    return result;
+}
+
+} // namespace RepeatRule

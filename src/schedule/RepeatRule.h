@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTime>
+
+// A command's repeat rule: a recurrence rule as calendar programs write it
+// ("FREQ=DAILY", "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR", with UNTIL or COUNT).
+// The row's date and time are its start; occurrences are local wall-clock
+// times, so one in an hour a clock change skips comes due at the first
+// second after the jump, and one in a repeated hour comes due once.
+namespace RepeatRule {
+
+// The rules the editor offers by name; an empty rule is "Once".
+struct Named
+{
+    QString name;
+    QString rule;
+};
+[[nodiscard]] const QList<Named> &named();
+// The rule a name or a rule's text stands for: the name's rule, or the text
+// itself with its outer blanks gone.
+[[nodiscard]] QString ruleOf(const QString &nameOrRule);
+// The rule's name where it has one, else its text.
+[[nodiscard]] QString nameOf(const QString &rule);
+
+// A rule that gives at least one occurrence from some start. Names count.
+[[nodiscard]] bool isReadable(const QString &nameOrRule);
+
+// What a due row's rule says at `now`.
+struct Step
+{
+    enum class Kind {
+        // Never launched: the rule cannot be read, or gives no occurrence.
+        Unreadable,
+        // The start is not one of the rule's occurrences and the first one
+        // has not come: the row moves to `date` and `time` unlaunched.
+        NotYet,
+        // An occurrence has come: launched once, however many passed, and
+        // moved to `date` and `time`, the first occurrence after now; when
+        // none is left (`ended`) the row is run, as a one-shot row is.
+        Due,
+    };
+    Kind kind = Kind::Unreadable;
+    bool ended = false;
+    QDate date;
+    QTime time;
+    // The rule to store with the new start: a COUNT less the occurrences
+    // that passed, else the rule as it was.
+    QString rule;
+};
+[[nodiscard]] Step step(const QString &nameOrRule, const QDate &startDate, const QTime &startTime,
+                        const QDateTime &now);
+
+} // namespace RepeatRule

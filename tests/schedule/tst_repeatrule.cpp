@@ -1,0 +1,216 @@
+#include "Database.h"
+#include "OtherProgram.h"
+#include "RepeatRule.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// A schedule as this program made it before commands could repeat.
+const QStringList versionOneSchedule = {
+    QStringLiteral("PRAGMA application_id = 1128811863"),
+    QStringLiteral("PRAGMA user_version = 1"),
+    QStringLiteral("CREATE TABLE Table1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, RunYN INTEGER NOT "
+                   "NULL DEFAULT 1 CHECK (RunYN IN (0, 1)), cmdName TEXT, cmdText TEXT, cmdDesc "
+                   "TEXT, cmdDate TEXT, cmdTime TEXT, Comments TEXT)"),
+    QStringLiteral("INSERT INTO Table1 (cmdName, cmdText, cmdDate, cmdTime) VALUES ('backup', "
+                   "'/tmp/b', '2002-01-02', '15:00:00')"),
+};
+
+QStringList columnsOf(OtherProgram &reader)
+{
+    QStringList names;
+    for (const QVariantList &row :
+         reader.rows(QStringLiteral("SELECT name FROM pragma_table_info('Table1')")))
+        names << row.value(0).toString();
+    return names;
+}
+
+using Kind = RepeatRule::Step::Kind;
+} // namespace
+
+class RepeatRuleTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Rule, start and now give the row's next start; occurrences are wall
+    // clock times, so clock changes play no part in the rule itself.
+    void nextOccurrenceShouldFollowTheRule_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QDateTime>("next");
+        QTest::addColumn<QString>("storedRule");
+        const auto at = [](int y, int mo, int d, int h, int mi, int s = 0) {
+            return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
+        };
+        const QDateTime none;
+        const int due = int(Kind::Due);
+        const int notYet = int(Kind::NotYet);
+        const int unreadable = int(Kind::Unreadable);
+        QTest::newRow("daily, on its second")
+            << "FREQ=DAILY" << at(2026, 1, 1, 9, 0) << at(2026, 1, 1, 9, 0) << due
+            << at(2026, 1, 2, 9, 0) << "FREQ=DAILY";
+        QTest::newRow("daily, three days missed: the next one after now")
+            << "FREQ=DAILY" << at(2026, 1, 1, 9, 0) << at(2026, 1, 4, 10, 0) << due
+            << at(2026, 1, 5, 9, 0) << "FREQ=DAILY";
+        QTest::newRow("a name stands for its rule")
+            << "Every day" << at(2026, 1, 1, 9, 0) << at(2026, 1, 1, 9, 0, 30) << due
+            << at(2026, 1, 2, 9, 0) << "FREQ=DAILY";
+        QTest::newRow("last day of the month, into February")
+            << "FREQ=MONTHLY;BYMONTHDAY=-1" << at(2026, 1, 31, 8, 0) << at(2026, 1, 31, 8, 0)
+            << due << at(2026, 2, 28, 8, 0) << "FREQ=MONTHLY;BYMONTHDAY=-1";
+        QTest::newRow("last day of the month, leap year")
+            << "FREQ=MONTHLY;BYMONTHDAY=-1" << at(2028, 1, 31, 8, 0) << at(2028, 2, 1, 0, 0)
+            << due << at(2028, 2, 29, 8, 0) << "FREQ=MONTHLY;BYMONTHDAY=-1";
+        QTest::newRow("29 February, yearly: the next leap year")
+            << "FREQ=YEARLY" << at(2024, 2, 29, 7, 0) << at(2024, 2, 29, 7, 0) << due
+            << at(2028, 2, 29, 7, 0) << "FREQ=YEARLY";
+        QTest::newRow("weekdays: Friday to Monday")
+            << "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR" << at(2026, 12, 11, 9, 0)
+            << at(2026, 12, 11, 9, 0, 5) << due << at(2026, 12, 14, 9, 0)
+            << "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR";
+        QTest::newRow("Fridays, started on a Monday: not yet, moved to Friday")
+            << "FREQ=WEEKLY;BYDAY=FR" << at(2026, 12, 14, 9, 0) << at(2026, 12, 14, 9, 0)
+            << notYet << at(2026, 12, 18, 9, 0) << "FREQ=WEEKLY;BYDAY=FR";
+        QTest::newRow("every two hours keeps its phase")
+            << "FREQ=HOURLY;INTERVAL=2" << at(2026, 3, 29, 0, 30) << at(2026, 3, 29, 5, 0)
+            << due << at(2026, 3, 29, 6, 30) << "FREQ=HOURLY;INTERVAL=2";
+        QTest::newRow("in an hour the clock skips: the next day at its time")
+            << "FREQ=DAILY" << at(2026, 3, 29, 2, 30) << at(2026, 3, 29, 3, 0) << due
+            << at(2026, 3, 30, 2, 30) << "FREQ=DAILY";
+        QTest::newRow("until reached: ended")
+            << "FREQ=DAILY;UNTIL=20260103T090000" << at(2026, 1, 1, 9, 0)
+            << at(2026, 1, 3, 9, 0) << due << none << "FREQ=DAILY;UNTIL=20260103T090000";
+        QTest::newRow("until not yet reached")
+            << "FREQ=DAILY;UNTIL=20260103T090000" << at(2026, 1, 1, 9, 0)
+            << at(2026, 1, 2, 9, 0) << due << at(2026, 1, 3, 9, 0)
+            << "FREQ=DAILY;UNTIL=20260103T090000";
+        QTest::newRow("count: what is left moves with the start")
+            << "FREQ=DAILY;COUNT=5" << at(2026, 1, 1, 9, 0) << at(2026, 1, 2, 9, 0) << due
+            << at(2026, 1, 3, 9, 0) << "FREQ=DAILY;COUNT=3";
+        QTest::newRow("count reached: ended")
+            << "FREQ=DAILY;COUNT=2" << at(2026, 1, 1, 9, 0) << at(2026, 1, 2, 9, 0) << due
+            << none << "FREQ=DAILY;COUNT=2";
+        QTest::newRow("no such part") << "FREQ=DAILY;BYFOO=1" << at(2026, 1, 1, 9, 0)
+                                      << at(2026, 1, 1, 9, 0) << unreadable << none << "";
+        QTest::newRow("no frequency") << "BYDAY=MO" << at(2026, 1, 1, 9, 0)
+                                      << at(2026, 1, 1, 9, 0) << unreadable << none << "";
+        QTest::newRow("never comes (30 February)")
+            << "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30" << at(2026, 1, 1, 9, 0)
+            << at(2026, 1, 1, 9, 0) << unreadable << none << "";
+        QTest::newRow("prose") << "every other Tuesday" << at(2026, 1, 1, 9, 0)
+                               << at(2026, 1, 1, 9, 0) << unreadable << none << "";
+    }
+    void nextOccurrenceShouldFollowTheRule()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, now);
+        QFETCH(int, kind);
+        QFETCH(QDateTime, next);
+        QFETCH(QString, storedRule);
+        // Wall-clock values: the zone only carries them.
+        const QDateTime wallNow(now.date(), now.time());
+        const RepeatRule::Step step = RepeatRule::step(rule, start.date(), start.time(), wallNow);
+        QCOMPARE(int(step.kind), kind);
+        QCOMPARE(RepeatRule::isReadable(rule), kind != int(Kind::Unreadable));
+        if (step.kind == Kind::Unreadable)
+            return;
+        QCOMPARE(step.ended, !next.isValid());
+        if (next.isValid()) {
+            QCOMPARE(step.date, next.date());
+            QCOMPARE(step.time, next.time());
+            QCOMPARE(step.rule, storedRule);
+        }
+    }
+
+    // The editor's names read back as the rules they stand for, and a rule
+    // that is one of them shows by its name.
+    void namesShouldStandForTheirRules()
+    {
+        for (const RepeatRule::Named &named : RepeatRule::named()) {
+            QCOMPARE(RepeatRule::ruleOf(named.name), named.rule);
+            QCOMPARE(RepeatRule::nameOf(named.rule), named.name);
+            QVERIFY(RepeatRule::isReadable(named.name));
+        }
+        QCOMPARE(RepeatRule::nameOf(QStringLiteral("FREQ=DAILY;INTERVAL=2")),
+                 QStringLiteral("FREQ=DAILY;INTERVAL=2"));
+    }
+
+    // A schedule made before the column existed gains it at its first
+    // opening, also while another program has it open and has just written;
+    // a lock held past the busy timeout leaves it for the next opening.
+    void versionOneScheduleShouldGainTheColumnOnce_data()
+    {
+        QTest::addColumn<bool>("lockedMeanwhile");
+        QTest::newRow("another program has it open") << false;
+        QTest::newRow("another program holds a write lock") << true;
+    }
+    void versionOneScheduleShouldGainTheColumnOnce()
+    {
+        QFETCH(bool, lockedMeanwhile);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Clock.mdb"));
+        OtherProgram other(path);
+        for (const QString &sql : versionOneSchedule)
+            QVERIFY2(other.exec(sql), qPrintable(other.error));
+        if (lockedMeanwhile)
+            QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        {
+            const auto db = Database::open(path, std::chrono::milliseconds(100));
+            QVERIFY(db);
+        }
+        if (lockedMeanwhile) {
+            QVERIFY(other.exec(QStringLiteral("COMMIT")));
+            QVERIFY(!columnsOf(other).contains(QStringLiteral("Repeat")));
+            QCOMPARE(other.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+            (void)Database::open(path);
+        }
+        QCOMPARE(columnsOf(other).count(QStringLiteral("Repeat")), 1);
+        QCOMPARE(other.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+        QCOMPARE(other.scalar(QStringLiteral("SELECT cmdName FROM Table1")).toString(),
+                 QStringLiteral("backup"));
+        // Opened again: nothing more to do, and nothing written.
+        const QByteArray before = fileBytes(path);
+        (void)Database::open(path);
+        QCOMPARE(fileBytes(path), before);
+    }
+
+    // A table made by hand is never altered: without the column its rows
+    // all run once.
+    void handMadeTableShouldBeLeftByteForByte()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Clock.mdb"));
+        {
+            OtherProgram maker(path);
+            QVERIFY(maker.exec(QStringLiteral(
+                "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, RunYN INTEGER, cmdName TEXT, "
+                "cmdText TEXT, cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT, Comments TEXT)")));
+            QVERIFY(maker.exec(QStringLiteral(
+                "CREATE INDEX Table1_Due ON Table1 (RunYN, cmdDate, cmdTime)")));
+        }
+        const QByteArray before = fileBytes(path);
+        (void)Database::open(path);
+        QCOMPARE(fileBytes(path), before);
+    }
+
+    // A new schedule has the column from the start.
+    void newScheduleShouldHaveTheColumn()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Clock.mdb"));
+        (void)Database::open(path);
+        OtherProgram reader(path);
+        QVERIFY(columnsOf(reader).contains(QStringLiteral("Repeat")));
+        QCOMPARE(reader.scalar(QStringLiteral("PRAGMA user_version")).toInt(),
+                 Database::currentVersion);
+    }
+};
+
+QTEST_GUILESS_MAIN(RepeatRuleTest)
+#include "tst_repeatrule.moc"
