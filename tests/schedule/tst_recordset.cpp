@@ -76,9 +76,9 @@ private slots:
         }
         OtherProgram other(m_path);
         QCOMPARE(other.scalar(QStringLiteral("PRAGMA application_id")).toLongLong(), 0x43484D57);
-        QCOMPARE(other.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 1);
-        QCOMPARE(other.rows(QStringLiteral("SELECT name FROM pragma_table_info('Table1')")).size(),
-                 8);
+        QCOMPARE(other.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+        QCOMPARE(other.rows(QStringLiteral("SELECT name FROM pragma_table_info('Table1')")).last(),
+                 QVariantList{QStringLiteral("Repeat")});
         const QString plan = pendingRowsPlan(other);
         QVERIFY2(plan.contains(QStringLiteral("USING COVERING INDEX")), qPrintable(plan));
     }

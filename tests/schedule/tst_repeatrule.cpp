@@ -198,18 +198,6 @@ private slots:
         (void)Database::open(path);
         QCOMPARE(fileBytes(path), before);
     }
-
-    // A new schedule has the column from the start.
-    void newScheduleShouldHaveTheColumn()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("Clock.mdb"));
-        (void)Database::open(path);
-        OtherProgram reader(path);
-        QVERIFY(columnsOf(reader).contains(QStringLiteral("Repeat")));
-        QCOMPARE(reader.scalar(QStringLiteral("PRAGMA user_version")).toInt(),
-                 Database::currentVersion);
-    }
 };
 
 QTEST_GUILESS_MAIN(RepeatRuleTest)
