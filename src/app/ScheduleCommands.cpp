@@ -436,8 +436,14 @@ int ScheduleCommands::list(const QStringList &arguments, QTextStream &out, QText
         const auto shown = [&row, &column](const char *name) {
             return cell(ScheduleTable::shownText(row.values.at(column(QString::fromLatin1(name)))));
         };
-        QStringList line = {QString::number(row.id),
-                            (shown("cmdDate") + QLatin1Char(' ') + shown("cmdTime")).trimmed()};
+        // In the user's formats, also where the schedule holds them otherwise.
+        const QVariant date = row.values.at(column(QStringLiteral("cmdDate")));
+        const QVariant time = row.values.at(column(QStringLiteral("cmdTime")));
+        const QString when =
+            (dateOf(date) ? TimeText::systemDateText(*dateOf(date)) : shown("cmdDate")) +
+            QLatin1Char(' ') +
+            (timeOf(time) ? TimeText::systemTimeText(*timeOf(time)) : shown("cmdTime"));
+        QStringList line = {QString::number(row.id), cell(when.trimmed())};
         if (hasRepeat)
             line.push_back(shown("Repeat"));
         line << shown("cmdName") << shown("cmdText");
