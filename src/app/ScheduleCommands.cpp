@@ -210,11 +210,12 @@ QString jsonText(const QJsonValue &value)
     return QString::fromUtf8(array.sliced(1, array.size() - 2));
 }
 
-// A table cell keeps to its line.
+// A table cell keeps to its line, and text another program stored cannot
+// steer the terminal: line breaks, tabs and escapes show as spaces.
 QString cell(QString text)
 {
     for (QChar &c : text) {
-        if (c == u'\n' || c == u'\r' || c == u'\t')
+        if (c.category() == QChar::Other_Control)
             c = u' ';
     }
     return text;

@@ -242,7 +242,9 @@ private slots:
         const QDate day(2026, 12, 24);
         other.addCommand(QStringLiteral("later"), QStringLiteral("/bin/later"), day.addDays(1),
                          QTime(8, 0));
-        other.addCommand(QStringLiteral("undated"), QStringLiteral("/bin/undated"), {}, {});
+        // A terminal escape and a line break stored by another program stay in the cell.
+        other.addCommand(QStringLiteral("undated"), QStringLiteral("/bin/\x1b[2Jund\nated"), {},
+                         {});
         other.addCommand(QStringLiteral("ran"), QStringLiteral("/bin/ran"), day.addDays(-3),
                          QTime(9, 0), false,
                          QStringLiteral("Ran 12/21/2026 9:00:01 AM;  by hand\nsecond line"));
@@ -256,6 +258,7 @@ private slots:
         const Answer answer = run(other.path(), QStringList{QStringLiteral("list")} + options);
         QCOMPARE(answer.status, 0);
         QCOMPARE(answer.err, QString());
+        QVERIFY(!answer.out.contains(QChar(0x1b)));
         const QStringList shown = lines(answer.out);
         QCOMPARE(shown.size(), names.size() + 1);
         const QString header = shown.first();
@@ -274,9 +277,10 @@ private slots:
             QVERIFY2(line.startsWith(row->value(QStringLiteral("ID")).toString() + u' '),
                      qPrintable(line));
             QVERIFY2(line.mid(nameAt).startsWith(names.at(i) + u' '), qPrintable(line));
-            QVERIFY2(
-                line.mid(commandAt).startsWith(row->value(QStringLiteral("cmdText")).toString()),
-                qPrintable(line));
+            QString command = row->value(QStringLiteral("cmdText")).toString();
+            command.replace(QRegularExpression(QStringLiteral("[\\x00-\\x1f]")),
+                            QStringLiteral(" "));
+            QVERIFY2(line.mid(commandAt).startsWith(command), qPrintable(line));
             if (notes && names.at(i) == u"ran")
                 QCOMPARE(line.mid(noteAt), QStringLiteral("Ran 12/21/2026 9:00:01 AM"));
         }
