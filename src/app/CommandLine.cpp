@@ -2,9 +2,12 @@
 
 #include "AppInfo.h"
 #include "AutostartEntry.h"
+#include "ScheduleCommands.h"
+#include "TimeSource.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -43,6 +46,29 @@ QString typed(const QStringList &arguments, const QString &name)
     }
     return QStringLiteral("--") + name;
 }
+
+// Where a schedule command (add, list, remove) begins: the first word that is
+// neither an option nor an option's value; -1 when there is none. What
+// follows it is the command's own.
+qsizetype scheduleCommandAt(const QStringList &arguments, const QList<QCommandLineOption> &options)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &word = arguments.at(i);
+        if (word == u"--")
+            return -1;
+        if (word.startsWith(u'-') && word.size() > 1) {
+            const QString name = word.mid(word.startsWith(u"--") ? 2 : 1);
+            for (const QCommandLineOption &option : options) {
+                if (!name.contains(u'=') && !option.valueName().isEmpty() &&
+                    option.names().contains(name))
+                    ++i;
+            }
+            continue;
+        }
+        return ScheduleCommands::isCommand(word) ? i : -1;
+    }
+    return -1;
+}
 } // namespace
 
 CommandLine::CommandLine(const QStringList &arguments)
@@ -54,10 +80,15 @@ CommandLine::CommandLine(const QStringList &arguments)
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     const QCommandLineOption runQueued(QStringLiteral("run-queued"));
     const QCommandLineOption autostart(QStringLiteral("autostart"), {}, QStringLiteral("on|off"));
-    parser.addOptions({help, version, runQueued, autostart});
-    parser.addOptions(toolkitOptions());
+    const QCommandLineOption schedule(QStringLiteral("schedule"), {}, QStringLiteral("FILE"));
+    const QList<QCommandLineOption> options =
+        QList<QCommandLineOption>{help, version, runQueued, autostart, schedule} + toolkitOptions();
+    parser.addOptions(options);
 
-    if (!parser.parse(arguments)) {
+    const qsizetype commandAt = scheduleCommandAt(arguments, options);
+    if (commandAt > 0)
+        m_scheduleCommand = arguments.sliced(commandAt);
+    if (!parser.parse(commandAt > 0 ? arguments.first(commandAt) : arguments)) {
         m_action = Action::Wrong;
         const QStringList unknown = parser.unknownOptionNames();
         m_wrong =
@@ -73,10 +104,31 @@ CommandLine::CommandLine(const QStringList &arguments)
         return;
     }
     m_runQueued = parser.isSet(runQueued);
+    if (parser.isSet(schedule)) {
+        if (parser.value(schedule).isEmpty()) {
+            m_action = Action::Wrong;
+            m_wrong = QStringLiteral("--schedule needs a file name");
+            return;
+        }
+        m_schedule = QFileInfo(parser.value(schedule)).absoluteFilePath();
+    }
     if (parser.isSet(help)) {
         m_action = Action::Help;
     } else if (parser.isSet(version)) {
         m_action = Action::Version;
+    } else if (!m_scheduleCommand.isEmpty()) {
+        m_action = Action::Schedule;
+        for (const QCommandLineOption *start : {&runQueued, &autostart}) {
+            if (parser.isSet(*start)) {
+                m_action = Action::Wrong;
+                m_wrong = QStringLiteral("--%1 does not go with %2")
+                              .arg(start->names().first(), m_scheduleCommand.first());
+            }
+        }
+    } else if (parser.isSet(autostart) && !m_schedule.isEmpty()) {
+        // The login entry starts the usual schedule.
+        m_action = Action::Wrong;
+        m_wrong = QStringLiteral("--schedule does not go with --autostart");
     } else if (parser.isSet(autostart)) {
         const QString value = parser.value(autostart);
         if (value == u"on") {
@@ -93,7 +145,11 @@ CommandLine::CommandLine(const QStringList &arguments)
 QString CommandLine::usage()
 {
     return QStringLiteral(
-               "Usage: chimewell [--run-queued]\n"
+               "Usage: chimewell [--schedule FILE] [--run-queued]\n"
+               "       chimewell [--schedule FILE] add [--name NAME] [--description TEXT]\n"
+               "                 (--at \"DATE TIME\" | --in DURATION) [--] COMMAND\n"
+               "       chimewell [--schedule FILE] list [--all] [--json]\n"
+               "       chimewell [--schedule FILE] remove ID...\n"
                "       chimewell --autostart on|off\n"
                "       chimewell --help | --version\n"
                "\n"
@@ -102,11 +158,27 @@ QString CommandLine::usage()
                "\n"
                "  --run-queued      start with \"Run Queued Commands\" ticked, so commands\n"
                "                    whose time has come are opened\n"
+               "  --schedule FILE   use the schedule FILE instead of the usual one, in the\n"
+               "                    windows and for add, list and remove\n"
                "  --autostart on    start at every login with queued commands running, by\n"
                "                    your own entry %1\n"
                "  --autostart off   remove that entry\n"
                "  -h, --help        show this help\n"
-               "  -v, --version     show the version\n")
+               "  -v, --version     show the version\n"
+               "\n"
+               "Commands, answered on the terminal without a window:\n"
+               "  add               schedule COMMAND (one program, document, folder or\n"
+               "                    address, without arguments) and print its ID\n"
+               "    --at \"DATE TIME\"  when: 2026-12-24 18:30, or your own date and time\n"
+               "                    formats\n"
+               "    --in DURATION   when, from now: 10m, 2h, 1d, 1h30m\n"
+               "    --name NAME, --description TEXT   what the editor shows\n"
+               "  list              the pending commands, soonest first\n"
+               "    --all           the commands already run too, with their note\n"
+               "    --json          as a JSON array of rows, for scripts\n"
+               "  remove ID...      delete those commands from the schedule\n"
+               "\n"
+               "Exit status: 0 done, 1 failed, 2 a wrong command line.\n")
         .arg(AutostartEntry::path());
 }
 
@@ -147,6 +219,11 @@ int CommandLine::answer(QTextStream &out, QTextStream &err, const QString &progr
         out << AppInfo::title() << " no longer starts at login: removed " << AutostartEntry::path()
             << '\n';
         return 0;
+    }
+    case Action::Schedule: {
+        const SystemTimeSource time;
+        ScheduleCommands commands(time, m_schedule);
+        return commands.run(m_scheduleCommand, out, err);
     }
     case Action::Wrong:
         err << programName << ": " << m_wrong << "\n\n" << usage();

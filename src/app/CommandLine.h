@@ -6,8 +6,9 @@
 class QTextStream;
 
 // What a start of Chimewell was asked on its command line. A plain start, or
-// --run-queued, opens the clock window; --help, --version, --autostart and a
-// wrong option are answered on the terminal without any window.
+// --run-queued, opens the clock window; --help, --version, --autostart, the
+// schedule's commands (add, list, remove) and a wrong option are answered on
+// the terminal without any window.
 class CommandLine
 {
 public:
@@ -17,16 +18,22 @@ public:
     [[nodiscard]] bool startsProgram() const noexcept { return m_action == Action::Start; }
     // The clock window starts with "Run Queued Commands" ticked.
     [[nodiscard]] bool runQueued() const noexcept { return m_runQueued; }
+    // The schedule named by --schedule, as a full path; empty for the usual one.
+    [[nodiscard]] const QString &schedule() const noexcept { return m_schedule; }
 
     // Prints the answer, does what was asked, and gives the exit status: 0
-    // done, 1 the autostart entry could not be changed, 2 a wrong command line.
+    // done, 1 the autostart entry or the schedule could not be changed (or a
+    // command to remove was not there), 2 a wrong command line.
     int answer(QTextStream &out, QTextStream &err, const QString &programPath) const;
 
     [[nodiscard]] static QString usage();
 
 private:
-    enum class Action { Start, Help, Version, AutostartOn, AutostartOff, Wrong };
+    enum class Action { Start, Help, Version, AutostartOn, AutostartOff, Schedule, Wrong };
     Action m_action = Action::Start;
     bool m_runQueued = false;
+    QString m_schedule;
+    // The schedule's command and its own arguments, beginning with its name.
+    QStringList m_scheduleCommand;
     QString m_wrong;
 };

@@ -17,6 +17,8 @@ int main(int argc, char *argv[])
     if (!commandLine.startsProgram()) {
         // Answered on the terminal: no window, so no display is needed.
         const QCoreApplication core(argc, argv);
+        // The usual schedule's data folder is named after the program.
+        QCoreApplication::setApplicationName(AppInfo::title());
         QTextStream out(stdout);
         QTextStream err(stderr);
         return commandLine.answer(out, err, QCoreApplication::applicationFilePath());
@@ -43,6 +45,7 @@ int main(int argc, char *argv[])
 
     ChimewellProgram program(ChimewellProgram::systemServices(), [] { QApplication::quit(); });
     program.runQueuedAtStart = commandLine.runQueued();
+    program.scheduleAsked = commandLine.schedule();
     program.showClock();
     return QApplication::exec();
 }

@@ -25,11 +25,16 @@ QString dbPathFor(const QString &programDir, bool programDirWritable, const QStr
     return dbPathIn(dataDir);
 }
 
-void setDbPath(Program &program)
+QString usualDbPath()
 {
     const QString programDir = QCoreApplication::applicationDirPath();
-    program.dbPath = dbPathFor(programDir, QFileInfo(programDir).isWritable(),
-                               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    return dbPathFor(programDir, QFileInfo(programDir).isWritable(),
+                     QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+void setDbPath(Program &program)
+{
+    program.dbPath = program.scheduleAsked.isEmpty() ? usualDbPath() : program.scheduleAsked;
 }
 
 QDate dayAfter(QDate &date)

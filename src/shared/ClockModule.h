@@ -17,7 +17,10 @@ QString dbPathIn(const QString &programDir);
 // its folder, else in `dataDir` (created when missing), since a schedule in a
 // folder the user cannot write fails every change and every launch.
 QString dbPathFor(const QString &programDir, bool programDirWritable, const QString &dataDir);
-// Sets the program's dbPath from the program's own folder and the user's data folder.
+// The usual schedule file: from the program's own folder and the user's data folder.
+QString usualDbPath();
+// Sets the program's dbPath: the schedule asked for on the command line, else
+// the usual one.
 void setDbPath(Program &program);
 
 // The day after / before; the argument takes the same value.

@@ -14,6 +14,9 @@ public:
 
     // Full path of the schedule file.
     QString dbPath;
+    // The schedule named on the command line (--schedule), used instead of the
+    // usual one; empty when none was named.
+    QString scheduleAsked;
     // The command text the editor remembered last; while set, OK shows the run log.
     QString lastCmdText;
     // Title of the run-log message box.

@@ -1,9 +1,11 @@
 #include "AutostartEntry.h"
+#include "ClockModule.h"
 #include "CommandLine.h"
 #include "Controls.h"
 #include "TestProgram.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -19,6 +21,8 @@ struct Answer
     QString err;
     bool windowOpened = false;
     bool runQueuedTicked = false;
+    // The schedule the windows use.
+    QString dbPath;
 };
 
 // One start as main makes it, on a program object of fakes.
@@ -30,6 +34,7 @@ Answer start(const QStringList &options,
     const CommandLine commandLine(QStringList{QStringLiteral("chimewell")} + options);
     if (commandLine.startsProgram()) {
         t.program->runQueuedAtStart = commandLine.runQueued();
+        t.program->scheduleAsked = commandLine.schedule();
         t.program->showClock();
     } else {
         QTextStream out(&answer.out);
@@ -39,6 +44,7 @@ Answer start(const QStringList &options,
     if (clockFrm *clock = t.program->clockWindow()) {
         answer.windowOpened = clock->isVisible();
         answer.runQueuedTicked = control<QCheckBox>(clock, "check2")->isChecked();
+        answer.dbPath = t.program->dbPath;
     }
     return answer;
 }
@@ -125,6 +131,17 @@ private slots:
         QTest::newRow("a stray argument")
             << QStringList{"Clock.mdb"} << 2 << QString()
             << wrong("unexpected argument 'Clock.mdb'") << false << false;
+        QTest::newRow("a toolkit option's value is no command")
+            << QStringList{"-name", "list"} << 0 << QString() << QString() << true << false;
+        QTest::newRow("--schedule without a file name")
+            << QStringList{"--schedule", ""} << 2 << QString()
+            << wrong("--schedule needs a file name") << false << false;
+        QTest::newRow("a command beside a start")
+            << QStringList{"--run-queued", "list"} << 2 << QString()
+            << wrong("--run-queued does not go with list") << false << false;
+        QTest::newRow("--schedule beside --autostart")
+            << QStringList{"--schedule", "Clock.mdb", "--autostart", "on"} << 2 << QString()
+            << wrong("--schedule does not go with --autostart") << false << false;
         QTest::newRow("--autostart without on or off")
             << QStringList{"--autostart"} << 2 << QString()
             << wrong("Missing value after '--autostart'.") << false << false;
@@ -149,6 +166,26 @@ private slots:
         QTEST(answer.runQueuedTicked, "runQueued");
         // Only --autostart ever writes an entry.
         QVERIFY(!QFile::exists(home.entry()));
+    }
+
+    void windowsShouldUseTheScheduleAsked_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("schedule");
+        QTest::newRow("the usual one") << QStringList{} << ClockModule::usualDbPath();
+        QTest::newRow("--schedule FILE, a full path")
+            << QStringList{"--schedule", "/srv/alarms/work.mdb"}
+            << QStringLiteral("/srv/alarms/work.mdb");
+        QTest::newRow("--schedule=FILE, from the current folder")
+            << QStringList{"--run-queued", "--schedule=work.mdb"}
+            << QDir::current().absoluteFilePath(QStringLiteral("work.mdb"));
+    }
+    void windowsShouldUseTheScheduleAsked()
+    {
+        QFETCH(QStringList, options);
+        const Answer answer = start(options);
+        QVERIFY(answer.windowOpened);
+        QTEST(answer.dbPath, "schedule");
     }
 
     void autostartShouldWriteAndRemoveTheUsersOwnEntry_data()

@@ -1,0 +1,517 @@
+#include "ScheduleCommands.h"
+
+#include "ClockModule.h"
+#include "CommandLine.h"
+#include "RecordSet.h"
+#include "ScheduleError.h"
+#include "ScheduleTable.h"
+#include "SqlRecordSet.h"
+#include "TimeSource.h"
+#include "TimeText.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+const QString programName = QStringLiteral("chimewell");
+const QString repeatColumn = QStringLiteral("Repeat");
+// The run's notes in Comments, newest first.
+const QString noteSeparator = QStringLiteral(";  ");
+
+// A command line that cannot be done as written: status 2, nothing touched.
+struct WrongUse
+{
+    QString why;
+};
+
+// A store that either is made whole or leaves the schedule as it was. The
+// write lock is taken at the start, so a busy schedule is waited for (the
+// busy timeout) before anything is written.
+class WriteTransaction
+{
+public:
+    explicit WriteTransaction(Database &db) : m_db(db)
+    {
+        QSqlQuery q(m_db.connection());
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw ScheduleError(Database::failureNumber(q.lastError()),
+                                QStringLiteral("The schedule %1 cannot be changed: %2.")
+                                    .arg(m_db.path(), q.lastError().text()));
+    }
+    ~WriteTransaction()
+    {
+        if (!m_done)
+            m_db.rollback();
+    }
+    WriteTransaction(const WriteTransaction &) = delete;
+    WriteTransaction &operator=(const WriteTransaction &) = delete;
+
+    // A COMMIT that fails is rolled back and thrown by the database.
+    void commit()
+    {
+        m_done = true;
+        m_db.commit();
+    }
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+const QCommandLineOption helpOption{QStringList{QStringLiteral("h"), QStringLiteral("help")}};
+const QCommandLineOption scheduleOption{QStringLiteral("schedule"), {}, QStringLiteral("FILE")};
+
+// Reads the command's own options; a wrong one throws WrongUse.
+void parse(QCommandLineParser &parser, const QStringList &arguments)
+{
+    parser.addOptions({helpOption, scheduleOption});
+    if (parser.parse(arguments))
+        return;
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.isEmpty())
+        throw WrongUse{parser.errorText()};
+    const QString &name = unknown.first();
+    throw WrongUse{QStringLiteral("unknown option '%1%2' for %3")
+                       .arg(name.size() > 1 ? QStringLiteral("--") : QStringLiteral("-"), name,
+                            arguments.first())};
+}
+
+// "2026-12-24 18:30[:ss]", "2026-12-24T18:30", or the user's own short date
+// and time formats: the date and the time are split at a space, wherever the
+// formats themselves hold spaces.
+std::optional<QDateTime> readMoment(const QString &text)
+{
+    static const QRegularExpression isoJoint(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})T"));
+    QString t = text.simplified();
+    t.replace(isoJoint, QStringLiteral("\\1 "));
+    for (qsizetype space = t.indexOf(u' '); space > 0; space = t.indexOf(u' ', space + 1)) {
+        const std::optional<QDate> date = TimeText::readDate(t.left(space));
+        const std::optional<QTime> time = TimeText::readTime(t.mid(space + 1));
+        if (date && time)
+            return QDateTime(*date, QTime(time->hour(), time->minute(), time->second()));
+    }
+    return std::nullopt;
+}
+
+// "10m", "2h", "1d", "1h30m", "45s" from now; a day is the same time on the
+// next day, whatever the clock change between.
+std::optional<QDateTime> readDuration(const QString &text, const QDateTime &now)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^(?:(\\d{1,5})d)?(?:(\\d{1,6})h)?(?:(\\d{1,8})m)?(?:(\\d{1,9})s)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString t = text.simplified().remove(u' ');
+    const QRegularExpressionMatch match = form.match(t);
+    if (t.isEmpty() || !match.hasMatch())
+        return std::nullopt;
+    const auto part = [&match](int n) { return match.captured(n).toLongLong(); };
+    const QDateTime start = now.addMSecs(-now.time().msec());
+    const QDateTime when = start.addDays(part(1)).addSecs(part(2) * 3600 + part(3) * 60 + part(4));
+    if (!when.isValid() || when.date().year() > 9999)
+        return std::nullopt;
+    return when;
+}
+
+// A path such as ./backup.sh is the terminal's current folder, which the
+// clock does not share: it is stored as the full path it names now.
+QString commandText(const QString &typed)
+{
+    const QFileInfo file(typed);
+    if (typed.contains(u'/') && file.isRelative() && file.exists())
+        return QDir::cleanPath(file.absoluteFilePath());
+    return typed;
+}
+
+QString schedulePathFrom(const QCommandLineParser &parser)
+{
+    const QString file = parser.value(scheduleOption);
+    if (file.isEmpty())
+        throw WrongUse{QStringLiteral("--schedule needs a file name")};
+    return QFileInfo(file).absoluteFilePath();
+}
+
+// A schedule that is not there, or empty, holds no rows: looking at it never
+// makes one.
+bool holdsNothing(const QString &path)
+{
+    const QFileInfo info(path);
+    return (!info.exists() && !info.isSymLink()) || (info.isFile() && info.size() == 0);
+}
+
+// A row as read for the list.
+struct ListedRow
+{
+    // By the listed columns.
+    QVariantList values;
+    qint64 id = 0;
+    bool pending = false;
+    std::optional<QDateTime> when;
+};
+
+std::optional<QDate> dateOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    if (value.typeId() == QMetaType::QString)
+        return TimeText::readDate(value.toString());
+    return std::nullopt;
+}
+
+std::optional<QTime> timeOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QTime)
+        return value.toTime();
+    if (value.typeId() == QMetaType::QString)
+        return TimeText::readTime(value.toString());
+    return std::nullopt;
+}
+
+// A value as scripts read it: numbers as numbers, dates and times in their
+// stored ISO form, text as it stands, NULL as null.
+QJsonValue jsonValue(ScheduleTable::Kind kind, const QVariant &value)
+{
+    using Kind = ScheduleTable::Kind;
+    if (!value.isValid() || value.isNull())
+        return QJsonValue::Null;
+    if (kind == Kind::Id) {
+        bool ok = false;
+        const qint64 id = value.toLongLong(&ok);
+        return ok ? QJsonValue(id) : QJsonValue(value.toString());
+    }
+    if (kind == Kind::YesNo)
+        return value.toBool() ? 1 : 0;
+    if (kind == Kind::Date) {
+        if (const auto date = dateOf(value))
+            return date->toString(Qt::ISODate);
+    }
+    if (kind == Kind::Time) {
+        if (const auto time = timeOf(value))
+            return time->toString(ScheduleTable::storedTimeFormat);
+    }
+    return value.toString();
+}
+
+// One line of JSON for a value, escaped as the toolkit escapes it.
+QString jsonText(const QJsonValue &value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.sliced(1, array.size() - 2));
+}
+
+// A table cell keeps to its line, and text another program stored cannot
+// steer the terminal: line breaks, tabs and escapes show as spaces.
+QString cell(QString text)
+{
+    for (QChar &c : text) {
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    }
+    return text;
+}
+
+void printTable(QTextStream &out, const QList<QStringList> &lines)
+{
+    QList<qsizetype> widths(lines.first().size(), 0);
+    for (const QStringList &line : lines) {
+        for (qsizetype i = 0; i < line.size(); ++i)
+            widths[i] = std::max(widths.at(i), line.at(i).size());
+    }
+    for (const QStringList &line : lines) {
+        QString text;
+        for (qsizetype i = 0; i < line.size(); ++i)
+            text += i + 1 < line.size() ? line.at(i).leftJustified(widths.at(i) + 2) : line.at(i);
+        out << text.trimmed() << '\n';
+    }
+}
+
+QString seconds(std::chrono::milliseconds timeout)
+{
+    return QString::number(static_cast<double>(timeout.count()) / 1000.0);
+}
+} // namespace
+
+ScheduleCommands::ScheduleCommands(const TimeSource &time, QString schedule)
+    : m_time(time), m_schedule(std::move(schedule))
+{}
+
+bool ScheduleCommands::isCommand(const QString &word)
+{
+    return word == u"add" || word == u"list" || word == u"remove";
+}
+
+QString ScheduleCommands::schedule() const
+{
+    return m_schedule.isEmpty() ? ClockModule::usualDbPath() : m_schedule;
+}
+
+int ScheduleCommands::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    const QString command = arguments.value(0);
+    try {
+        if (command == u"add")
+            return add(arguments, out, err);
+        if (command == u"list")
+            return list(arguments, out, err);
+        if (command == u"remove")
+            return remove(arguments, out, err);
+        throw WrongUse{QStringLiteral("unknown command '%1'").arg(command)};
+    } catch (const WrongUse &wrong) {
+        err << programName << ": " << wrong.why << "\n\n" << CommandLine::usage();
+        return 2;
+    } catch (const ScheduleError &e) {
+        if (e.number() == ScheduleError::Busy)
+            err << programName << ": the schedule " << schedule()
+                << " is in use by another program, which did not let go of it within "
+                << seconds(busyTimeout) << " s; nothing was changed. Try again in a moment.\n";
+        else
+            err << programName << ": " << e.description() << '\n';
+        return 1;
+    }
+}
+
+int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextStream &)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption name(QStringLiteral("name"), {}, QStringLiteral("NAME"));
+    const QCommandLineOption description(QStringLiteral("description"), {}, QStringLiteral("TEXT"));
+    const QCommandLineOption at(QStringLiteral("at"), {}, QStringLiteral("DATE TIME"));
+    const QCommandLineOption in(QStringLiteral("in"), {}, QStringLiteral("DURATION"));
+    parser.addOptions({name, description, at, in});
+    parse(parser, arguments);
+    if (parser.isSet(helpOption)) {
+        out << CommandLine::usage();
+        return 0;
+    }
+    if (parser.isSet(scheduleOption))
+        m_schedule = schedulePathFrom(parser);
+
+    if (parser.isSet(at) == parser.isSet(in))
+        throw WrongUse{QStringLiteral("add needs either --at \"DATE TIME\" or --in DURATION")};
+    std::optional<QDateTime> when;
+    if (parser.isSet(at)) {
+        when = readMoment(parser.value(at));
+        if (!when)
+            throw WrongUse{QStringLiteral("--at takes a date and a time such as \"%1\", not "
+                                          "'%2'")
+                               .arg(QStringLiteral("2026-12-24 18:30"), parser.value(at))};
+    } else {
+        when = readDuration(parser.value(in), m_time.now());
+        if (!when)
+            throw WrongUse{QStringLiteral("--in takes a duration such as 10m, 2h, 1d or 1h30m, "
+                                          "not '%1'")
+                               .arg(parser.value(in))};
+    }
+    const QStringList command = parser.positionalArguments();
+    if (command.isEmpty() || command.first().isEmpty())
+        throw WrongUse{QStringLiteral("add needs the command: a program, document, folder or "
+                                      "address")};
+    if (command.size() > 1)
+        throw WrongUse{QStringLiteral("a command takes no arguments: '%1' was given after '%2'. "
+                                      "Put a command with arguments in a script and give the "
+                                      "script")
+                           .arg(command.sliced(1).join(u' '), command.first())};
+
+    const std::shared_ptr<Database> db = Database::open(schedule(), busyTimeout);
+    WriteTransaction write(*db);
+    // No rows: a set to add to.
+    SqlRecordSet rows(db, ScheduleTable::name, QStringLiteral(" WHERE 0"), {},
+                      SqlRecordSet::Reading::AtOpening);
+    rows.addNew();
+    rows.setValue(QStringLiteral("RunYN"), true);
+    rows.setValue(QStringLiteral("cmdName"), parser.value(name));
+    rows.setValue(QStringLiteral("cmdText"), commandText(command.first()));
+    rows.setValue(QStringLiteral("cmdDesc"), parser.value(description));
+    rows.setValue(QStringLiteral("cmdDate"), when->date());
+    rows.setValue(QStringLiteral("cmdTime"), when->time());
+    rows.update();
+    rows.setBookmark(rows.lastModified());
+    const QString id = rows.value(QStringLiteral("ID")).toString();
+    write.commit();
+    out << id << '\n';
+    return 0;
+}
+
+int ScheduleCommands::list(const QStringList &arguments, QTextStream &out, QTextStream &)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption all(QStringLiteral("all"));
+    const QCommandLineOption json(QStringLiteral("json"));
+    parser.addOptions({all, json});
+    parse(parser, arguments);
+    if (parser.isSet(helpOption)) {
+        out << CommandLine::usage();
+        return 0;
+    }
+    if (parser.isSet(scheduleOption))
+        m_schedule = schedulePathFrom(parser);
+    if (!parser.positionalArguments().isEmpty())
+        throw WrongUse{QStringLiteral("unexpected argument '%1' for list")
+                           .arg(parser.positionalArguments().first())};
+
+    const QString path = schedule();
+    // The columns listed: the table's own, and Repeat where the schedule has it.
+    QStringList columns = ScheduleTable::columns();
+    columns.removeIf(
+        [](const QString &c) { return c.compare(repeatColumn, Qt::CaseInsensitive) == 0; });
+    bool hasRepeat = false;
+    const auto column = [&columns](const QString &name) { return columns.indexOf(name); };
+    QList<ListedRow> rows;
+    if (!holdsNothing(path)) {
+        const std::unique_ptr<RecordSet> set =
+            RecordSet::openTable(Database::open(path, busyTimeout), ScheduleTable::name);
+        const QStringList present = set->columnNames();
+        hasRepeat = present.contains(repeatColumn, Qt::CaseInsensitive);
+        if (hasRepeat)
+            columns.push_back(repeatColumn);
+        QList<qsizetype> at;
+        for (const QString &name : std::as_const(columns)) {
+            const auto found =
+                std::find_if(present.cbegin(), present.cend(), [&name](const QString &p) {
+                    return p.compare(name, Qt::CaseInsensitive) == 0;
+                });
+            at.push_back(found - present.cbegin());
+        }
+        for (const QVariantList &stored : set->readAll()) {
+            ListedRow row;
+            for (const qsizetype i : std::as_const(at))
+                row.values.push_back(stored.value(i));
+            row.id = row.values.at(column(QStringLiteral("ID"))).toLongLong();
+            row.pending = row.values.at(column(QStringLiteral("RunYN"))).toBool();
+            if (!row.pending && !parser.isSet(all))
+                continue;
+            if (const auto date = dateOf(row.values.at(column(QStringLiteral("cmdDate")))))
+                row.when = QDateTime(
+                    *date,
+                    timeOf(row.values.at(column(QStringLiteral("cmdTime")))).value_or(QTime(0, 0)));
+            rows.push_back(std::move(row));
+        }
+    }
+    // Soonest first; a row without a date, never due, last.
+    std::stable_sort(rows.begin(), rows.end(), [](const ListedRow &a, const ListedRow &b) {
+        if (a.when.has_value() != b.when.has_value())
+            return a.when.has_value();
+        if (a.when && *a.when != *b.when)
+            return *a.when < *b.when;
+        return a.id < b.id;
+    });
+
+    if (parser.isSet(json)) {
+        QList<ScheduleTable::Kind> kinds;
+        for (const QString &name : std::as_const(columns))
+            kinds.push_back(ScheduleTable::kindOf(name));
+        out << '[';
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            out << (r == 0 ? "\n  {" : ",\n  {");
+            for (qsizetype i = 0; i < columns.size(); ++i) {
+                out << (i == 0 ? "" : ", ") << jsonText(columns.at(i)) << ": "
+                    << jsonText(jsonValue(kinds.at(i), rows.at(r).values.at(i)));
+            }
+            out << '}';
+        }
+        out << (rows.isEmpty() ? "]\n" : "\n]\n");
+        return 0;
+    }
+
+    if (rows.isEmpty())
+        return 0;
+    QStringList header = {QStringLiteral("ID"), QStringLiteral("When")};
+    if (hasRepeat)
+        header.push_back(QStringLiteral("Repeat"));
+    header << QStringLiteral("Name") << QStringLiteral("Command");
+    if (parser.isSet(all))
+        header.push_back(QStringLiteral("Note"));
+    QList<QStringList> lines = {header};
+    for (const ListedRow &row : std::as_const(rows)) {
+        const auto shown = [&row, &column](const char *name) {
+            return cell(ScheduleTable::shownText(row.values.at(column(QString::fromLatin1(name)))));
+        };
+        // In the user's formats, also where the schedule holds them otherwise.
+        const QVariant date = row.values.at(column(QStringLiteral("cmdDate")));
+        const QVariant time = row.values.at(column(QStringLiteral("cmdTime")));
+        const QString when =
+            (dateOf(date) ? TimeText::systemDateText(*dateOf(date)) : shown("cmdDate")) +
+            QLatin1Char(' ') +
+            (timeOf(time) ? TimeText::systemTimeText(*timeOf(time)) : shown("cmdTime"));
+        QStringList line = {QString::number(row.id), cell(when.trimmed())};
+        if (hasRepeat)
+            line.push_back(shown("Repeat"));
+        line << shown("cmdName") << shown("cmdText");
+        if (parser.isSet(all)) {
+            const QString note = row.values.at(column(QStringLiteral("Comments")))
+                                     .toString()
+                                     .section(noteSeparator, 0, 0);
+            line.push_back(row.pending ? QStringLiteral("pending")
+                                       : cell(note.isEmpty() ? QStringLiteral("run") : note));
+        }
+        lines.push_back(line);
+    }
+    printTable(out, lines);
+    return 0;
+}
+
+int ScheduleCommands::remove(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    QCommandLineParser parser;
+    parse(parser, arguments);
+    if (parser.isSet(helpOption)) {
+        out << CommandLine::usage();
+        return 0;
+    }
+    if (parser.isSet(scheduleOption))
+        m_schedule = schedulePathFrom(parser);
+    QList<qint64> ids;
+    for (const QString &word : parser.positionalArguments()) {
+        bool ok = false;
+        const qint64 id = word.toLongLong(&ok);
+        if (!ok || id <= 0)
+            throw WrongUse{QStringLiteral("'%1' is not the ID of a command").arg(word)};
+        if (!ids.contains(id))
+            ids.push_back(id);
+    }
+    if (ids.isEmpty())
+        throw WrongUse{QStringLiteral("remove needs the ID of at least one command")};
+
+    const QString path = schedule();
+    QStringList removed;
+    QList<qint64> missing;
+    if (holdsNothing(path)) {
+        missing = ids;
+    } else {
+        const std::shared_ptr<Database> db = Database::open(path, busyTimeout);
+        WriteTransaction write(*db);
+        for (const qint64 id : std::as_const(ids)) {
+            SqlRecordSet rows(db, ScheduleTable::name, QStringLiteral(" WHERE ID = ?"), {id},
+                              SqlRecordSet::Reading::AtOpening);
+            if (!rows.hasCurrent())
+                missing.push_back(id);
+            while (rows.hasCurrent()) {
+                QString what = rows.value(QStringLiteral("cmdName")).toString();
+                if (what.isEmpty())
+                    what = rows.value(QStringLiteral("cmdText")).toString();
+                removed.push_back(what.isEmpty()
+                                      ? QStringLiteral("Removed %1").arg(id)
+                                      : QStringLiteral("Removed %1: %2").arg(id).arg(cell(what)));
+                rows.deleteCurrent();
+                rows.moveNext();
+            }
+        }
+        write.commit();
+    }
+    for (const QString &line : std::as_const(removed))
+        out << line << '\n';
+    for (const qint64 id : std::as_const(missing))
+        err << programName << ": there is no command " << id << " in " << path << '\n';
+    return missing.isEmpty() ? 0 : 1;
+}

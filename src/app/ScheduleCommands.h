@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+
+class QTextStream;
+class TimeSource;
+
+// The schedule from a terminal: add, list and remove rows through the record
+// store, under the same rules as the windows, with no window.
+class ScheduleCommands
+{
+public:
+    // `schedule` is the file to work on; empty means the usual one.
+    ScheduleCommands(const TimeSource &time, QString schedule);
+
+    [[nodiscard]] static bool isCommand(const QString &word);
+
+    // `arguments` begin with the command's name. Output on `out`, errors on
+    // `err`; gives the exit status: 0 done, 1 failed, 2 a wrong command line.
+    int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
+
+    // How long a store waits for another program's lock before it is reported.
+    std::chrono::milliseconds busyTimeout = Database::defaultBusyTimeout;
+
+private:
+    int add(const QStringList &arguments, QTextStream &out, QTextStream &err);
+    int list(const QStringList &arguments, QTextStream &out, QTextStream &err);
+    int remove(const QStringList &arguments, QTextStream &out, QTextStream &err);
+    [[nodiscard]] QString schedule() const;
+
+    const TimeSource &m_time;
+    QString m_schedule;
+};

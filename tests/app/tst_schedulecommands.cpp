@@ -1,0 +1,536 @@
+#include "CommandLine.h"
+#include "Fakes.h"
+#include "OtherProgram.h"
+#include "ScheduleCommands.h"
+#include "TimeText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+namespace {
+struct Answer
+{
+    int status = 0;
+    QString out;
+    QString err;
+};
+
+const QDateTime now(QDate(2026, 12, 13), QTime(20, 15, 33));
+
+// One command as typed in a terminal, on the schedule at `path`.
+Answer run(const QString &path, const QStringList &arguments,
+           std::chrono::milliseconds busyTimeout = Database::defaultBusyTimeout)
+{
+    const FakeTimeSource time(now);
+    ScheduleCommands commands(time, path);
+    commands.busyTimeout = busyTimeout;
+    Answer answer;
+    QTextStream out(&answer.out);
+    QTextStream err(&answer.err);
+    answer.status = commands.run(arguments, out, err);
+    return answer;
+}
+
+// The user's formats in these tests are en_US's, whatever the machine's.
+class UsLocale
+{
+public:
+    UsLocale() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    ~UsLocale() { QLocale::setDefault(m_old); }
+    UsLocale(const UsLocale &) = delete;
+    UsLocale &operator=(const UsLocale &) = delete;
+
+private:
+    QLocale m_old;
+};
+
+// The stored row without its ID, NULL columns left out.
+QVariantMap storedColumns(QVariantMap row)
+{
+    row.remove(QStringLiteral("ID"));
+    for (auto it = row.begin(); it != row.end();) {
+        it = it->isNull() ? row.erase(it) : std::next(it);
+    }
+    return row;
+}
+
+QVariantMap pendingRow(const char *text, const char *date, const char *time)
+{
+    return {{QStringLiteral("RunYN"), 1},
+            {QStringLiteral("cmdText"), QString::fromUtf8(text)},
+            {QStringLiteral("cmdDate"), QString::fromLatin1(date)},
+            {QStringLiteral("cmdTime"), QString::fromLatin1(time)}};
+}
+
+// A schedule made by hand: all the columns, none of the checks, so dates and
+// times may be written in the user's formats.
+void makeByHand(OtherProgram &maker)
+{
+    if (!maker.exec(QStringLiteral("CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, RunYN INTEGER, "
+                                   "cmdName TEXT, cmdText TEXT, cmdDesc TEXT, cmdDate TEXT, "
+                                   "cmdTime TEXT, Comments TEXT)")))
+        qFatal("cannot make a schedule by hand: %s", qPrintable(maker.error));
+}
+
+QStringList lines(const QString &text)
+{
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+} // namespace
+
+class ScheduleCommandsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void addShouldStoreOnePendingRowAndPrintItsId_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QVariantMap>("stored");
+        const auto with = [](QVariantMap row, const char *column, const char *value) {
+            row.insert(QLatin1String(column), QString::fromUtf8(value));
+            return row;
+        };
+        QTest::newRow("ISO date and time")
+            << QStringList{"add", "--at", "2026-12-24 18:30", "/bin/true"}
+            << pendingRow("/bin/true", "2026-12-24", "18:30:00");
+        QTest::newRow("ISO with T and seconds")
+            << QStringList{"add", "--at=2026-12-24T18:30:15", "/bin/true"}
+            << pendingRow("/bin/true", "2026-12-24", "18:30:15");
+        QTest::newRow("the user's short date and time")
+            << QStringList{"add", "--at", "12/24/2026 6:30 PM", "/bin/true"}
+            << pendingRow("/bin/true", "2026-12-24", "18:30:00");
+        QTest::newRow("in minutes") << QStringList{"add", "--in", "10m", "/bin/true"}
+                                    << pendingRow("/bin/true", "2026-12-13", "20:25:33");
+        QTest::newRow("in hours and minutes, past midnight")
+            << QStringList{"add", "--in", "4h30m", "/bin/true"}
+            << pendingRow("/bin/true", "2026-12-14", "00:45:33");
+        QTest::newRow("in a day") << QStringList{"add", "--in", "1d", "/bin/true"}
+                                  << pendingRow("/bin/true", "2026-12-14", "20:15:33");
+        QTest::newRow("name, description, an address")
+            << QStringList{"add",
+                           "--name",
+                           "Stand-up",
+                           "--description",
+                           "daily, 10 min",
+                           "--in",
+                           "2h",
+                           "--",
+                           "https://example.org/a/b?c=d"}
+            << with(with(pendingRow("https://example.org/a/b?c=d", "2026-12-13", "22:15:33"),
+                         "cmdName", "Stand-up"),
+                    "cmdDesc", "daily, 10 min");
+        QTest::newRow("a command beginning with a dash, after --")
+            << QStringList{"add", "--in", "1m", "--", "-odd name"}
+            << pendingRow("-odd name", "2026-12-13", "20:16:33");
+        QTest::newRow("text beyond ASCII kept as typed")
+            << QStringList{"add", "--name", "Grüße ✓", "--in", "1m", "/opt/日本/run"}
+            << with(pendingRow("/opt/日本/run", "2026-12-13", "20:16:33"), "cmdName", "Grüße ✓");
+        QTest::newRow("a relative path to a file here: the full path")
+            << QStringList{"add", "--in", "1m", "./run.sh"}
+            << pendingRow("<here>/run.sh", "2026-12-13", "20:16:33");
+        QTest::newRow("a relative path to nothing: kept")
+            << QStringList{"add", "--in", "1m", "./missing.sh"}
+            << pendingRow("./missing.sh", "2026-12-13", "20:16:33");
+    }
+    void addShouldStoreOnePendingRowAndPrintItsId()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QVariantMap, stored);
+        const UsLocale locale;
+        const QTemporaryDir here;
+        QVERIFY(QFile(here.filePath(QStringLiteral("run.sh"))).open(QIODevice::WriteOnly));
+        const QString oldCurrent = QDir::currentPath();
+        QDir::setCurrent(here.path());
+        const QString herePath = QDir::currentPath();
+        OtherProgram other;
+        other.addCommand(QStringLiteral("earlier"), QStringLiteral("/bin/false"), now.date(),
+                         now.time());
+
+        const Answer answer = run(other.path(), arguments);
+        QDir::setCurrent(oldCurrent);
+
+        QCOMPARE(answer.status, 0);
+        QCOMPARE(answer.err, QString());
+        const QList<QVariantMap> table = other.table();
+        QCOMPARE(table.size(), 2);
+        QCOMPARE(answer.out, table.last().value(QStringLiteral("ID")).toString() + u'\n');
+        stored[QStringLiteral("cmdText")] = stored.value(QStringLiteral("cmdText"))
+                                                .toString()
+                                                .replace(QStringLiteral("<here>"), herePath);
+        QCOMPARE(storedColumns(table.last()), stored);
+    }
+
+    void wrongCommandLinesShouldStoreNothing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("add: no time")
+            << QStringList{"add", "/bin/true"} << "add needs either --at \"DATE TIME\" or --in";
+        QTest::newRow("add: both times")
+            << QStringList{"add", "--at", "2026-12-24 18:30", "--in", "1h", "/bin/true"}
+            << "add needs either --at";
+        QTest::newRow("add: a date without a time")
+            << QStringList{"add", "--at", "2026-12-24", "/bin/true"} << "--at takes a date";
+        QTest::newRow("add: a day that does not exist")
+            << QStringList{"add", "--at", "2026-02-30 10:00", "/bin/true"} << "--at takes a date";
+        QTest::newRow("add: a duration without a unit")
+            << QStringList{"add", "--in", "10", "/bin/true"} << "--in takes a duration";
+        QTest::newRow("add: units out of order")
+            << QStringList{"add", "--in", "30m1h", "/bin/true"} << "--in takes a duration";
+        QTest::newRow("add: no command")
+            << QStringList{"add", "--in", "1h"} << "add needs the command";
+        QTest::newRow("add: a command with arguments")
+            << QStringList{"add", "--in", "1h", "--", "backup.sh", "--full"}
+            << "a command takes no arguments";
+        QTest::newRow("add: an unknown option")
+            << QStringList{"add", "--in", "1h", "--full", "backup.sh"}
+            << "unknown option '--full' for add";
+        QTest::newRow("add: --schedule without a file")
+            << QStringList{"add", "--schedule=", "--in", "1h", "x"}
+            << "--schedule needs a file name";
+        QTest::newRow("list: a stray word")
+            << QStringList{"list", "all"} << "unexpected argument 'all' for list";
+        QTest::newRow("remove: no ID") << QStringList{"remove"} << "remove needs the ID";
+        QTest::newRow("remove: a word for an ID")
+            << QStringList{"remove", "1", "one"} << "'one' is not the ID of a command";
+    }
+    void wrongCommandLinesShouldStoreNothing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, why);
+        OtherProgram other;
+        other.addCommand(QStringLiteral("kept"), QStringLiteral("/bin/true"), now.date(),
+                         now.time());
+        const QList<QVariantMap> before = other.table();
+        const Answer answer = run(other.path(), arguments);
+        QCOMPARE(answer.status, 2);
+        QCOMPARE(answer.out, QString());
+        QVERIFY2(answer.err.startsWith(QStringLiteral("chimewell: ") + why),
+                 qPrintable(answer.err));
+        QVERIFY(answer.err.endsWith(CommandLine::usage()));
+        QCOMPARE(other.table(), before);
+    }
+
+    void listShouldShowTheRowsSoonestFirst_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("notes");
+        QTest::newRow("pending rows")
+            << QStringList{} << QStringList{"soon", "later", "undated"} << false;
+        QTest::newRow("--all: the run rows too, with their first note")
+            << QStringList{"--all"} << QStringList{"ran", "soon", "later", "undated"} << true;
+    }
+    void listShouldShowTheRowsSoonestFirst()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, names);
+        QFETCH(bool, notes);
+        const UsLocale locale;
+        const QTemporaryDir dir;
+        OtherProgram other(dir.filePath(QStringLiteral("Clock.mdb")));
+        makeByHand(other);
+        const QDate day(2026, 12, 24);
+        other.addCommand(QStringLiteral("later"), QStringLiteral("/bin/later"), day.addDays(1),
+                         QTime(8, 0));
+        // A terminal escape and a line break stored by another program stay in the cell.
+        other.addCommand(QStringLiteral("undated"), QStringLiteral("/bin/\x1b[2Jund\nated"), {},
+                         {});
+        other.addCommand(QStringLiteral("ran"), QStringLiteral("/bin/ran"), day.addDays(-3),
+                         QTime(9, 0), false,
+                         QStringLiteral("Ran 12/21/2026 9:00:01 AM;  by hand\nsecond line"));
+        // Written by hand in the user's own format, and a row id out of order.
+        other.addCommand({{QStringLiteral("RunYN"), 1},
+                          {QStringLiteral("cmdName"), QStringLiteral("soon")},
+                          {QStringLiteral("cmdText"), QStringLiteral("https://example.org/")},
+                          {QStringLiteral("cmdDate"), QStringLiteral("12/24/2026")},
+                          {QStringLiteral("cmdTime"), QStringLiteral("6:30 PM")}});
+
+        const Answer answer = run(other.path(), QStringList{QStringLiteral("list")} + options);
+        QCOMPARE(answer.status, 0);
+        QCOMPARE(answer.err, QString());
+        QVERIFY(!answer.out.contains(QChar(0x1b)));
+        const QStringList shown = lines(answer.out);
+        QCOMPARE(shown.size(), names.size() + 1);
+        const QString header = shown.first();
+        const qsizetype nameAt = header.indexOf(u"Name");
+        const qsizetype commandAt = header.indexOf(u"Command");
+        const qsizetype noteAt = header.indexOf(u"Note");
+        QVERIFY(header.startsWith(u"ID  ") && header.contains(u"When"));
+        QCOMPARE(noteAt >= 0, notes);
+        const QList<QVariantMap> table = other.table();
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString line = shown.at(i + 1);
+            const auto row = std::find_if(table.cbegin(), table.cend(), [&](const QVariantMap &r) {
+                return r.value(QStringLiteral("cmdName")) == names.at(i);
+            });
+            // Each value stands under its heading.
+            QVERIFY2(line.startsWith(row->value(QStringLiteral("ID")).toString() + u' '),
+                     qPrintable(line));
+            QVERIFY2(line.mid(nameAt).startsWith(names.at(i) + u' '), qPrintable(line));
+            QString command = row->value(QStringLiteral("cmdText")).toString();
+            command.replace(QRegularExpression(QStringLiteral("[\\x00-\\x1f]")),
+                            QStringLiteral(" "));
+            QVERIFY2(line.mid(commandAt).startsWith(command), qPrintable(line));
+            if (notes && names.at(i) == u"ran")
+                QCOMPARE(line.mid(noteAt), QStringLiteral("Ran 12/21/2026 9:00:01 AM"));
+        }
+        // Dates and times in the user's formats, whatever form they are stored in.
+        for (const QDateTime &when :
+             {QDateTime(day, QTime(18, 30)), QDateTime(day.addDays(1), QTime(8, 0))}) {
+            const QString shownWhen = TimeText::systemDateText(when.date()) + u' ' +
+                                      TimeText::systemTimeText(when.time());
+            QVERIFY2(answer.out.contains(shownWhen), qPrintable(answer.out));
+        }
+    }
+
+    void listAsJsonShouldGiveTheStoredValues_data()
+    {
+        QTest::addColumn<bool>("repeatColumn");
+        QTest::newRow("a schedule without Repeat") << false;
+        QTest::newRow("a schedule with Repeat") << true;
+    }
+    void listAsJsonShouldGiveTheStoredValues()
+    {
+        QFETCH(bool, repeatColumn);
+        const UsLocale locale;
+        const QTemporaryDir dir;
+        OtherProgram other(dir.filePath(QStringLiteral("Clock.mdb")));
+        makeByHand(other);
+        if (repeatColumn)
+            QVERIFY(other.exec(QStringLiteral("ALTER TABLE Table1 ADD COLUMN Repeat TEXT")));
+        const QString text = QStringLiteral("\"quoted\" back\\slash\ttab\nline Grüße ✓ 😀");
+        other.addCommand(text, QStringLiteral("/bin/first"), QDate(2026, 12, 24), QTime(7, 5, 9),
+                         true, text);
+        other.addCommand(QStringLiteral("by hand"), QStringLiteral("/bin/hand"),
+                         QDate(2026, 12, 23), QTime(18, 30));
+        other.exec(QStringLiteral("UPDATE Table1 SET cmdDate = '12/23/2026', cmdTime = '6:30 PM' "
+                                  "WHERE cmdName = 'by hand'"));
+        other.addCommand(QStringLiteral("run"), QStringLiteral("/bin/run"), QDate(2026, 1, 1),
+                         QTime(1, 0), false);
+        if (repeatColumn)
+            other.exec(QStringLiteral("UPDATE Table1 SET Repeat = 'daily' WHERE ID = 1"));
+
+        const Answer answer = run(other.path(), {QStringLiteral("list"), QStringLiteral("--json")});
+        QCOMPARE(answer.status, 0);
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(answer.out.toUtf8(), &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+        const QJsonArray rows = document.array();
+        QCOMPARE(rows.size(), 2);
+        // Soonest first; the run row is left out.
+        QCOMPARE(rows.at(0)[u"cmdName"].toString(), QStringLiteral("by hand"));
+        QCOMPARE(rows.at(1)[u"cmdName"].toString(), text);
+        const QList<QVariantMap> table = other.table();
+        const QVariantMap first = table.first();
+        const QJsonObject json = rows.at(1).toObject();
+        QStringList keys = {"ID",      "RunYN",   "cmdName", "cmdText",
+                            "cmdDesc", "cmdDate", "cmdTime", "Comments"};
+        if (repeatColumn)
+            keys.push_back(QStringLiteral("Repeat"));
+        std::sort(keys.begin(), keys.end());
+        QCOMPARE(json.keys(), keys);
+        for (const QString &key : keys) {
+            const QVariant stored = first.value(key);
+            QCOMPARE(json.value(key).toVariant(),
+                     stored.isNull() ? QVariant::fromValue(nullptr) : stored);
+        }
+        // Text leaves as the bytes it is stored as, not as escapes.
+        QVERIFY(answer.out.contains(QStringLiteral("Grüße ✓ 😀")));
+        // A date and time written in the user's format leave in the stored form.
+        QCOMPARE(rows.at(0)[u"cmdDate"].toString(), QStringLiteral("2026-12-23"));
+        QCOMPARE(rows.at(0)[u"cmdTime"].toString(), QStringLiteral("18:30:00"));
+    }
+
+    void listOfNoScheduleShouldMakeNone_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("table") << QStringList{} << QString();
+        QTest::newRow("json") << QStringList{"--json"} << QStringLiteral("[]\n");
+    }
+    void listOfNoScheduleShouldMakeNone()
+    {
+        QFETCH(QStringList, options);
+        const QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Clock.mdb"));
+        const Answer answer = run(path, QStringList{QStringLiteral("list")} + options);
+        QCOMPARE(answer.status, 0);
+        QTEST(answer.out, "out");
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void removeShouldDeleteAndNameWhatIsNotThere_data()
+    {
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("removed");
+        QTest::addColumn<QStringList>("missing");
+        QTest::newRow("one") << QStringList{"2"} << 0 << QStringList{"2"} << QStringList{};
+        QTest::newRow("several, one twice")
+            << QStringList{"3", "1", "3"} << 0 << QStringList{"3", "1"} << QStringList{};
+        QTest::newRow("one not there: the others still go")
+            << QStringList{"1", "9", "3"} << 1 << QStringList{"1", "3"} << QStringList{"9"};
+        QTest::newRow("none there")
+            << QStringList{"7", "8"} << 1 << QStringList{} << QStringList{"7", "8"};
+    }
+    void removeShouldDeleteAndNameWhatIsNotThere()
+    {
+        QFETCH(QStringList, ids);
+        QFETCH(QStringList, removed);
+        QFETCH(QStringList, missing);
+        OtherProgram other;
+        for (const char *name : {"one", "two", "three"})
+            other.addCommand(QString::fromLatin1(name), QStringLiteral("/bin/true"), now.date(),
+                             now.time());
+        const QList<QVariantMap> before = other.table();
+
+        const Answer answer = run(other.path(), QStringList{QStringLiteral("remove")} + ids);
+        QTEST(answer.status, "status");
+        QStringList said;
+        for (const QString &id : removed) {
+            const auto row = std::find_if(before.cbegin(), before.cend(), [&id](const auto &r) {
+                return r.value(QStringLiteral("ID")).toString() == id;
+            });
+            said.push_back(QStringLiteral("Removed %1: %2")
+                               .arg(id, row->value(QStringLiteral("cmdName")).toString()));
+        }
+        QCOMPARE(lines(answer.out), said);
+        QCOMPARE(lines(answer.err).size(), missing.size());
+        for (const QString &id : missing)
+            QVERIFY2(
+                answer.err.contains(QStringLiteral("no command %1 in %2").arg(id, other.path())),
+                qPrintable(answer.err));
+        QList<QVariantMap> left;
+        for (const QVariantMap &row : before) {
+            if (!removed.contains(row.value(QStringLiteral("ID")).toString()))
+                left.push_back(row);
+        }
+        QCOMPARE(other.table(), left);
+    }
+
+    void aStrangersFileShouldBeLeftByteForByte_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"text", "another program's database", "another Table1"}) {
+            QTest::addRow("add, %s", kind)
+                << QStringList{"add", "--in", "1m", "/bin/true"} << QString::fromLatin1(kind);
+            QTest::addRow("list, %s", kind)
+                << QStringList{"list", "--all"} << QString::fromLatin1(kind);
+            QTest::addRow("remove, %s", kind)
+                << QStringList{"remove", "1"} << QString::fromLatin1(kind);
+        }
+    }
+    void aStrangersFileShouldBeLeftByteForByte()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, kind);
+        const QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Clock.mdb"));
+        if (kind == u"text") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("ID,cmdText\n1,/bin/true\n");
+        } else {
+            OtherProgram maker(path);
+            if (kind == u"another program's database")
+                QVERIFY(maker.exec(QStringLiteral("PRAGMA application_id = 1234")));
+            QVERIFY(maker.exec(QStringLiteral("CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, "
+                                              "cmdText TEXT)")));
+            QVERIFY(maker.exec(QStringLiteral("INSERT INTO Table1 VALUES (1, '/bin/true')")));
+        }
+        const QByteArray before = fileBytes(path);
+        const Answer answer = run(path, arguments);
+        QCOMPARE(answer.status, 1);
+        QCOMPARE(answer.out, QString());
+        QVERIFY2(answer.err.contains(u"is not a schedule") && answer.err.contains(path),
+                 qPrintable(answer.err));
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Clock.mdb"});
+    }
+
+    void aScheduleLockedForLongerThanTheWaitShouldBeReported_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("add") << QStringList{"add", "--in", "1m", "/bin/true"};
+        QTest::newRow("remove") << QStringList{"remove", "1"};
+    }
+    void aScheduleLockedForLongerThanTheWaitShouldBeReported()
+    {
+        QFETCH(QStringList, arguments);
+        OtherProgram other;
+        other.addCommand(QStringLiteral("kept"), QStringLiteral("/bin/true"), now.date(),
+                         now.time());
+        const QList<QVariantMap> before = other.table();
+        // Another program in the middle of a long write.
+        QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QVERIFY(other.exec(QStringLiteral("UPDATE Table1 SET Comments = 'busy'")));
+
+        const Answer answer = run(other.path(), arguments, std::chrono::milliseconds(100));
+        QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+        QCOMPARE(answer.status, 1);
+        QCOMPARE(answer.out, QString());
+        QVERIFY2(answer.err.contains(u"in use by another program") &&
+                     answer.err.contains(u"nothing was changed"),
+                 qPrintable(answer.err));
+        QCOMPARE(other.table(), before);
+        // Once it is free the same command goes through.
+        QCOMPARE(run(other.path(), arguments).status, 0);
+    }
+
+    void theProgramShouldAddListAndRemoveWithoutADisplay()
+    {
+        const QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Clock.mdb"));
+        const auto chimewell = [](const QStringList &arguments) {
+            QProcess program;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+                environment.remove(QLatin1String(name));
+            program.setProcessEnvironment(environment);
+            program.start(QStringLiteral(CHIMEWELL_PROGRAM), arguments);
+            // A window would keep it running.
+            if (!program.waitForFinished(20000))
+                return Answer{-1, {}, {}};
+            return Answer{program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
+                          QString::fromUtf8(program.readAllStandardOutput()),
+                          QString::fromUtf8(program.readAllStandardError())};
+        };
+
+        const Answer added = chimewell({"--schedule", path, "add", "--name", "Backup ✓", "--at",
+                                        "2026-12-24 18:30", "/usr/bin/true"});
+        QCOMPARE(added.err, QString());
+        QCOMPARE(added.status, 0);
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d+\\n$")).match(added.out).hasMatch(),
+                 qPrintable(added.out));
+        const qint64 id = added.out.trimmed().toLongLong();
+
+        const Answer listed = chimewell({"list", "--schedule", path, "--json"});
+        QCOMPARE(listed.status, 0);
+        const QJsonArray rows = QJsonDocument::fromJson(listed.out.toUtf8()).array();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0)[u"ID"].toInteger(), id);
+        QCOMPARE(rows.at(0)[u"cmdName"].toString(), QStringLiteral("Backup ✓"));
+        QCOMPARE(rows.at(0)[u"cmdText"].toString(), QStringLiteral("/usr/bin/true"));
+        QCOMPARE(rows.at(0)[u"cmdDate"].toString(), QStringLiteral("2026-12-24"));
+        QCOMPARE(rows.at(0)[u"cmdTime"].toString(), QStringLiteral("18:30:00"));
+
+        const Answer removed = chimewell({"--schedule", path, "remove", QString::number(id)});
+        QCOMPARE(removed.status, 0);
+        QCOMPARE(removed.out, QStringLiteral("Removed %1: Backup ✓\n").arg(id));
+        QCOMPARE(OtherProgram(path).table(), QList<QVariantMap>{});
+    }
+};
+
+QTEST_GUILESS_MAIN(ScheduleCommandsTest)
+#include "tst_schedulecommands.moc"
