@@ -3,6 +3,7 @@
 #include "ClockModule.h"
 #include "CommandLine.h"
 #include "RecordSet.h"
+#include "RepeatRule.h"
 #include "ScheduleError.h"
 #include "ScheduleTable.h"
 #include "SqlRecordSet.h"
@@ -288,7 +289,8 @@ int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextS
     const QCommandLineOption description(QStringLiteral("description"), {}, QStringLiteral("TEXT"));
     const QCommandLineOption at(QStringLiteral("at"), {}, QStringLiteral("DATE TIME"));
     const QCommandLineOption in(QStringLiteral("in"), {}, QStringLiteral("DURATION"));
-    parser.addOptions({name, description, at, in});
+    const QCommandLineOption repeat(QStringLiteral("repeat"), {}, QStringLiteral("RULE"));
+    parser.addOptions({name, description, at, in, repeat});
     parse(parser, arguments);
     if (parser.isSet(helpOption)) {
         out << CommandLine::usage();
@@ -313,6 +315,12 @@ int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextS
                                           "not '%1'")
                                .arg(parser.value(in))};
     }
+    // Read as the editor reads its Repeat list: a name it offers or a rule.
+    const QString rule = RepeatRule::ruleOf(parser.value(repeat));
+    if (!RepeatRule::isReadable(rule))
+        throw WrongUse{QStringLiteral("--repeat takes a recurrence rule such as FREQ=DAILY or "
+                                      "FREQ=WEEKLY;BYDAY=MO,FR, not '%1'")
+                           .arg(parser.value(repeat))};
     const QStringList command = parser.positionalArguments();
     if (command.isEmpty() || command.first().isEmpty())
         throw WrongUse{QStringLiteral("add needs the command: a program, document, folder or "
@@ -335,6 +343,15 @@ int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextS
     rows.setValue(QStringLiteral("cmdDesc"), parser.value(description));
     rows.setValue(QStringLiteral("cmdDate"), when->date());
     rows.setValue(QStringLiteral("cmdTime"), when->time());
+    if (!rule.isEmpty()) {
+        // A table made by hand without the column keeps its commands once.
+        if (!rows.columnNames().contains(ScheduleTable::repeatColumn, Qt::CaseInsensitive))
+            throw ScheduleError(ScheduleError::UnknownColumn,
+                                QStringLiteral("The schedule %1 has no Repeat column, so its "
+                                               "commands run once; nothing was added.")
+                                    .arg(schedule()));
+        rows.setValue(ScheduleTable::repeatColumn, rule);
+    }
     rows.update();
     rows.setBookmark(rows.lastModified());
     const QString id = rows.value(QStringLiteral("ID")).toString();

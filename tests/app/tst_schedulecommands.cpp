@@ -134,6 +134,18 @@ private slots:
         QTest::newRow("text beyond ASCII kept as typed")
             << QStringList{"add", "--name", "Grüße ✓", "--in", "1m", "/opt/日本/run"}
             << with(pendingRow("/opt/日本/run", "2026-12-13", "20:16:33"), "cmdName", "Grüße ✓");
+        QTest::newRow("a repeat rule")
+            << QStringList{"add", "--repeat", "FREQ=WEEKLY;BYDAY=MO,FR", "--at",
+                           "2026-12-14 09:00", "/bin/true"}
+            << with(pendingRow("/bin/true", "2026-12-14", "09:00:00"), "Repeat",
+                    "FREQ=WEEKLY;BYDAY=MO,FR");
+        QTest::newRow("a repeat by the editor's name")
+            << QStringList{"add", "--repeat", "Every weekday", "--in", "1m", "/bin/true"}
+            << with(pendingRow("/bin/true", "2026-12-13", "20:16:33"), "Repeat",
+                    "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR");
+        QTest::newRow("once")
+            << QStringList{"add", "--repeat", "Once", "--in", "1m", "/bin/true"}
+            << pendingRow("/bin/true", "2026-12-13", "20:16:33");
         QTest::newRow("a relative path to a file here: the full path")
             << QStringList{"add", "--in", "1m", "./run.sh"}
             << pendingRow("<here>/run.sh", "2026-12-13", "20:16:33");
@@ -182,6 +194,9 @@ private slots:
             << QStringList{"add", "--at", "2026-12-24", "/bin/true"} << "--at takes a date";
         QTest::newRow("add: a day that does not exist")
             << QStringList{"add", "--at", "2026-02-30 10:00", "/bin/true"} << "--at takes a date";
+        QTest::newRow("add: a repeat rule that cannot be read")
+            << QStringList{"add", "--repeat", "every other Tuesday", "--in", "1h", "/bin/true"}
+            << "--repeat takes a recurrence rule";
         QTest::newRow("add: a duration without a unit")
             << QStringList{"add", "--in", "10", "/bin/true"} << "--in takes a duration";
         QTest::newRow("add: units out of order")
