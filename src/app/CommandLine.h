@@ -15,7 +15,7 @@ public:
     explicit CommandLine(const QStringList &arguments);
 
     [[nodiscard]] bool startsProgram() const noexcept { return m_action == Action::Start; }
-    // The clock window starts with "Run Queued Commands" ticked.
+    // The clock window starts with "Run Queued Commands" ticked and Beep unticked.
     [[nodiscard]] bool runQueued() const noexcept { return m_runQueued; }
 
     // Prints the answer, does what was asked, and gives the exit status: 0

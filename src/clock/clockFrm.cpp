@@ -187,6 +187,9 @@ void clockFrm::Form_Load()
     beepTime->setText(alarm.time);
     m_program.lastCmdText.clear();
     check2->setChecked(m_program.runQueuedAtStart);
+    // Started at login to run queued commands: no alarm a minute later.
+    if (m_program.runQueuedAtStart)
+        beepBx->setChecked(false);
     Timer1->start();
 }
 

@@ -19,6 +19,7 @@ struct Answer
     QString err;
     bool windowOpened = false;
     bool runQueuedTicked = false;
+    bool beepTicked = false;
 };
 
 // One start as main makes it, on a program object of fakes.
@@ -39,6 +40,7 @@ Answer start(const QStringList &options,
     if (clockFrm *clock = t.program->clockWindow()) {
         answer.windowOpened = clock->isVisible();
         answer.runQueuedTicked = control<QCheckBox>(clock, "check2")->isChecked();
+        answer.beepTicked = control<QCheckBox>(clock, "beepBx")->isChecked();
     }
     return answer;
 }
