@@ -7,6 +7,6 @@ class QuietAttention final : public Attention
 {
 public:
     void alert(QWidget *) override {}
-    void notify(const QString &, const QString &) override {}
+    void notify(const QString &, const QString &, Answered) override {}
     void withdraw() override {}
 };

@@ -16,7 +16,7 @@ public:
     explicit CommandLine(const QStringList &arguments);
 
     [[nodiscard]] bool startsProgram() const noexcept { return m_action == Action::Start; }
-    // The clock window starts with "Run Queued Commands" ticked.
+    // The clock window starts with "Run Queued Commands" ticked and Beep unticked.
     [[nodiscard]] bool runQueued() const noexcept { return m_runQueued; }
     // The schedule named by --schedule, as a full path; empty for the usual one.
     [[nodiscard]] const QString &schedule() const noexcept { return m_schedule; }

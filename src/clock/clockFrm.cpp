@@ -187,6 +187,9 @@ void clockFrm::Form_Load()
     beepTime->setText(alarm.time);
     m_program.lastCmdText.clear();
     check2->setChecked(m_program.runQueuedAtStart);
+    // Started at login to run queued commands: no alarm a minute later.
+    if (m_program.runQueuedAtStart)
+        beepBx->setChecked(false);
     Timer1->start();
 }
 
@@ -255,7 +258,33 @@ void clockFrm::ringing(AlarmRule::State alarm)
     const QString when = alarm == AlarmRule::State::Past
                              ? m_alarmDate->text() + QLatin1Char(' ') + m_alarmTime->text()
                              : m_alarmTime->text();
-    m_program.attention().notify(QStringLiteral("Alarm"), when);
+    m_program.attention().notify(QStringLiteral("Alarm"), when, [this](Attention::Answer answer) {
+        notificationAnswered(answer);
+    });
+}
+
+void clockFrm::notificationAnswered(Attention::Answer answer)
+{
+    switch (answer) {
+    case Attention::Answer::Snooze: {
+        // Beep stays on; the alarm rings again, with a new notification, then.
+        const AlarmRule::Alarm alarm =
+            AlarmRule::minutesAhead(m_program.time().now(), snoozeMinutes);
+        beepDate->setText(alarm.date);
+        beepTime->setText(alarm.time);
+        endRinging();
+        break;
+    }
+    case Attention::Answer::Stop:
+        // As acknowledging does, but never arming it again.
+        beepBx->setChecked(false);
+        break;
+    case Attention::Answer::Show:
+        show();
+        raise();
+        activateWindow();
+        break;
+    }
 }
 
 void clockFrm::endRinging()

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "AlarmRule.h"
 #include "AlarmReader.h"
+#include "AlarmRule.h"
+#include "Attention.h"
 
 #include <QDate>
 #include <QString>
@@ -31,6 +32,8 @@ class clockFrm : public QWidget
     Q_OBJECT
 public:
     static constexpr int longAlarmBeeps = 30;
+    // How far "Snooze 5 minutes" on the alarm's notification moves the alarm.
+    static constexpr int snoozeMinutes = 5;
 
     explicit clockFrm(Program &program, QWidget *parent = nullptr);
     ~clockFrm() override;
@@ -67,6 +70,8 @@ private:
     // A tick on which the alarm sounds, and the end of its ringing.
     void ringing(AlarmRule::State alarm);
     void endRinging();
+    // The user's choice on the alarm's notification.
+    void notificationAnswered(Attention::Answer answer);
 
     Program &m_program;
     QLabel *clockTime = nullptr;

@@ -24,9 +24,14 @@ State state(const std::optional<QDate> &date, const std::optional<QTime> &time,
     return State::Quiet;
 }
 
+Alarm minutesAhead(const QDateTime &now, int minutes)
+{
+    const QDateTime at = now.addSecs(60 * qint64(minutes));
+    return {TimeText::systemDateText(at.date()), TimeText::clockText(at.time())};
+}
+
 Alarm oneMinuteAhead(const QDateTime &now)
 {
-    const QDateTime at = now.addSecs(60);
-    return {TimeText::systemDateText(at.date()), TimeText::clockText(at.time())};
+    return minutesAhead(now, 1);
 }
 } // namespace AlarmRule

@@ -23,11 +23,13 @@ State state(bool beepOn, const QString &dateText, const QString &timeText, const
 State state(const std::optional<QDate> &date, const std::optional<QTime> &time,
             const QDateTime &now);
 
-// The alarm set at start: one minute from now, as date text and HH:mm:ss.
+// An alarm some minutes from now, as date text and HH:mm:ss: one minute at
+// start, five for a snooze.
 struct Alarm
 {
     QString date;
     QString time;
 };
+Alarm minutesAhead(const QDateTime &now, int minutes);
 Alarm oneMinuteAhead(const QDateTime &now);
 } // namespace AlarmRule

@@ -24,8 +24,9 @@ public:
     // The editor's date text at its last change; while set the clock's alarm
     // date follows it.
     QVariant alarmDateOverride;
-    // Asked for on the command line: the clock window starts with "Run Queued
-    // Commands" ticked. Unticked unless asked.
+    // Asked for on the command line, as at login: the clock window starts with
+    // "Run Queued Commands" ticked and "Beep On/Off" unticked, the other way
+    // round unless asked.
     bool runQueuedAtStart = false;
 
     [[nodiscard]] virtual TimeSource &time() const = 0;

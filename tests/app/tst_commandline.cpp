@@ -2,11 +2,13 @@
 #include "ClockModule.h"
 #include "CommandLine.h"
 #include "Controls.h"
+#include "OtherProgram.h"
 #include "TestProgram.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -23,6 +25,7 @@ struct Answer
     bool runQueuedTicked = false;
     // The schedule the windows use.
     QString dbPath;
+    bool beepTicked = false;
 };
 
 // One start as main makes it, on a program object of fakes.
@@ -45,6 +48,7 @@ Answer start(const QStringList &options,
         answer.windowOpened = clock->isVisible();
         answer.runQueuedTicked = control<QCheckBox>(clock, "check2")->isChecked();
         answer.dbPath = t.program->dbPath;
+        answer.beepTicked = control<QCheckBox>(clock, "beepBx")->isChecked();
     }
     return answer;
 }
@@ -164,6 +168,9 @@ private slots:
         QCOMPARE(answer.err, expected(err));
         QTEST(answer.windowOpened, "window");
         QTEST(answer.runQueuedTicked, "runQueued");
+        // Started to run queued commands, as at login, the clock starts quiet.
+        QFETCH(bool, runQueued);
+        QCOMPARE(answer.beepTicked, answer.windowOpened && !runQueued);
         // Only --autostart ever writes an entry.
         QVERIFY(!QFile::exists(home.entry()));
     }
@@ -186,6 +193,41 @@ private slots:
         const Answer answer = start(options);
         QVERIFY(answer.windowOpened);
         QTEST(answer.dbPath, "schedule");
+    }
+
+    void realProgramStartedWithRunQueuedShouldRunDueCommands()
+    {
+        // The program beside a schedule of its own, with a command due a
+        // minute ago; no session bus to reach.
+        OtherProgram schedule;
+        const QDir folder = QFileInfo(schedule.path()).absoluteDir();
+        const QString programPath = folder.filePath(QStringLiteral("chimewell"));
+        QVERIFY(QFile::copy(QStringLiteral(CHIMEWELL_PROGRAM), programPath));
+        const QString command = QStandardPaths::findExecutable(QStringLiteral("true"));
+        QVERIFY(!command.isEmpty());
+        const QDateTime due = QDateTime::currentDateTime().addSecs(-60);
+        const qint64 id =
+            schedule.addCommand(QStringLiteral("due"), command, due.date(), due.time());
+
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") +
+                               folder.filePath(QStringLiteral("no-bus")));
+        program.setProcessEnvironment(environment);
+        program.start(programPath, {QStringLiteral("--run-queued")});
+        QVERIFY(program.waitForStarted(20000));
+        const auto comments = [&schedule, id] {
+            return schedule.scalar(QStringLiteral("SELECT Comments FROM Table1 WHERE ID = ?"), {id})
+                .toString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(comments().startsWith(u"Ran "), 30000);
+        QCOMPARE(schedule.scalar(QStringLiteral("SELECT RunYN FROM Table1 WHERE ID = ?"), {id}),
+                 QVariant(0));
+        QCOMPARE(program.state(), QProcess::Running);
+        program.kill();
+        QVERIFY(program.waitForFinished(20000));
     }
 
     void autostartShouldWriteAndRemoveTheUsersOwnEntry_data()

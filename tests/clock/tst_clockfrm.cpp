@@ -453,6 +453,70 @@ private slots:
         QCOMPARE(t.attention->notifications.size(), std::size_t(1));
     }
 
+    void notificationAnswerShouldSnoozeStopOrShowTheClock_data()
+    {
+        // The alarm is set a minute after the start and answered two seconds
+        // into its ringing, while About hides the clock.
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<Attention::Answer>("answer");
+        QTest::addColumn<QString>("alarmTime");
+        QTest::addColumn<QDate>("alarmDate");
+        QTest::addColumn<bool>("beepOn");
+        QTest::addColumn<bool>("ringing");
+        const QDate day(2002, 1, 2);
+        QTest::newRow("Snooze 5 minutes")
+            << QDateTime(day, QTime(14, 59, 30)) << Attention::Answer::Snooze
+            << QStringLiteral("15:05:32") << day << true << false;
+        QTest::newRow("Snooze 5 minutes into the next day")
+            << QDateTime(day, QTime(23, 57, 0)) << Attention::Answer::Snooze
+            << QStringLiteral("00:03:02") << day.addDays(1) << true << false;
+        QTest::newRow("Stop") << QDateTime(day, QTime(14, 59, 30)) << Attention::Answer::Stop
+                              << QStringLiteral("15:00:30") << day << false << false;
+        QTest::newRow("a click on the notification")
+            << QDateTime(day, QTime(14, 59, 30)) << Attention::Answer::Show
+            << QStringLiteral("15:00:30") << day << true << true;
+    }
+    void notificationAnswerShouldSnoozeStopOrShowTheClock()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(Attention::Answer, answer);
+        QFETCH(QString, alarmTime);
+        QFETCH(QDate, alarmDate);
+        QFETCH(bool, beepOn);
+        QFETCH(bool, ringing);
+        TestProgram t(start);
+        t.program->showClock();
+        clockFrm *window = t.program->clockWindow();
+        QTest::mouseClick(control(window, "aboutBtn"), Qt::LeftButton);
+        QVERIFY(!window->isVisible());
+        t.time->advance(60);
+        for (int second = 0; second < 3; ++second) {
+            window->Timer1_Timer();
+            t.time->advance(1);
+        }
+        const int beepsBefore = t.beeper->beeps;
+        t.time->advance(-1);
+        QVERIFY(t.attention->answer(answer));
+
+        QCOMPARE(control<QLineEdit>(window, "beepTime")->text(), alarmTime);
+        QCOMPARE(control<QLineEdit>(window, "beepDate")->text(),
+                 TimeText::systemDateText(alarmDate));
+        QCOMPARE(control<QCheckBox>(window, "beepBx")->isChecked(), beepOn);
+        QCOMPARE(t.attention->shown, ringing);
+        QCOMPARE(window->isVisible(), answer == Attention::Answer::Show);
+        // The next second rings only where the answer let it go on.
+        t.time->advance(1);
+        window->Timer1_Timer();
+        QCOMPARE(t.beeper->beeps, beepsBefore + (ringing ? 1 : 0));
+        QCOMPARE(t.attention->notifications.size(), std::size_t(1));
+
+        // A snoozed alarm rings again at its new time, with a new notification.
+        t.time->set(QDateTime(alarmDate, *TimeText::readTime(alarmTime)));
+        window->Timer1_Timer();
+        QCOMPARE(t.attention->shown, beepOn);
+        QCOMPARE(t.attention->notifications.size(), std::size_t(beepOn && !ringing ? 2 : 1));
+    }
+
     void closeShouldEndTheProgram()
     {
         TestProgram t;

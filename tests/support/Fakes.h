@@ -173,20 +173,34 @@ public:
         QString body;
     };
     void alert(QWidget *window) override { alerted.push_back(window); }
-    void notify(const QString &summary, const QString &body) override
+    void notify(const QString &summary, const QString &body, Answered answered) override
     {
         notifications.push_back({summary, body});
         shown = true;
+        m_answered = std::move(answered);
     }
     void withdraw() override
     {
         if (shown)
             ++withdrawn;
         shown = false;
+        m_answered = nullptr;
+    }
+    // The user chooses on the notification shown now; false when none is up.
+    bool answer(Answer answer)
+    {
+        if (!shown || !m_answered)
+            return false;
+        const Answered answered = m_answered;
+        answered(answer);
+        return true;
     }
     std::vector<QWidget *> alerted;
     std::vector<Notification> notifications;
     // Notifications taken down, and whether one is up now.
     int withdrawn = 0;
     bool shown = false;
+
+private:
+    Answered m_answered;
 };
