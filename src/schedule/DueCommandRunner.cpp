@@ -229,9 +229,11 @@ void DueCommandRunner::rowFailed(const ScheduleError &e)
         return;
     m_toldFailing.insert(rowId);
     errHandler();
-    const QString why = e.number() == ScheduleError::NoCommandText
-                            ? QStringLiteral("it has no command text")
-                            : e.description();
+    QString why = e.number() == ScheduleError::NoCommandText
+                      ? QStringLiteral("it has no command text")
+                      : e.description();
+    if (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
     tellLater(QStringLiteral("The command %1 \"%2\" cannot be launched: %3. It waits, pending, "
                              "and is launched once it can be.")
                   .arg(row.value(QStringLiteral("ID")).toString(),
