@@ -2,7 +2,9 @@
 // tick for 20 s and measures, each time the clock's label paints a new
 // second, how far the wall clock is past the start of that second, and how
 // many seconds were never shown. With the argument 1 "Run Queued Commands"
-// is on over a schedule of 100,000 pending rows not yet due.
+// is on over a schedule of 100,000 pending rows not yet due; with 2, over
+// 2,000 rows all due at once, launched meanwhile (taken as started, nothing
+// is opened).
 #include "BenchSchedule.h"
 #include "ChimewellProgram.h"
 #include "QtDialogs.h"
@@ -58,6 +60,17 @@ public:
     void beep() override {}
 };
 
+class CountingLauncher final : public Launcher
+{
+public:
+    LaunchResult open(QWidget *, const QString &) override
+    {
+        ++opened;
+        return {};
+    }
+    int opened = 0;
+};
+
 void BM_ClockTickPhase(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -66,10 +79,15 @@ void BM_ClockTickPhase(benchmark::State &state)
         s.time = std::make_unique<SystemTimeSource>();
         s.beeper = std::make_unique<SilentBeeper>();
         s.dialogs = std::make_unique<QtDialogs>();
+        auto launcher = std::make_unique<CountingLauncher>();
+        CountingLauncher *launches = launcher.get();
+        s.launcher = std::move(launcher);
         ChimewellProgram program(std::move(s));
         program.showClock();
-        if (state.range(0) == 1) {
-            program.dbPath = scheduleWithRows(100'000, Made::ByProgram, Rows::Waiting);
+        if (state.range(0) > 0) {
+            program.dbPath = state.range(0) == 1
+                                 ? scheduleWithRows(100'000, Made::ByProgram, Rows::Waiting)
+                                 : scheduleWithRows(0, Made::ByProgram, Rows::Run, 2000);
             program.clockWindow()
                 ->findChild<QCheckBox *>(QStringLiteral("check2"))
                 ->setChecked(true);
@@ -87,6 +105,7 @@ void BM_ClockTickPhase(benchmark::State &state)
         state.counters["ticks"] = static_cast<double>(late.size());
         state.counters["median_late_ms"] = late.empty() ? -1 : late[late.size() / 2];
         state.counters["max_late_ms"] = late.empty() ? -1 : late.back();
+        state.counters["launched"] = launches->opened;
     }
 }
 // A clock that shows a new second each time the benchmark moves it, and
@@ -149,6 +168,7 @@ BENCHMARK(BM_ClockTickPhase)
     ->ArgName("runner")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 } // namespace

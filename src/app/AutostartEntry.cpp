@@ -60,6 +60,10 @@ QString write(const QString &programPath)
     const QString file = path();
     if (!QDir().mkpath(QFileInfo(file).path()))
         return QStringLiteral("the folder %1 cannot be made").arg(QFileInfo(file).path());
+    // A link at the entry's place is replaced, never written through: the
+    // file it points to is not ours.
+    if (QFileInfo(file).isSymLink() && !QFile::remove(file))
+        return QStringLiteral("the link %1 cannot be replaced").arg(file);
     QSaveFile entry(file);
     if (!entry.open(QIODevice::WriteOnly) || entry.write(text(programPath).toUtf8()) < 0 ||
         !entry.commit())
@@ -70,7 +74,8 @@ QString write(const QString &programPath)
 bool remove(QString &failure)
 {
     QFile entry(path());
-    if (!entry.exists())
+    // A link is removed itself, also one that leads nowhere.
+    if (!entry.exists() && !QFileInfo(entry).isSymLink())
         return false;
     if (!entry.remove())
         failure = entry.errorString();

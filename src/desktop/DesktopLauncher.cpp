@@ -1,12 +1,12 @@
 #include "DesktopLauncher.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #ifdef Q_OS_WIN
@@ -71,15 +71,83 @@ QStringList absolutePathFolders()
     }
     return folders;
 }
+
+// What the opener's exit status means (its manual's numbers), or its own
+// last words when it gave a reason of its own.
+QString openerRefusal(int status, const QByteArray &said)
+{
+    constexpr int noSuchFile = 2;
+    constexpr int noTool = 3;
+    if (status == noSuchFile)
+        return QStringLiteral("there is no such file or folder");
+    if (status == noTool)
+        return QStringLiteral("no application opens it");
+    const QStringList lines =
+        QString::fromLocal8Bit(said).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString last = lines.isEmpty() ? QString() : lines.last().trimmed();
+    return last.isEmpty() ? QStringLiteral("no application opens it") : last.left(200);
+}
 #endif
 } // namespace
 
-DesktopLauncher::DesktopLauncher(OpenUrl openUrl, StartProgram startProgram)
-    : m_openUrl(openUrl ? std::move(openUrl) : OpenUrl(&QDesktopServices::openUrl)),
+DesktopLauncher::DesktopLauncher(OpenUrl openUrl, StartProgram startProgram,
+                                 std::chrono::milliseconds openerBound)
+    : m_openUrl(std::move(openUrl)),
       m_startProgram(startProgram ? std::move(startProgram) : StartProgram([](const QString &p) {
           return QProcess::startDetached(p, {});
-      }))
+      })),
+      m_openerBound(openerBound)
 {}
+
+LaunchResult DesktopLauncher::openWithOpener([[maybe_unused]] const QUrl &url)
+{
+#ifdef Q_OS_WIN
+    return LaunchResult::notStarted(QStringLiteral("no desktop opener is installed"));
+#else
+    // xdg-open hands the open to whatever the user's desktop uses, and says
+    // by its exit status whether anything opened it.
+    const QStringList folders = absolutePathFolders();
+    const QString opener =
+        folders.isEmpty() ? QString()
+                          : QStandardPaths::findExecutable(QStringLiteral("xdg-open"), folders);
+    if (opener.isEmpty())
+        return LaunchResult::notStarted(QStringLiteral("no desktop opener is installed"));
+    auto answer = std::make_shared<LaunchAnswer>();
+    auto *process = new QProcess(&m_openers);
+    process->setProgram(opener);
+    process->setArguments(
+        {url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    // Still at work when the bound comes: it has the command and is opening
+    // it, as an opener that waits for the application does.
+    auto *bound = new QTimer(process);
+    bound->setSingleShot(true);
+    QObject::connect(bound, &QTimer::timeout, process, [answer] { answer->give({}); });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, answer](int status, QProcess::ExitStatus how) {
+                         if (how == QProcess::NormalExit && status == 0)
+                             answer->give({});
+                         else
+                             answer->give(LaunchResult::notStarted(
+                                 openerRefusal(status, process->readAllStandardError())));
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, answer](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         answer->give(LaunchResult::notStarted(
+                             QStringLiteral("the desktop opener could not be started")));
+                         process->deleteLater();
+                     });
+    process->start();
+    bound->start(m_openerBound);
+    LaunchResult result;
+    result.later = answer;
+    return result;
+#endif
+}
 
 LaunchResult DesktopLauncher::start(const QString &program) const
 {
@@ -108,10 +176,7 @@ LaunchResult DesktopLauncher::open([[maybe_unused]] QWidget *owner, const QStrin
         const QUrl url(commandText, QUrl::TolerantMode);
         if (!url.isValid())
             return LaunchResult::notStarted(QStringLiteral("it is not a valid address"));
-        if (!m_openUrl(url))
-            return LaunchResult::notStarted(
-                QStringLiteral("the desktop has no application for this address"));
-        return {};
+        return m_openUrl ? m_openUrl(url) : openWithOpener(url);
     }
     if (!commandText.contains(QLatin1Char('/'))) {
         const QStringList folders = absolutePathFolders();
@@ -127,9 +192,7 @@ LaunchResult DesktopLauncher::open([[maybe_unused]] QWidget *owner, const QStrin
         return LaunchResult::notStarted(QStringLiteral("there is no such file or folder"));
     if (file.isFile() && file.isExecutable())
         return start(file.absoluteFilePath());
-    if (!m_openUrl(QUrl::fromLocalFile(file.absoluteFilePath())))
-        return LaunchResult::notStarted(
-            QStringLiteral("the desktop has no application to open it"));
-    return {};
+    const QUrl document = QUrl::fromLocalFile(file.absoluteFilePath());
+    return m_openUrl ? m_openUrl(document) : openWithOpener(document);
 #endif
 }

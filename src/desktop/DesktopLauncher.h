@@ -2,9 +2,11 @@
 
 #include "Launcher.h"
 
+#include <QObject>
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 
 // Opens a command text the way the desktop does: an address with its
@@ -16,18 +18,27 @@
 class DesktopLauncher final : public Launcher
 {
 public:
+    // Addresses, documents and folders go to the desktop's opener, whose
+    // answer is waited for so long; an opener still busy then has opened it.
+    static constexpr std::chrono::milliseconds openerAnswersWithin{10000};
+
     // Each tells whether the desktop took the address or the program started.
-    using OpenUrl = std::function<bool(const QUrl &)>;
+    using OpenUrl = std::function<LaunchResult(const QUrl &)>;
     using StartProgram = std::function<bool(const QString &)>;
 
     // The desktop's own ways unless others are given.
-    explicit DesktopLauncher(OpenUrl openUrl = {}, StartProgram startProgram = {});
+    explicit DesktopLauncher(OpenUrl openUrl = {}, StartProgram startProgram = {},
+                             std::chrono::milliseconds openerBound = openerAnswersWithin);
 
     [[nodiscard]] LaunchResult open(QWidget *owner, const QString &commandText) override;
 
 private:
     [[nodiscard]] LaunchResult start(const QString &program) const;
+    [[nodiscard]] LaunchResult openWithOpener(const QUrl &url);
 
     OpenUrl m_openUrl;
     StartProgram m_startProgram;
+    std::chrono::milliseconds m_openerBound;
+    // The openers still running.
+    QObject m_openers;
 };

@@ -11,26 +11,40 @@ QString titleOrApp(const QString &title)
 {
     return title.isEmpty() ? AppInfo::title() : title;
 }
+
+void fill(QMessageBox &box, const QString &text, const QString &title, Dialogs::Icon icon)
+{
+    box.setWindowTitle(titleOrApp(title));
+    box.setText(text);
+    switch (icon) {
+    case Dialogs::Icon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case Dialogs::Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Dialogs::Icon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+}
 } // namespace
 
 void QtDialogs::message(QWidget *parent, const QString &text, const QString &title, Icon icon)
 {
     QMessageBox box(parent);
-    box.setWindowTitle(titleOrApp(title));
-    box.setText(text);
-    switch (icon) {
-    case Icon::None:
-        box.setIcon(QMessageBox::NoIcon);
-        break;
-    case Icon::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case Icon::Warning:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    }
-    box.setStandardButtons(QMessageBox::Ok);
+    fill(box, text, title, icon);
     box.exec();
+}
+
+void QtDialogs::notice(QWidget *parent, const QString &text, const QString &title, Icon icon)
+{
+    auto *box = new QMessageBox(parent);
+    fill(*box, text, title, icon);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 std::optional<QString> QtDialogs::input(QWidget *parent, const QString &prompt,

@@ -7,6 +7,7 @@ class QtDialogs final : public Dialogs
 {
 public:
     void message(QWidget *parent, const QString &text, const QString &title, Icon icon) override;
+    void notice(QWidget *parent, const QString &text, const QString &title, Icon icon) override;
     [[nodiscard]] std::optional<QString> input(QWidget *parent, const QString &prompt,
                                                const QString &title,
                                                const QString &defaultAnswer) override;

@@ -14,8 +14,35 @@
 
 #include <optional>
 
+#ifndef Q_OS_WIN
+#include <sys/statvfs.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 const QString driver = QStringLiteral("QSQLITE");
+
+// SQLite's primary result codes that tell a refused statement's kind.
+constexpr int sqlitePerm = 3;
+constexpr int sqliteBusy = 5;
+constexpr int sqliteLocked = 6;
+constexpr int sqliteReadOnly = 8;
+constexpr int sqliteIoError = 10;
+constexpr int sqliteFull = 13;
+constexpr int sqliteCantOpen = 14;
+
+// The driver gives SQLite's result code; the low byte is its kind.
+int failureKind(const QSqlError &error)
+{
+    bool ok = false;
+    const int kind = error.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok ? kind : 0;
+}
 QString busyTimeoutOption(std::chrono::milliseconds timeout)
 {
     return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(timeout.count());
@@ -226,6 +253,14 @@ std::shared_ptr<Database> Database::open(const QString &path, std::chrono::milli
         throw ScheduleError(ScheduleError::CannotOpen,
                             QStringLiteral("No schedule file is named."));
     const QFileInfo info(path);
+    const bool existed = info.exists() || info.isSymLink();
+    // The journal is written through whatever sits at its name: a link there
+    // would have a stranger's file written or made.
+    const QFileInfo journal(path + QStringLiteral("-journal"));
+    if (journal.isSymLink() || (journal.exists() && !journal.isFile()))
+        throw ScheduleError(ScheduleError::CannotWrite,
+                            QStringLiteral("The schedule %1 cannot be written: %2.")
+                                .arg(path, whyNotWritable(path)));
     // A new schedule is made where the name is, never at the end of a link.
     if (info.isSymLink() && !info.exists())
         throw notASchedule(path, QStringLiteral("it is a link to %1, which does not exist, and "
@@ -256,6 +291,12 @@ std::shared_ptr<Database> Database::open(const QString &path, std::chrono::milli
             requireHandMade(path, header, busyTimeout);
     }
 
+    // Made where the name is, never at the end of a link.
+    if (create && info.isSymLink())
+        throw notASchedule(path, QStringLiteral("it is a link to %1, and no schedule is made at "
+                                                "the end of a link")
+                                     .arg(info.symLinkTarget()));
+
     std::shared_ptr<Database> db(new Database(path, nextConnectionName()));
     QSqlDatabase c = QSqlDatabase::addDatabase(driver, db->m_connectionName);
     c.setDatabaseName(path);
@@ -274,26 +315,99 @@ std::shared_ptr<Database> Database::open(const QString &path, std::chrono::milli
         if (!create)
             refuseUnlessSchedule(path, look);
     }
-    if (create) {
-        db->createSchedule();
-    } else {
+    if (!create) {
         // A table made by hand is never altered: its rows all run once.
         if (id == applicationId)
             db->upgradeSchedule();
         db->ensurePendingIndex();
+        return db;
+    }
+    try {
+        db->createSchedule();
+    } catch (const ScheduleError &) {
+        // A schedule that could not be made (a full disk) leaves no empty
+        // file of ours behind.
+        if (!existed) {
+            db.reset();
+            if (QFileInfo(path).size() == 0 && !QFileInfo(path).isSymLink())
+                QFile::remove(path);
+        }
+        throw;
     }
     return db;
 }
 
 int Database::failureNumber(const QSqlError &error)
 {
-    // The driver gives SQLite's result code; the low byte is its kind.
-    constexpr int sqliteBusy = 5;
-    constexpr int sqliteLocked = 6;
-    bool ok = false;
-    const int kind = error.nativeErrorCode().toInt(&ok) & 0xff;
-    return ok && (kind == sqliteBusy || kind == sqliteLocked) ? ScheduleError::Busy
-                                                              : ScheduleError::StoreFailed;
+    switch (failureKind(error)) {
+    case sqlitePerm:
+    case sqliteReadOnly:
+    case sqliteIoError:
+    case sqliteFull:
+    case sqliteCantOpen:
+        return ScheduleError::CannotWrite;
+    case sqliteBusy:
+    case sqliteLocked:
+        return ScheduleError::Busy;
+    default:
+        return ScheduleError::StoreFailed;
+    }
+}
+
+QString Database::whyNotWritable(const QString &path, const QString &failure)
+{
+    const QFileInfo journal(path + QStringLiteral("-journal"));
+    if (journal.isSymLink())
+        return QStringLiteral("its journal %1 is a link, which Chimewell never writes through")
+            .arg(journal.filePath());
+    if (journal.exists() && !journal.isFile())
+        return QStringLiteral("its journal %1 is not an ordinary file").arg(journal.filePath());
+    // SQLite's own words for a full disk and a read-only file.
+    if (failure.contains(QLatin1String("disk is full")))
+        return QStringLiteral("the disk is full");
+    const QFileInfo file(path);
+    const QString folder = file.absolutePath();
+#ifndef Q_OS_WIN
+    struct statvfs fs
+    {
+    };
+    if (::statvfs(QFile::encodeName(folder).constData(), &fs) == 0) {
+        if (fs.f_flag & ST_RDONLY)
+            return QStringLiteral("the file system it is on is read-only");
+        if (fs.f_bavail == 0)
+            return QStringLiteral("the disk is full");
+    }
+#endif
+#ifdef Q_OS_LINUX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        int flags = 0;
+        const bool immutable =
+            ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL) != 0;
+        ::close(fd);
+        if (immutable)
+            return QStringLiteral("it is marked unchangeable (immutable)");
+    }
+#endif
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("you may not change it: it is read-only or another user's");
+    if (!QFileInfo(folder).isWritable())
+        return QStringLiteral("you may not write its folder %1, where its journal is kept")
+            .arg(folder);
+    if (failure.contains(QLatin1String("readonly")) || failure.contains(QLatin1String("read-only")))
+        return QStringLiteral("it is read-only");
+    return QStringLiteral("the system refused the change");
+}
+
+std::optional<qint64> Database::applicationIdOfFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray header = file.read(100);
+    if (!isDatabaseHeader(header))
+        return std::nullopt;
+    return applicationIdOf(header);
 }
 
 void Database::ensurePendingIndex()
@@ -395,7 +509,9 @@ void Database::createSchedule()
         commit();
     } catch (const ScheduleError &e) {
         throw ScheduleError(
-            e.number() == ScheduleError::Busy ? ScheduleError::Busy : ScheduleError::CannotOpen,
+            e.number() == ScheduleError::Busy || e.number() == ScheduleError::CannotWrite
+                ? e.number()
+                : ScheduleError::CannotOpen,
             QStringLiteral("The schedule %1 cannot be created: %2.").arg(m_path, e.description()));
     }
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 // An open schedule file. Shared, writable, with a busy timeout so another
 // program writing at the same time never makes a read or a store fail.
@@ -45,8 +46,16 @@ public:
     void rollback() noexcept;
 
     // The error number for a statement the database refused: Busy while
-    // another program holds the file locked, else StoreFailed.
+    // another program holds the file locked, CannotWrite when the file or its
+    // file system refuses the write, else StoreFailed.
     [[nodiscard]] static int failureNumber(const QSqlError &error);
+    // Why the schedule at `path` cannot be written, in words the user can act
+    // on, after a store refused with `failure` (the database's own words).
+    [[nodiscard]] static QString whyNotWritable(const QString &path, const QString &failure = {});
+    // The application id in the header of the file at `path`; nothing when it
+    // is no SQLite database or cannot be read. Reads the file itself, not
+    // through the database, which would change a stranger's file.
+    [[nodiscard]] static std::optional<qint64> applicationIdOfFile(const QString &path);
 
 private:
     Database(QString path, QString connectionName);

@@ -1,6 +1,7 @@
 #include "DueCommandRunner.h"
 
 #include "Beeper.h"
+#include "Database.h"
 #include "Dialogs.h"
 #include "Module1.h"
 #include "Program.h"
@@ -12,6 +13,8 @@
 #include "TimeText.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -49,20 +52,59 @@ QTime timeOf(const QVariant &value)
     return DueRowFinder::dueTime(QDate(2000, 1, 1), value).at.time;
 }
 
+const QString startingWord = QStringLiteral("Starting");
+
+QString noteAt(const QString &word, const QDateTime &at)
+{
+    return word + QLatin1Char(' ') + TimeText::systemDateText(at.date()) + QLatin1Char(' ') +
+           TimeText::systemTimeText(at.time());
+}
+
+// A date text and a time text joined by a blank; either may hold blanks of
+// its own (13 Dec 2026, 3:00:00 PM).
+bool isDateAndTime(const QString &text)
+{
+    for (qsizetype blank = text.indexOf(QLatin1Char(' ')); blank > 0;
+         blank = text.indexOf(QLatin1Char(' '), blank + 1)) {
+        if (TimeText::readDate(text.left(blank)) && TimeText::readTime(text.mid(blank + 1)))
+            return true;
+    }
+    return false;
+}
+
 // A pass ends here and the rows stay pending for the next tick.
 class PassEnded
 {
 };
 } // namespace
 
+const QString DueCommandRunner::notKnownNote =
+    QStringLiteral("Not known whether it ran: Chimewell stopped while starting it");
+
 DueCommandRunner::DueCommandRunner(Program &program, QWidget *owner,
-                                   std::function<bool()> runQueuedChecked, RunValues values)
+                                   std::function<bool()> runQueuedChecked, RunValues values,
+                                   std::chrono::milliseconds budget)
     : m_program(program), m_owner(owner), m_runQueuedChecked(std::move(runQueuedChecked)),
-      m_values(values),
+      m_values(values), m_budget(budget),
       // The tick must not stall while another program holds the schedule
       // locked: a busy pass ends and the next tick tries again.
       m_finder(runnerBusyTimeout)
 {}
+
+QString DueCommandRunner::startingNote(const QDateTime &at)
+{
+    return noteAt(startingWord, at);
+}
+
+QString DueCommandRunner::ranNoteAt(const QDateTime &at)
+{
+    return noteAt(QStringLiteral("Ran"), at);
+}
+
+QString DueCommandRunner::notRunNote(const QDateTime &at, const QString &reason)
+{
+    return noteAt(QStringLiteral("Not run"), at) + QStringLiteral(": ") + reason;
+}
 
 void DueCommandRunner::runCommands_()
 {
@@ -71,7 +113,8 @@ void DueCommandRunner::runCommands_()
     if (!m_runQueuedChecked()) {
         m_values.runRecords.reset();
         m_finder.close();
-        m_toldNotASchedule = false;
+        m_toldUnusable = false;
+        m_toldNotWritable = false;
         return;
     }
     try {
@@ -91,6 +134,7 @@ void DueCommandRunner::runPass()
     if (m_program.dbPath != m_toldPath) {
         m_toldPath = m_program.dbPath;
         m_toldUnreadable.clear();
+        m_toldFailing.clear();
     }
     const QDateTime start = m_program.time().now();
     std::unique_ptr<RecordSet> due;
@@ -98,10 +142,17 @@ void DueCommandRunner::runPass()
         due = m_finder.dueRows(m_program.dbPath, start);
     } catch (const ScheduleError &e) {
         if (e.number() == ScheduleError::NotASchedule)
-            tellNotASchedule(e.description());
+            tellUnusable(e.description() + QStringLiteral(" No command will be launched from it."));
+        else if (e.number() == ScheduleError::CannotOpen)
+            tellUnusable(e.description() +
+                         QStringLiteral(" No command is launched until it can be read."));
+        else if (e.number() == ScheduleError::CannotWrite)
+            tellNotWritable(e.description());
         throw;
     }
-    m_toldNotASchedule = false;
+    m_toldUnusable = false;
+    if (m_finder.takeOpened())
+        settleInterrupted();
     tellUnreadable(m_finder.takeUnreadable());
     if (!due)
         return;
@@ -116,6 +167,9 @@ void DueCommandRunner::runPass()
     rows.moveFirst();
     QList<qint64> skipped;
     QList<DueRowFinder::UnreadableRow> unreadable;
+    QElapsedTimer spent;
+    spent.start();
+    int launches = 0;
     while (!rows.eof()) {
         const QVariant date = rows.value(QStringLiteral("cmdDate"));
         const QVariant time = rows.value(QStringLiteral("cmdTime"));
@@ -123,6 +177,7 @@ void DueCommandRunner::runPass()
         const bool unreadableRule = !repeat.isEmpty() && !RepeatRule::isReadable(repeat);
         if (!unreadableRule && DueRowFinder::isDue(date, time, m_program.time().now())) {
             run_and_update_CmdRan();
+            ++launches;
         } else if (unreadableRule) {
             // Never launched; left alone until the file changes.
             const qint64 rowId = rows.bookmark().toLongLong();
@@ -141,6 +196,10 @@ void DueCommandRunner::runPass()
                                       dueTime.unreadable, dueTime.value});
         }
         rows.moveNext();
+        // The rows not reached are still pending and due: the next tick
+        // starts with them, in the same order.
+        if (launches >= launchesEachPass && spent.elapsed() >= m_budget.count())
+            break;
     }
     m_finder.passEnded(skipped, start);
     tellUnreadable(unreadable + m_finder.takeUnreadable());
@@ -148,11 +207,12 @@ void DueCommandRunner::runPass()
 
 void DueCommandRunner::tellLater(const QString &text)
 {
-    // Out of the tick, so the clock keeps going while the box is open.
+    // Out of the tick, and in a box that holds nothing up: the clock and the
+    // runner go on while it is open.
     Program *program = &m_program;
     QWidget *owner = m_owner;
     QTimer::singleShot(0, &m_toldLater, [program, owner, text] {
-        program->dialogs().message(owner, text, program->msgTitle, Dialogs::Icon::Warning);
+        program->dialogs().notice(owner, text, program->msgTitle, Dialogs::Icon::Warning);
     });
 }
 
@@ -171,12 +231,47 @@ void DueCommandRunner::tellUnreadable(const QList<DueRowFinder::UnreadableRow> &
         tellLater(lines.join(crlf));
 }
 
-void DueCommandRunner::tellNotASchedule(const QString &description)
+void DueCommandRunner::tellUnusable(const QString &text)
 {
-    if (m_toldNotASchedule)
+    if (m_toldUnusable)
         return;
-    m_toldNotASchedule = true;
-    tellLater(description + QStringLiteral(" No command will be launched from it."));
+    m_toldUnusable = true;
+    tellLater(text);
+}
+
+void DueCommandRunner::tellNotWritable(const QString &failure)
+{
+    if (m_toldNotWritable)
+        return;
+    m_toldNotWritable = true;
+    errHandler();
+    tellLater(QStringLiteral("The schedule cannot be written: ") +
+              Database::whyNotWritable(m_program.dbPath, failure) +
+              QStringLiteral(". Commands wait until it can."));
+}
+
+void DueCommandRunner::rowFailed(const ScheduleError &e)
+{
+    // Tried again at every tick, quietly: one beep and one message for the row.
+    if (!m_values.runRecords || !m_values.runRecords->hasCurrent()) {
+        errHandler();
+        return;
+    }
+    const RecordSet &row = *m_values.runRecords;
+    const qint64 rowId = row.bookmark().toLongLong();
+    if (m_toldFailing.contains(rowId))
+        return;
+    m_toldFailing.insert(rowId);
+    errHandler();
+    QString why = e.number() == ScheduleError::NoCommandText
+                      ? QStringLiteral("it has no command text")
+                      : e.description();
+    if (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    tellLater(QStringLiteral("The command %1 \"%2\" cannot be launched: %3. It waits, pending, "
+                             "and is launched once it can be.")
+                  .arg(row.value(QStringLiteral("ID")).toString(),
+                       row.value(QStringLiteral("cmdName")).toString(), why));
 }
 
 void DueCommandRunner::run_and_update_CmdRan()
@@ -184,9 +279,11 @@ void DueCommandRunner::run_and_update_CmdRan()
     const QDateTime now = m_program.time().now();
     m_values.runDate = now.date();
     m_values.runTime = now.time();
-    m_values.ranNote = QStringLiteral("Ran ") + TimeText::systemDateText(m_values.runDate) +
-                       QLatin1Char(' ') + TimeText::systemTimeText(m_values.runTime);
-    QCoreApplication::processEvents();
+    m_values.ranNote = ranNoteAt(now);
+    // Window events run here, but not the user's clicks and keys: a box one
+    // of them opened would hold the pass, and the clock, until it closed.
+    // They wait for the end of the pass, a few milliseconds.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     try {
         launchCurrent();
     } catch (const ScheduleError &e) {
@@ -196,7 +293,15 @@ void DueCommandRunner::run_and_update_CmdRan()
         // alike, so the pass ends quietly and the next tick tries again.
         if (e.number() == ScheduleError::Busy)
             throw PassEnded();
-        errHandler();
+        // So would they where the schedule cannot be written.
+        // A connection once refused keeps refusing after the cause has gone
+        // (a file made writable again): the next pass opens the file afresh.
+        if (e.number() == ScheduleError::CannotWrite) {
+            tellNotWritable(e.description());
+            m_finder.close();
+            throw PassEnded();
+        }
+        rowFailed(e);
     }
 }
 
@@ -288,36 +393,97 @@ void DueCommandRunner::launchCurrent()
         throw ScheduleError::noCurrentRecord();
     RecordSet &row = *m_values.runRecords;
     const QDateTime now = QDateTime(m_values.runDate, m_values.runTime);
-    const auto cmdText = markLaunched(row, now, m_values.ranNote);
+    // The claim says the launch is under way until what became of it is
+    // known: a stop in between leaves a row that says so.
+    const auto cmdText = markLaunched(row, now, startingNote(now));
     // Stored first: a launch that cannot be recorded is not made, or it would
     // be made again every second.
     if (!cmdText || !storeLaunch(row, now))
         return;
-    const LaunchResult launch = Module1::runCmd(m_program, m_owner, *cmdText);
-    if (launch.started) {
-        m_values.runLog += crlf + crlf + *cmdText + crlf + m_values.ranNote;
+    m_toldNotWritable = false;
+    const Launch launch{m_program.dbPath, row.bookmark().toLongLong(), *cmdText, now};
+    const LaunchResult result = Module1::runCmd(m_program, m_owner, *cmdText);
+    if (!result.later) {
+        recordOutcome(launch, result, &row);
         return;
     }
-    // Not retried: the row stays claimed, and says it did not run and why.
-    const QString notRunNote =
-        QStringLiteral("Not run ") + TimeText::systemDateText(m_values.runDate) + QLatin1Char(' ') +
-        TimeText::systemTimeText(m_values.runTime) + QStringLiteral(": ") + launch.reason;
-    m_values.runLog += crlf + crlf + *cmdText + crlf + notRunNote;
-    try {
-        storeNotRun(row, m_values.ranNote, notRunNote);
-    } catch (const ScheduleError &) {
-        row.cancelUpdate();
-    }
-    errHandler();
+    // The desktop's opener answers later; the row stays claimed meanwhile.
+    m_awaited.insert(launch.rowId);
+    const QPointer<QObject> alive(&m_toldLater);
+    result.later->whenGiven([this, alive, launch](const LaunchResult &answer) {
+        if (alive)
+            recordOutcome(launch, answer, nullptr);
+    });
 }
 
-void DueCommandRunner::storeNotRun(RecordSet &row, const QString &ranNote,
-                                   const QString &notRunNote)
+void DueCommandRunner::recordOutcome(const Launch &launch, const LaunchResult &result,
+                                     RecordSet *row)
+{
+    m_awaited.remove(launch.rowId);
+    // Not retried when it did not start: the row stays claimed, and says it
+    // did not run and why.
+    const QString note =
+        result.started ? ranNoteAt(launch.at) : notRunNote(launch.at, result.reason);
+    m_values.runLog += crlf + crlf + launch.cmdText + crlf + note;
+    try {
+        std::unique_ptr<RecordSet> own;
+        if (!row) {
+            own = m_finder.row(launch.path, launch.rowId);
+            row = own.get();
+        }
+        if (row->hasCurrent())
+            storeOutcome(*row, startingNote(launch.at), note);
+    } catch (const ScheduleError &) {
+        // The claim stays, and the next start says it is not known whether
+        // the command ran.
+        if (row)
+            row->cancelUpdate();
+    }
+    if (!result.started)
+        errHandler();
+}
+
+void DueCommandRunner::storeOutcome(RecordSet &row, const QString &claimNote,
+                                    const QString &outcomeNote)
 {
     row.edit();
     // The claim's note gives way; the comments behind it keep their bytes.
-    row.putInFront(QStringLiteral("Comments"), notRunNote, QStringLiteral(";  "), ranNote);
+    row.putInFront(QStringLiteral("Comments"), outcomeNote, QStringLiteral(";  "), claimNote);
     row.update();
+}
+
+void DueCommandRunner::settleInterrupted()
+{
+    // Claims left by a copy of the program that stopped before it knew
+    // whether the command started: said once, and never launched again.
+    const QString prefix = startingWord + QLatin1Char(' ');
+    QStringList lines;
+    for (const auto &noted : m_finder.rowsNoted(prefix)) {
+        if (m_awaited.contains(noted.rowId))
+            continue;
+        // A note of ours: the word, a date and a time; a comment of the
+        // user's that happens to begin so is left alone.
+        const QString claim = noted.comments.section(QStringLiteral(";  "), 0, 0);
+        if (!isDateAndTime(claim.mid(prefix.size())))
+            continue;
+        try {
+            auto row = m_finder.row(m_program.dbPath, noted.rowId);
+            if (!row->hasCurrent())
+                continue;
+            row->edit();
+            row->dependOn({QStringLiteral("Comments")});
+            row->putInFront(QStringLiteral("Comments"), notKnownNote, QStringLiteral(";  "));
+            row->update();
+        } catch (const ScheduleError &) {
+            continue;
+        }
+        lines.push_back(QStringLiteral("The command %1 \"%2\" was being started (%3) when "
+                                       "Chimewell stopped: it is not known whether it ran, and "
+                                       "it is not launched again.")
+                            .arg(noted.id, noted.name, claim));
+    }
+    if (!lines.isEmpty())
+        tellLater(lines.join(crlf));
 }
 
 void DueCommandRunner::errHandler()

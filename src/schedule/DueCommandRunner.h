@@ -18,6 +18,8 @@
 class Program;
 class QWidget;
 class RecordSet;
+class ScheduleError;
+struct LaunchResult;
 
 // The clock window's values the runner works on; the window owns them.
 struct RunValues
@@ -38,11 +40,26 @@ class DueCommandRunner
 {
 public:
     static constexpr std::chrono::milliseconds runnerBusyTimeout{200};
+    // A pass launches a few rows, and more for so long at most; the rest
+    // wait for the following ticks, so that the clock shows every second
+    // however many rows are due.
+    static constexpr int launchesEachPass = 4;
+    static constexpr std::chrono::milliseconds passBudget{50};
 
     // `owner` is the window launches and messages belong to, or none; a
-    // window that has a runner owns it.
+    // window that has a runner owns it. Each pass handles launchesEachPass
+    // due rows, and more while `budget` is not spent.
     DueCommandRunner(Program &program, QWidget *owner, std::function<bool()> runQueuedChecked,
-                     RunValues values);
+                     RunValues values, std::chrono::milliseconds budget = passBudget);
+
+    // The notes a launch puts in front of a row's comments: the claim says
+    // it is under way, and gives way to what became of it once known.
+    [[nodiscard]] static QString startingNote(const QDateTime &at);
+    [[nodiscard]] static QString ranNoteAt(const QDateTime &at);
+    [[nodiscard]] static QString notRunNote(const QDateTime &at, const QString &reason);
+    // Put in front of a claim found when the schedule is opened: the program
+    // stopped between the claim and knowing whether the command started.
+    static const QString notKnownNote;
 
     // A failure that ends the pass (no schedule, no pending rows, a schedule
     // locked by another program) is thrown to the tick, which goes on.
@@ -61,18 +78,31 @@ public:
     // moved the row between the two steps, which is no failure of ours.
     [[nodiscard]] static bool storeLaunch(RecordSet &row, const QDateTime &now);
 
-    // The note of a launch that did not start, put in front of the comments
-    // in place of the "Ran" note the claim stored.
-    static void storeNotRun(RecordSet &row, const QString &ranNote, const QString &notRunNote);
+    // What became of a launch, put in front of the comments in place of the
+    // note the claim stored.
+    static void storeOutcome(RecordSet &row, const QString &claimNote, const QString &outcomeNote);
 
 private:
     // Gives a repeating row being claimed its next occurrence; false when it
     // is not to be launched now (and the edit has ended).
     [[nodiscard]] static bool moveToNextOccurrence(RecordSet &row, const QString &repeat,
                                                    const QDateTime &now);
+    // A launch whose outcome is not yet stored.
+    struct Launch
+    {
+        QString path;
+        qint64 rowId = 0;
+        QString cmdText;
+        QDateTime at;
+    };
+
     void launchCurrent();
     void runPass();
-    void tellNotASchedule(const QString &description);
+    void recordOutcome(const Launch &launch, const LaunchResult &result, RecordSet *row);
+    void settleInterrupted();
+    void rowFailed(const ScheduleError &e);
+    void tellUnusable(const QString &text);
+    void tellNotWritable(const QString &failure);
     void tellUnreadable(const QList<DueRowFinder::UnreadableRow> &rows);
     void tellLater(const QString &text);
 
@@ -80,14 +110,23 @@ private:
     QWidget *m_owner;
     std::function<bool()> m_runQueuedChecked;
     RunValues m_values;
+    std::chrono::milliseconds m_budget;
     DueRowFinder m_finder;
-    // The user has been told the schedule file is not one; not again until it
-    // has been read once more or the box has been switched off.
-    bool m_toldNotASchedule = false;
+    // The user has been told the schedule cannot be used (not one, cannot be
+    // read); not again until it has been read once more or the box has been
+    // switched off.
+    bool m_toldUnusable = false;
+    // Told that the schedule cannot be written, with one beep; not again
+    // until a store has gone through.
+    bool m_toldNotWritable = false;
     // Rows of the schedule at m_toldPath the user has been told cannot be
     // launched: once each while the program runs.
     QSet<qint64> m_toldUnreadable;
+    QSet<qint64> m_toldFailing;
     QString m_toldPath;
+    // Rows launched whose opener has not answered yet: their claim is no
+    // sign of a stop.
+    QSet<qint64> m_awaited;
     // What a pass has to tell waits here for the tick to end, and goes
     // untold with the runner, as with the window that owns it.
     QObject m_toldLater;

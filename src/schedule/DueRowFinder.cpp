@@ -34,23 +34,6 @@ bool isEmpty(const QVariant &v)
     return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
 }
 
-// The file at `path` as the system knows it; a file put in its place, or
-// removed, gives another answer. Windows keeps an open file from either.
-std::optional<std::pair<quint64, quint64>> fileIdentity(const QString &path)
-{
-#ifdef Q_OS_WIN
-    Q_UNUSED(path);
-    return std::pair<quint64, quint64>{0, 0};
-#else
-    struct stat st
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
-    return std::pair<quint64, quint64>{st.st_dev, st.st_ino};
-#endif
-}
-
 QString idList(const QList<qint64> &ids)
 {
     QStringList texts;
@@ -63,6 +46,31 @@ QString idList(const QList<qint64> &ids)
 } // namespace
 
 DueRowFinder::DueRowFinder(std::chrono::milliseconds busyTimeout) : m_busyTimeout(busyTimeout) {}
+
+std::optional<DueRowFinder::FileState> DueRowFinder::fileState(const QString &path)
+{
+    // Windows keeps an open file from being replaced or removed.
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return FileState{};
+#else
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileState{st.st_dev, st.st_ino, st.st_size,
+                     qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+#endif
+}
+
+bool DueRowFinder::changedHands(const QString &path) const
+{
+    // Ours stays ours while its header says so; a file made by hand is
+    // looked at in full again, as at its first opening.
+    return m_ownId != Database::applicationId ||
+           Database::applicationIdOfFile(path) != std::optional<qint64>(m_ownId);
+}
 
 DueRowFinder::~DueRowFinder()
 {
@@ -124,7 +132,7 @@ void DueRowFinder::close()
 {
     m_dataVersionQuery.reset();
     m_db.reset();
-    m_fileId.reset();
+    m_fileState.reset();
     m_version.reset();
     m_next.reset();
     m_otherRows.clear();
@@ -155,8 +163,13 @@ void DueRowFinder::open(const QString &path)
     close();
     m_path = path;
     try {
+        // Read before the opening: what it found to be a schedule is what
+        // stays one.
+        const auto ownId = Database::applicationIdOfFile(path);
         m_db = Database::open(path, m_busyTimeout);
-        m_fileId = fileIdentity(path);
+        m_fileState = fileState(path);
+        m_ownId = Database::applicationIdOfFile(path).value_or(ownId.value_or(0));
+        m_opened = true;
         m_dataVersionQuery = std::make_unique<QSqlQuery>(m_db->connection());
         m_dataVersionQuery->setForwardOnly(true);
         m_dataVersionQuery->prepare(QStringLiteral("PRAGMA data_version"));
@@ -182,11 +195,25 @@ qint64 DueRowFinder::dataVersion()
 
 std::unique_ptr<RecordSet> DueRowFinder::dueRows(const QString &path, const QDateTime &now)
 {
-    if (!m_db || path != m_path || fileIdentity(path) != m_fileId)
+    const auto state = fileState(path);
+    if (!m_db || path != m_path || !state || !m_fileState || state->device != m_fileState->device ||
+        state->inode != m_fileState->inode) {
         open(path);
+    } else if (*state != *m_fileState) {
+        // Written since, by us or another program, or copied over in place:
+        // whose file it is is asked again before anything is read from it.
+        if (changedHands(path))
+            open(path);
+        else
+            m_fileState = state;
+    }
     try {
-        const qint64 version = dataVersion();
+        qint64 version = dataVersion();
         if (version != m_version) {
+            if (applicationIdNow() != m_ownId) {
+                open(path);
+                version = dataVersion();
+            }
             refresh();
             m_version = version;
         }
@@ -286,13 +313,46 @@ QList<DueRowFinder::UnreadableRow> DueRowFinder::takeUnreadable()
     return std::exchange(m_unreadable, {});
 }
 
+bool DueRowFinder::takeOpened()
+{
+    return std::exchange(m_opened, false);
+}
+
+QList<DueRowFinder::NotedRow> DueRowFinder::rowsNoted(const QString &prefix) const
+{
+    QList<NotedRow> rows;
+    if (!m_db)
+        return rows;
+    QSqlQuery q = query(QStringLiteral("SELECT rowid, ID, cmdName, Comments FROM Table1 WHERE "
+                                       "substr(Comments, 1, ?) = ?"),
+                        {prefix.size(), prefix});
+    while (q.next())
+        rows.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                        q.value(3).toString()});
+    q.finish();
+    return rows;
+}
+
+std::unique_ptr<RecordSet> DueRowFinder::row(const QString &path, qint64 rowId) const
+{
+    std::shared_ptr<Database> db =
+        m_db && path == m_path ? m_db : Database::open(path, m_busyTimeout);
+    return std::make_unique<SqlRecordSet>(db, ScheduleTable::name,
+                                          QStringLiteral(" WHERE rowid = ?"), QVariantList{rowId},
+                                          SqlRecordSet::Reading::AtOpening);
+}
+
+qint64 DueRowFinder::applicationIdNow() const
+{
+    QSqlQuery id = query(QStringLiteral("PRAGMA application_id"), {});
+    const qint64 value = id.next() ? id.value(0).toLongLong() : 0;
+    id.finish();
+    return value;
+}
+
 void DueRowFinder::refresh()
 {
-    // Asked again at every change: a file copied over the schedule keeps its
-    // inode but may be one made by hand.
-    QSqlQuery id = query(QStringLiteral("PRAGMA application_id"), {});
-    m_ourForm = id.next() && id.value(0).toLongLong() == Database::applicationId;
-    id.finish();
+    m_ourForm = m_ownId == Database::applicationId;
     m_skipped.clear();
     readPendingValues();
     readOtherRows();

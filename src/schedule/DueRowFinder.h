@@ -88,6 +88,24 @@ public:
     void passEnded(const QList<qint64> &skipped, const QDateTime &now);
     // Rows found unreadable since the last call.
     [[nodiscard]] QList<UnreadableRow> takeUnreadable();
+    // Whether the schedule was opened afresh since the last call: by the
+    // first pass, or because the file was replaced or changed hands.
+    [[nodiscard]] bool takeOpened();
+
+    // A row whose comments begin with a given note.
+    struct NotedRow
+    {
+        qint64 rowId = 0;
+        QString id;
+        QString name;
+        QString comments;
+    };
+    // Every row of the open schedule whose comments begin with `prefix`,
+    // whether pending or not; reads the whole table.
+    [[nodiscard]] QList<NotedRow> rowsNoted(const QString &prefix) const;
+    // The row `rowId` of the schedule at `path`, alone, for a store: on the
+    // kept connection when it is open there.
+    [[nodiscard]] std::unique_ptr<RecordSet> row(const QString &path, qint64 rowId) const;
     // Lets the schedule go.
     void close();
 
@@ -99,6 +117,8 @@ private:
     };
 
     void open(const QString &path);
+    [[nodiscard]] bool changedHands(const QString &path) const;
+    [[nodiscard]] qint64 applicationIdNow() const;
     [[nodiscard]] qint64 dataVersion();
     void refresh();
     void readPendingValues();
@@ -112,8 +132,21 @@ private:
     std::shared_ptr<Database> m_db;
     std::unique_ptr<QSqlQuery> m_dataVersionQuery;
     // The file the connection is on (device, inode): one put in its place is
-    // another schedule.
-    std::optional<std::pair<quint64, quint64>> m_fileId;
+    // another schedule. Its size and time of change tell a write, or a copy
+    // over it, before the database reads it.
+    struct FileState
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 changedNs = 0;
+        friend bool operator==(const FileState &, const FileState &) = default;
+    };
+    [[nodiscard]] static std::optional<FileState> fileState(const QString &path);
+    std::optional<FileState> m_fileState;
+    // The application id the file had when it was found to be a schedule.
+    qint64 m_ownId = 0;
+    bool m_opened = false;
     // The change counter when the rows were last looked at.
     std::optional<qint64> m_version;
     // Our own schedules keep dates and times in our form: the table says so.

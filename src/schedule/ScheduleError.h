@@ -29,6 +29,9 @@ public:
     static constexpr int NoCommandText = 3411;
     // Another program holds the schedule locked for longer than we wait.
     static constexpr int Busy = 3412;
+    // The schedule can be read but not written: a read-only or full file
+    // system, a file we may not change, a journal that cannot be used.
+    static constexpr int CannotWrite = 3413;
 
     ScheduleError(int number, QString description);
 

@@ -16,6 +16,10 @@ public:
     virtual ~Dialogs() = default;
     virtual void message(QWidget *parent, const QString &text, const QString &title = {},
                          Icon icon = Icon::None) = 0;
+    // A message box that holds nobody up: it stays until the user closes it,
+    // and returns at once, so the clock and the runner go on meanwhile.
+    virtual void notice(QWidget *parent, const QString &text, const QString &title = {},
+                        Icon icon = Icon::None) = 0;
     // nullopt when the user cancels.
     [[nodiscard]] virtual std::optional<QString> input(QWidget *parent, const QString &prompt,
                                                        const QString &title,

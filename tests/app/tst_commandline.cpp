@@ -297,6 +297,24 @@ private slots:
                            QStringLiteral("/autostart/chimewell.desktop"));
     }
 
+    // Someone else's file linked in at the entry's place is left as it was.
+    void autostartShouldReplaceALinkAtItsPlace()
+    {
+        const ConfigHome home;
+        const QString elsewhere = home.path() + QStringLiteral("/elsewhere.desktop");
+        {
+            QFile other(elsewhere);
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write("[Desktop Entry]\nName=Other\n");
+        }
+        QVERIFY(QDir().mkpath(home.path() + QStringLiteral("/autostart")));
+        QVERIFY(QFile::link(elsewhere, home.entry()));
+        QCOMPARE(start({QStringLiteral("--autostart"), QStringLiteral("on")}).status, 0);
+        QCOMPARE(readAll(elsewhere), QStringLiteral("[Desktop Entry]\nName=Other\n"));
+        QVERIFY(!QFileInfo(home.entry()).isSymLink());
+        QVERIFY(readAll(home.entry()).contains(u" --run-queued\n"));
+    }
+
     void autostartThatCannotBeWrittenShouldSaySoAndFail()
     {
         const ConfigHome home;

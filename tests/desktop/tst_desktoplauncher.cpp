@@ -4,8 +4,18 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+
+#include <chrono>
+#include <optional>
 
 namespace {
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 void writeFile(const QString &path, const QByteArray &content, bool executable)
 {
     QFile f(path);
@@ -120,7 +130,7 @@ private slots:
         DesktopLauncher launcher(
             [&urls](const QUrl &url) {
                 urls << url.toString();
-                return true;
+                return LaunchResult{};
             },
             [&programs](const QString &program) {
                 programs << program;
@@ -152,7 +162,7 @@ private slots:
         DesktopLauncher launcher(
             [&asked](const QUrl &) {
                 ++asked;
-                return false;
+                return LaunchResult::notStarted(QStringLiteral("no application opens it"));
             },
             [&asked](const QString &) {
                 ++asked;
@@ -178,7 +188,7 @@ private slots:
         QFETCH(QByteArray, path);
         qputenv("PATH", path);
         QStringList programs;
-        DesktopLauncher launcher([](const QUrl &) { return true; },
+        DesktopLauncher launcher([](const QUrl &) { return LaunchResult{}; },
                                  [&programs](const QString &program) {
                                      programs << program;
                                      return true;
@@ -202,6 +212,69 @@ private slots:
                                  10000);
         for (const char *name : {"x", "y", "z", "w"})
             QVERIFY2(!QFile::exists(m_dir.filePath(QLatin1String(name))), name);
+    }
+
+    // Addresses, documents and folders go to the desktop's opener, here a
+    // stand-in on the PATH; its exit status is the answer, given later.
+    void openerShouldAnswerByItsExitStatus_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QString>("reason");
+        const QString says =
+            QStringLiteral("#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/../opened\"\n");
+        QTest::newRow("opened") << says + "exit 0\n"
+                                << "https://example.org/a b" << true << "";
+        QTest::newRow("no application for it")
+            << says + "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n"
+            << "@/folder" << false << "no application opens it";
+        QTest::newRow("the opener's own reason")
+            << says + "echo 'gio: Failed to find default application' >&2\nexit 4\n"
+            << "@/notes.txt" << false << "gio: Failed to find default application";
+        QTest::newRow("still busy at the bound") << says + "sleep 30\n"
+                                                 << "@/notes.txt" << true << "";
+        QTest::newRow("no opener installed")
+            << ""
+            << "https://example.org/" << false << "no desktop opener is installed";
+    }
+    void openerShouldAnswerByItsExitStatus()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, command);
+        QFETCH(bool, started);
+        QFETCH(QString, reason);
+        command.replace(QLatin1Char('@'), m_dir.path());
+        const QString folder = m_dir.filePath(QStringLiteral("opener"));
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        QFile::remove(m_dir.filePath(QStringLiteral("opened")));
+        if (!opener.isEmpty())
+            writeFile(folder + QStringLiteral("/xdg-open"), opener.toUtf8(), true);
+        // The stand-in first; without it, no opener at all.
+        qputenv("PATH", folder.toLocal8Bit() + (opener.isEmpty() ? "" : ":/bin:/usr/bin"));
+        std::optional<LaunchResult> answer;
+        {
+            DesktopLauncher launcher(
+                {}, {}, std::chrono::milliseconds(opener.contains(u"sleep") ? 300 : 20000));
+            const LaunchResult result = launcher.open(nullptr, command);
+            if (result.later)
+                result.later->whenGiven([&answer](const LaunchResult &r) { answer = r; });
+            else
+                answer = result;
+            QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 20000);
+        }
+        qputenv("PATH", m_dir.filePath(QStringLiteral("bin")).toLocal8Bit() + ':' + m_oldPath);
+        QCOMPARE(answer->started, started);
+        QCOMPARE(answer->reason, reason);
+        // An address goes as one argument, a blank in it encoded; a path as it is.
+        const QString handed = command.startsWith(u"https")
+                                   ? QUrl(command, QUrl::TolerantMode).toString(QUrl::FullyEncoded)
+                                   : command;
+        if (!opener.isEmpty())
+            QTRY_COMPARE(
+                QString::fromLocal8Bit(fileBytes(m_dir.filePath(QStringLiteral("opened")))),
+                handed + QLatin1Char('\n'));
     }
 
 private:

@@ -5,6 +5,8 @@
 #include "SecondTicker.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -95,6 +97,26 @@ private slots:
             dialogs.message(nullptr, QStringLiteral("hello"), {}, Dialogs::Icon::None);
         QCOMPARE(shownTitle, AppInfo::title());
         QCOMPARE(AppInfo::title(), QStringLiteral("Chimewell"));
+    }
+
+    // A notice is shown and the caller goes on at once: no window waits for
+    // it, and closing it takes it away.
+    void noticeShouldStayOpenWithoutHoldingAnyoneUp()
+    {
+        QtDialogs dialogs;
+        QWidget owner;
+        owner.show();
+        dialogs.notice(&owner, QStringLiteral("The schedule cannot be written."), {},
+                       Dialogs::Icon::Warning);
+        auto *box = owner.findChild<QMessageBox *>();
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->text(), QStringLiteral("The schedule cannot be written."));
+        QCOMPARE(box->windowTitle(), AppInfo::title());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        const QPointer<QMessageBox> shown = box;
+        box->close();
+        QTRY_VERIFY(!shown);
     }
 };
 

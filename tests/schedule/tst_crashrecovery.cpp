@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "DueCommandRunner.h"
 #include "OtherProgram.h"
 
 #include <QCoreApplication>
@@ -167,27 +168,35 @@ private slots:
             quiet = launches.size() == last ? quiet + 1 : 0;
             last = static_cast<int>(launches.size());
         }
+        // A row says "Ran" only when its command started; one whose runner was
+        // killed between the claim and knowing says that it is not known.
         int twice = 0;
-        int markedNotStarted = 0;
+        int ranNotStarted = 0;
+        int notKnown = 0;
         int lost = 0;
         for (const QVariantList &row :
              other.rows(QStringLiteral("SELECT ID, RunYN, Comments FROM Table1 ORDER BY ID"))) {
             const int times = launches.value(row.at(0).toLongLong());
-            const bool marked =
-                row.at(1).toInt() == 0 && row.at(2).toString().startsWith(QStringLiteral("Ran "));
+            const QString comments = row.at(2).toString();
+            const bool ran = row.at(1).toInt() == 0 && comments.startsWith(QStringLiteral("Ran "));
+            const bool unknown =
+                row.at(1).toInt() == 0 && comments.startsWith(DueCommandRunner::notKnownNote);
             if (times > 1)
                 ++twice;
-            if (!marked)
+            if (ran && times == 0)
+                ++ranNotStarted;
+            if (unknown)
+                ++notKnown;
+            if (!ran && !unknown)
                 ++lost;
-            else if (times == 0)
-                ++markedNotStarted;
         }
         qInfo("%d rows, %d rounds, %d kills, %d starts met a hot journal, %d opened the schedule "
-              "before they were killed or done, %d rows marked but not started, %.1f s",
-              rows, rounds, kills, restartsWithJournal, accepted, markedNotStarted,
+              "before they were killed or done, %d rows not known whether they ran, %.1f s",
+              rows, rounds, kills, restartsWithJournal, accepted, notKnown,
               clock.elapsed() / 1000.0);
         QCOMPARE(twice, 0);
         QCOMPARE(lost, 0);
+        QCOMPARE(ranNotStarted, 0);
         // Every launch was stored first.
         for (auto it = launches.cbegin(); it != launches.cend(); ++it)
             QCOMPARE(

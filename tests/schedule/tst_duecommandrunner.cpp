@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -190,7 +192,7 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(clock.t.launcher->opened.isEmpty());
         QCOMPARE(clock.t.beeper->beeps, 0);
-        QVERIFY(clock.t.dialogs->messages.empty());
+        QVERIFY(clock.t.dialogs->notices.empty());
         QVERIFY(other.exec(QStringLiteral("COMMIT")));
         QCOMPARE(other.scalar(QStringLiteral("SELECT sum(RunYN) FROM Table1")).toInt(),
                  commands.size());
@@ -289,38 +291,74 @@ private slots:
         QCOMPARE(clock.t.launcher->opened.size(), 2);
     }
 
-    void rowThatCannotBeLaunchedShouldBeepAndStayPending_data()
+    // A row or a schedule that cannot be launched or written beeps once and
+    // is named once, in words the user can act on; the row waits, pending,
+    // and is launched once the cause is gone.
+    void rowThatCannotBeLaunchedShouldBeToldOnceAndWait_data()
     {
-        QTest::addColumn<QString>("cmdText");
-        QTest::addColumn<bool>("readOnly");
-        QTest::newRow("empty command text") << QString() << false;
-        QTest::newRow("read-only schedule") << "/tmp/a.txt" << true;
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("empty command text") << "no text"
+                                            << "has no command text";
+        QTest::newRow("read-only schedule") << "read-only"
+                                            << "The schedule cannot be written: it is read-only. "
+                                               "Commands wait until it can.";
+        QTest::newRow("journal is a link") << "journal link"
+                                           << "is a link, which Chimewell never writes through";
     }
-    void rowThatCannotBeLaunchedShouldBeepAndStayPending()
+    void rowThatCannotBeLaunchedShouldBeToldOnceAndWait()
     {
-        QFETCH(QString, cmdText);
-        QFETCH(bool, readOnly);
+        QFETCH(QString, cause);
+        QFETCH(QString, told);
+        const QString command = QStringLiteral("/tmp/a.txt");
+        const QString journal = m_path + QStringLiteral("-journal");
+        const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere"));
         (void)Database::open(m_path);
         {
             OtherProgram other(m_path);
-            other.addCommand(QStringLiteral("x"), cmdText, today, QTime(9, 0));
+            other.addCommand(QStringLiteral("x"), cause == u"no text" ? QString() : command, today,
+                             QTime(9, 0));
         }
-        if (readOnly) {
-            QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ReadGroup));
-            // Root writes whatever the permissions say.
-            if (QFileInfo(m_path).isWritable())
-                makeReadOnly(m_path);
-        }
+        const QByteArray header = fileBytes(m_path).left(20);
+        if (cause == u"read-only")
+            makeReadOnly(m_path);
+        if (cause == u"journal link")
+            QVERIFY(QFile::link(elsewhere, journal));
         RunningClock clock(m_path);
         clock.runQueued(true);
         for (int tick = 1; tick <= 3; ++tick) {
             clock.tickAt(QTime(15, 0, tick));
-            QCOMPARE(clock.t.beeper->beeps, tick);
+            QCoreApplication::processEvents();
         }
+        QCOMPARE(clock.t.beeper->beeps, 1);
+        QCOMPARE(int(clock.t.dialogs->notices.size()), 1);
+        QVERIFY2(clock.t.dialogs->notices.front().text.contains(told),
+                 qPrintable(clock.t.dialogs->notices.front().text));
         QVERIFY(clock.t.launcher->opened.isEmpty());
         QVERIFY(clock.window->runLog().isEmpty());
+        QVERIFY(!QFileInfo::exists(elsewhere));
+        {
+            OtherProgram other(m_path);
+            QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), 1);
+        }
+
+        // The cause goes: the row is launched at the next tick, once.
+        if (cause == u"no text") {
+            OtherProgram other(m_path);
+            QVERIFY(other.exec(QStringLiteral("UPDATE Table1 SET cmdText = ?"), {command}));
+        } else if (cause == u"read-only") {
+            QFile file(m_path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.write(header) == header.size());
+        } else {
+            QVERIFY(QFile::remove(journal));
+        }
+        clock.tickAt(QTime(15, 0, 4));
+        clock.tickAt(QTime(15, 0, 5));
+        QCOMPARE(clock.t.launcher->opened, QStringList{command});
+        QCOMPARE(clock.t.beeper->beeps, 1);
         OtherProgram other(m_path);
-        QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), 1);
+        QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), 0);
     }
 
     void rowAddedByAnotherProgramShouldLaunchAtItsTime()
@@ -346,6 +384,9 @@ private slots:
         QTest::newRow("removed") << "removed";
         // Same inode, and now a Table1 made by hand whose dates are the user's.
         QTest::newRow("copied over in place") << "copied";
+        // Same inode, and now another program's file: never read as ours,
+        // never written.
+        QTest::newRow("stranger's file copied over in place") << "stranger";
     }
     void scheduleReplacedOrRemovedShouldBeReadAtTheNextTick()
     {
@@ -360,7 +401,9 @@ private slots:
         RunningClock clock(m_path);
         clock.runQueued(true);
         clock.tickAt(QTime(15, 0));
-        if (how == QLatin1String("copied")) {
+        const bool stranger = how == QLatin1String("stranger");
+        QByteArray copied;
+        if (how == QLatin1String("copied") || stranger) {
             const QString byHand = m_dir.filePath(QStringLiteral("byhand.mdb"));
             QFile::remove(byHand);
             {
@@ -374,8 +417,11 @@ private slots:
                 // Its change counter must differ from the schedule's.
                 for (int i = 0; i < 10; ++i)
                     QVERIFY(other.exec(QStringLiteral("UPDATE Table1 SET cmdDesc = 'copy'")));
+                if (stranger)
+                    QVERIFY(other.exec(QStringLiteral("PRAGMA application_id = 1330926674")));
             }
             const QByteArray bytes = fileBytes(byHand);
+            copied = bytes;
             QFile target(m_path);
             QVERIFY(target.open(QIODevice::ReadWrite));
             QVERIFY(target.resize(0));
@@ -395,8 +441,17 @@ private slots:
             QVERIFY(QFile::remove(m_path));
         }
         clock.tickAt(QTime(16, 0));
-        QCOMPARE(clock.t.launcher->opened,
-                 replaced ? QStringList{QStringLiteral("/tmp/new.txt")} : QStringList());
+        QCoreApplication::processEvents();
+        QCOMPARE(clock.t.launcher->opened, replaced && !stranger
+                                               ? QStringList{QStringLiteral("/tmp/new.txt")}
+                                               : QStringList());
+        QCOMPARE(int(clock.t.dialogs->notices.size()), stranger ? 1 : 0);
+        if (stranger) {
+            QVERIFY2(clock.t.dialogs->notices.front().text.contains(u"not a schedule"),
+                     qPrintable(clock.t.dialogs->notices.front().text));
+            QCOMPARE(fileBytes(m_path), copied);
+            return;
+        }
         // A removed schedule is made afresh, as when it was never there.
         QVERIFY(QFile::exists(m_path));
         OtherProgram other(m_path);
@@ -463,7 +518,7 @@ private slots:
             QCOMPARE(opened, QStringLiteral("/tmp/odd"));
         QCOMPARE(clock.t.beeper->beeps, 0);
         QCoreApplication::processEvents();
-        QVERIFY(clock.t.dialogs->messages.empty());
+        QVERIFY(clock.t.dialogs->notices.empty());
         OtherProgram other(m_path);
         QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN = 0 FROM Table1 WHERE cmdName = 'odd'"))
                      .toBool(),
@@ -524,11 +579,11 @@ private slots:
         }
         QCOMPARE(clock.t.launcher->opened, QStringList{QStringLiteral("/tmp/fine")});
         QCOMPARE(clock.t.beeper->beeps, 0);
-        QCOMPARE(int(clock.t.dialogs->messages.size()), 1);
+        QCOMPARE(int(clock.t.dialogs->notices.size()), 1);
         const QString id =
             other.scalar(QStringLiteral("SELECT ID FROM Table1 WHERE cmdName = 'backup'"))
                 .toString();
-        const QString text = clock.t.dialogs->messages.front().text;
+        const QString text = clock.t.dialogs->notices.front().text;
         QVERIFY2(text.contains(id) && text.contains(QStringLiteral("\"backup\"")) &&
                      text.contains(told),
                  qPrintable(text));
@@ -719,14 +774,14 @@ private slots:
                 continue;
             }
             clock.t.program->dbPath = step == u's' ? schedule : foreign;
-            const auto before = clock.t.dialogs->messages.size();
+            const auto before = clock.t.dialogs->notices.size();
             clock.tickAt(QTime(15, 0, ++second));
             // Never from inside the tick.
-            QCOMPARE(clock.t.dialogs->messages.size(), before);
+            QCOMPARE(clock.t.dialogs->notices.size(), before);
             QCoreApplication::processEvents();
         }
-        QCOMPARE(int(clock.t.dialogs->messages.size()), messages);
-        for (const auto &message : clock.t.dialogs->messages)
+        QCOMPARE(int(clock.t.dialogs->notices.size()), messages);
+        for (const auto &message : clock.t.dialogs->notices)
             QVERIFY2(message.text.contains(foreign), qPrintable(message.text));
     }
 
@@ -753,7 +808,153 @@ private slots:
         if (clockGone)
             delete clock.window;
         QCoreApplication::processEvents();
-        QCOMPARE(int(clock.t.dialogs->messages.size()), messages);
+        QCOMPARE(int(clock.t.dialogs->notices.size()), messages);
+    }
+
+    // A warning found in the same pass as due rows is shown in a box that
+    // holds nothing up: the pass launches every row, and no modal box opens.
+    void warningShouldNeverHoldThePass()
+    {
+        {
+            OtherProgram maker(m_path);
+            QVERIFY(maker.exec(handMadeTable));
+            QVERIFY(maker.exec(QStringLiteral("BEGIN")));
+            QVERIFY(
+                maker.exec(insertRow, {1, QStringLiteral("odd"), QStringLiteral("/tmp/odd"),
+                                       QStringLiteral("31/31/2001"), QStringLiteral("09:00:00")}));
+            for (const char *command : {"/tmp/first", "/tmp/second"})
+                QVERIFY(maker.exec(insertRow,
+                                   {1, QStringLiteral("due"), QLatin1String(command),
+                                    QStringLiteral("2002-01-02"), QStringLiteral("09:00:00")}));
+            QVERIFY(maker.exec(QStringLiteral("COMMIT")));
+        }
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        clock.tickAt(QTime(15, 0));
+        QCoreApplication::processEvents();
+        QCOMPARE(clock.t.launcher->opened,
+                 (QStringList{QStringLiteral("/tmp/first"), QStringLiteral("/tmp/second")}));
+        QCOMPARE(int(clock.t.dialogs->notices.size()), 1);
+        QVERIFY(clock.t.dialogs->messages.empty());
+    }
+
+    // Many rows due at once are launched a few at each tick, in the table's
+    // order, each once: the clock is never held up for long.
+    void manyDueRowsShouldBeLaunchedAFewEachTickInOrder()
+    {
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        const int due = 3 * DueCommandRunner::launchesEachPass + 1;
+        QStringList commands;
+        QVERIFY(other.exec(QStringLiteral("BEGIN")));
+        for (int i = 0; i < due; ++i) {
+            commands << QStringLiteral("/tmp/cmd%1").arg(i);
+            other.addCommand(QStringLiteral("due"), commands.last(), today.addDays(-1),
+                             QTime(9, 0));
+        }
+        QVERIFY(other.exec(QStringLiteral("COMMIT")));
+        TestProgram t(QDateTime(today, QTime(15, 0)));
+        t.program->dbPath = m_path;
+        QString runLog;
+        QString ranNote;
+        QDate runDate;
+        QTime runTime;
+        std::unique_ptr<RecordSet> runRecords;
+        // No time to spare: each pass launches its few rows only.
+        DueCommandRunner runner(
+            *t.program, nullptr, [] { return true; },
+            RunValues{runLog, ranNote, runDate, runTime, runRecords}, std::chrono::milliseconds(0));
+        for (qsizetype launched = 0; launched < due;) {
+            runner.runCommands_();
+            launched = std::min<qsizetype>(launched + DueCommandRunner::launchesEachPass, due);
+            QCOMPARE(t.launcher->opened, commands.first(launched));
+            t.time->advance(1);
+        }
+        runner.runCommands_();
+        QCOMPARE(t.launcher->opened, commands);
+        QCOMPARE(other.scalar(QStringLiteral("SELECT sum(RunYN) FROM Table1")).toInt(), 0);
+    }
+
+    // The desktop's opener answers after the launch: until then the row is
+    // claimed and says the launch is under way; its answer decides the note,
+    // the run log and the beep. The box switched off and on meanwhile takes
+    // the claim for no stop.
+    void launchAnsweredLaterShouldBeRecordedOnTheAnswer_data()
+    {
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("opened") << true;
+        QTest::newRow("nothing opens it") << false;
+    }
+    void launchAnsweredLaterShouldBeRecordedOnTheAnswer()
+    {
+        QFETCH(bool, opened);
+        const QString address = QStringLiteral("https://example.org/");
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        other.addCommand(QStringLiteral("site"), address, today, QTime(9, 0), true,
+                         QStringLiteral("weekly"));
+        RunningClock clock(m_path);
+        clock.t.launcher->answeredLater << address;
+        clock.runQueued(true);
+        clock.tickAt(QTime(15, 0));
+        const QDateTime when = clock.t.time->now();
+        QCOMPARE(other.rows(QStringLiteral("SELECT RunYN, Comments FROM Table1")),
+                 (QList<QVariantList>{
+                     {0, DueCommandRunner::startingNote(when) + QStringLiteral(";  weekly")}}));
+        QVERIFY(clock.window->runLog().isEmpty());
+        clock.runQueued(false);
+        clock.tickAt(QTime(15, 0, 1));
+        clock.runQueued(true);
+        clock.tickAt(QTime(15, 0, 2));
+        QCoreApplication::processEvents();
+        QVERIFY(clock.t.dialogs->notices.empty());
+
+        const QString reason = QStringLiteral("no application opens it");
+        QCOMPARE(int(clock.t.launcher->unanswered.size()), 1);
+        clock.t.launcher->unanswered.front()->give(opened ? LaunchResult{}
+                                                          : LaunchResult::notStarted(reason));
+        const QString note = opened ? noteAt(when)
+                                    : QStringLiteral("Not run ") +
+                                          TimeText::systemDateText(when.date()) + QLatin1Char(' ') +
+                                          TimeText::systemTimeText(when.time()) +
+                                          QStringLiteral(": ") + reason;
+        QCOMPARE(other.rows(QStringLiteral("SELECT RunYN, Comments FROM Table1")),
+                 (QList<QVariantList>{{0, note + QStringLiteral(";  weekly")}}));
+        QCOMPARE(clock.window->runLog(), crlf + crlf + address + crlf + note);
+        QCOMPARE(clock.t.beeper->beeps, opened ? 0 : 1);
+        QCOMPARE(clock.t.launcher->opened, QStringList{address});
+    }
+
+    // A copy of the program stopped between the claim and the start: the
+    // row it left says so, is named once, and is never launched again. A
+    // comment of the user's that begins with the same word is no claim.
+    void claimLeftByAStopShouldBeNamedOnceAndNotLaunched()
+    {
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        const QDateTime before(today, QTime(14, 58));
+        const QString claim = DueCommandRunner::startingNote(before);
+        const qint64 stopped =
+            other.addCommand(QStringLiteral("backup"), QStringLiteral("/tmp/b"), today,
+                             QTime(14, 58), false, claim + QStringLiteral(";  weekly"));
+        other.addCommand(QStringLiteral("own words"), QStringLiteral("/tmp/o"), today, QTime(9, 0),
+                         false, QStringLiteral("Starting the day well"));
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        for (int second = 0; second < 3; ++second) {
+            clock.tickAt(QTime(15, 0, second));
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(clock.t.launcher->opened.isEmpty());
+        QCOMPARE(other.rows(QStringLiteral("SELECT RunYN, Comments FROM Table1 ORDER BY ID")),
+                 (QList<QVariantList>{{0, DueCommandRunner::notKnownNote + QStringLiteral(";  ") +
+                                              claim + QStringLiteral(";  weekly")},
+                                      {0, QStringLiteral("Starting the day well")}}));
+        QCOMPARE(int(clock.t.dialogs->notices.size()), 1);
+        const QString text = clock.t.dialogs->notices.front().text;
+        QVERIFY2(text.contains(QString::number(stopped)) && text.contains(u"\"backup\"") &&
+                     !text.contains(u"own words"),
+                 qPrintable(text));
     }
 
     // A repeating row launches at each occurrence once and stays pending at
@@ -895,8 +1096,8 @@ private slots:
             QCoreApplication::processEvents();
         }
         QVERIFY(clock.t.launcher->opened.isEmpty());
-        QCOMPARE(int(clock.t.dialogs->messages.size()), 1);
-        const QString told = clock.t.dialogs->messages.front().text;
+        QCOMPARE(int(clock.t.dialogs->notices.size()), 1);
+        const QString told = clock.t.dialogs->notices.front().text;
         QVERIFY2(told.contains(QStringLiteral("\"odd\"")) &&
                      told.contains(QStringLiteral("every other Tuesday")),
                  qPrintable(told));

@@ -12,6 +12,8 @@
 #include <memory>
 
 #ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #endif
 
@@ -202,45 +204,86 @@ private slots:
                                       {QStringLiteral("theirs")}}));
     }
 
-    // A name that is not a file of ours to make or read is refused with the
-    // reason, and nothing is made anywhere.
+    // A name that is not a file of ours to make, read or write is refused
+    // with the reason, and nothing is made or written anywhere.
     void nameThatIsNoFileShouldBeRefusedWithItsReason_data()
     {
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("number");
         QTest::addColumn<QString>("why");
-        QTest::newRow("folder") << "folder"
-                                << "it is a folder";
+        QTest::newRow("folder") << "folder" << ScheduleError::NotASchedule << "it is a folder";
 #ifdef Q_OS_UNIX
-        QTest::newRow("pipe") << "fifo"
-                              << "not an ordinary file";
-        QTest::newRow("dangling link") << "link"
-                                       << "which does not exist";
+        QTest::newRow("pipe") << "fifo" << ScheduleError::NotASchedule << "not an ordinary file";
+        QTest::newRow("dangling link")
+            << "link" << ScheduleError::NotASchedule << "which does not exist";
+        QTest::newRow("link to an empty file")
+            << "empty link" << ScheduleError::NotASchedule << "no schedule is made at the end";
+        QTest::newRow("journal is a link")
+            << "journal link" << ScheduleError::CannotWrite << "is a link";
 #endif
     }
     void nameThatIsNoFileShouldBeRefusedWithItsReason()
     {
         QFETCH(QString, kind);
+        QFETCH(int, number);
         QFETCH(QString, why);
         const QString target = m_dir->filePath(QStringLiteral("elsewhere.mdb"));
         if (kind == u"folder") {
             QVERIFY(QDir().mkpath(m_live));
         } else if (kind == u"link") {
             QVERIFY(QFile::link(target, m_live));
+        } else if (kind == u"empty link") {
+            QFile empty(target);
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+            empty.close();
+            QVERIFY(QFile::link(target, m_live));
+        } else if (kind == u"journal link") {
+            (void)Database::open(m_live);
+            QVERIFY(QFile::link(target, journalOf(m_live)));
         } else {
 #ifdef Q_OS_UNIX
             QCOMPARE(::mkfifo(QFile::encodeName(m_live).constData(), 0600), 0);
 #endif
         }
         const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System);
+        const qint64 targetSize = QFileInfo(target).size();
+        const QByteArray schedule = QFileInfo(m_live).isFile() ? fileBytes(m_live) : QByteArray();
         QString description;
-        QCOMPARE(failureOf([&] { (void)Database::open(m_live); }, &description),
-                 ScheduleError::NotASchedule);
+        QCOMPARE(failureOf([&] { (void)Database::open(m_live); }, &description), number);
         QVERIFY2(description.contains(why), qPrintable(description));
         if (kind != u"folder")
             QVERIFY2(!description.contains(QStringLiteral("folder")), qPrintable(description));
-        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(QFileInfo(target).size(), targetSize);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System), before);
+        if (QFileInfo(m_live).isFile())
+            QCOMPARE(fileBytes(m_live), schedule);
     }
+
+#ifdef Q_OS_UNIX
+    // No room for the first bytes of a new schedule (a full disk, here a
+    // limit on the size of the files the test writes): the opening fails and
+    // leaves no empty file behind, which would look like a schedule to make.
+    void scheduleThatCannotBeMadeShouldLeaveNoFileBehind()
+    {
+        struct rlimit old
+        {
+        };
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit none = old;
+        none.rlim_cur = 0;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &none), 0);
+        QString description;
+        const int number = failureOf([&] { (void)Database::open(m_live); }, &description);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        ::signal(SIGXFSZ, oldSignal);
+        QVERIFY2(number == ScheduleError::CannotWrite || number == ScheduleError::CannotOpen,
+                 qPrintable(description));
+        QVERIFY(description.contains(QStringLiteral("cannot be created")));
+        QCOMPARE(QDir(m_dir->filePath(QStringLiteral("live"))).entryList(QDir::Files),
+                 QStringList());
+    }
+#endif
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;

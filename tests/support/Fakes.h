@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <memory>
 #include <optional>
 
 // A clock that only moves when the test moves it. Its next second is a day
@@ -52,6 +53,10 @@ public:
     {
         messages.push_back({text, title, icon});
     }
+    void notice(QWidget *, const QString &text, const QString &title, Icon icon) override
+    {
+        notices.push_back({text, title, icon});
+    }
     std::optional<QString> input(QWidget *, const QString &prompt, const QString &title,
                                  const QString &defaultAnswer) override
     {
@@ -91,6 +96,8 @@ public:
         QString defaultAnswer;
     };
     std::vector<Message> messages;
+    // Shown without holding anyone up.
+    std::vector<Message> notices;
     std::vector<Prompt> prompts;
     // A null QString answers as Cancel.
     std::deque<QString> inputAnswers;
@@ -109,6 +116,12 @@ public:
     {
         owners.push_back(owner);
         opened.push_back(commandText);
+        if (answeredLater.contains(commandText)) {
+            LaunchResult later;
+            later.later = std::make_shared<LaunchAnswer>();
+            unanswered.push_back(later.later);
+            return later;
+        }
         if (refusals.contains(commandText))
             return LaunchResult::notStarted(refusals.value(commandText));
         return {};
@@ -117,6 +130,10 @@ public:
     std::vector<QWidget *> owners;
     // Command texts the desktop does not take, with the reason it gives.
     QHash<QString, QString> refusals;
+    // Command texts the desktop's opener answers for later, through
+    // `unanswered` in the order they were opened.
+    QStringList answeredLater;
+    std::vector<std::shared_ptr<LaunchAnswer>> unanswered;
 };
 
 class FakeRegistry final : public Registry
