@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build run test sanitize fuzz bench install package screenshot clean
+.PHONY: deps configure build run test sanitize fuzz bench install package package-check screenshot clean
 
 deps:
 	tools/install-deps
@@ -58,6 +58,10 @@ package: deps
 	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
 	cmake --build $(BUILD)-package -j $(JOBS)
 	tools/check-package $(BUILD)-package
+
+# The package installed, run and removed in a fresh Debian 12 root (minutes).
+package-check: package
+	tools/package-check $(BUILD)-package
 
 screenshot: build
 	tools/screenshot
