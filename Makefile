@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build run test sanitize fuzz bench install screenshot clean
+.PHONY: deps configure build run test sanitize fuzz bench install package package-check screenshot clean
 
 deps:
 	tools/install-deps
@@ -48,8 +48,23 @@ install: deps
 	cmake --build $(BUILD)-release -j $(JOBS)
 	cmake --install $(BUILD)-release --strip $(if $(PREFIX),--prefix $(PREFIX))
 
+# The Debian package, chimewell_<version>_<arch>.deb in build-package: a Release
+# build of the program alone with Debian's hardening flags, stripped, then
+# checked by lintian.
+package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+package: deps
+	cmake -S . -B $(BUILD)-package -DCMAKE_BUILD_TYPE=Release -DCHIMEWELL_BUILD_TESTS=OFF \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+	cmake --build $(BUILD)-package -j $(JOBS)
+	tools/check-package $(BUILD)-package
+
+# The package installed, run and removed in a fresh Debian 12 root (minutes).
+package-check: package
+	tools/package-check $(BUILD)-package
+
 screenshot: build
 	tools/screenshot
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-release $(BUILD)-sanitize $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-release $(BUILD)-package $(BUILD)-sanitize $(BUILD)-fuzz
