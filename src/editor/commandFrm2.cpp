@@ -108,9 +108,8 @@ commandFrm2::~commandFrm2() = default;
 
 void commandFrm2::buildControls()
 {
-    // The band goes first so that the buttons lie on top of it.
-    // A coloured band and nothing to read or type: a frame, so that
-    // assistive technology does not offer it as an empty text box.
+    // The band goes first so that the buttons lie on top of it. It is colour
+    // alone, so a plain frame: a screen reader offers no empty text box.
     Text1 = new QFrame(this);
     Twips::place(Text1, "Text1", 0, 0, 7950, 525);
     Text1->setAutoFillBackground(true);
