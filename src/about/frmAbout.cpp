@@ -62,6 +62,7 @@ void frmAbout::buildControls()
     Twips::place(picIcon, "picIcon", 240, 315, 510, 510);
     picIcon->setPixmap(QPixmap(QStringLiteral(":/chimewell/chimewell-32.png")));
     picIcon->setAlignment(Qt::AlignCenter);
+    picIcon->setAccessibleName(QStringLiteral("program icon"));
 
     lblProductName = new QLabel(this);
     Twips::place(lblProductName, "lblProductName", productNameLeft, productNameTop, 0, 0);

@@ -85,6 +85,11 @@ QString ChimewellProgram::clockAlarmTime()
     return ensure(m_clock).alarmTime();
 }
 
+QString ChimewellProgram::editorRowKey() const
+{
+    return m_editor ? m_editor->shownKey() : QString();
+}
+
 void ChimewellProgram::editorShowRow(const QString &id)
 {
     ensure(m_editor).showRow(id);

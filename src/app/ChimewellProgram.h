@@ -34,6 +34,7 @@ public:
     void showList() override;
     void showAbout() override;
     [[nodiscard]] QString clockAlarmTime() override;
+    [[nodiscard]] QString editorRowKey() const override;
     void editorShowRow(const QString &id) override;
 
     // The windows open now, or null; the accessors create nothing.

@@ -4,6 +4,7 @@
 #include "AlarmRule.h"
 #include "ArrowImage.h"
 #include "ClockModule.h"
+#include "ControlKeys.h"
 #include "DueCommandRunner.h"
 #include "FieldFit.h"
 #include "Program.h"
@@ -46,6 +47,7 @@ clockFrm::clockFrm(Program &program, QWidget *parent)
     setFont(Twips::font(QStringLiteral("Verdana"), 12));
     Twips::placeWindow(this, "clockFrm", 1185, 1440, 6180, 3510);
     buildControls();
+    pressFocusedButtonOnEnter(this);
     Timer1 = new SecondTicker(
         m_program.time(), [this] { Timer1_Timer(); }, this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -76,11 +78,13 @@ void clockFrm::buildControls()
     Twips::place(beepTime, "beepTime", 2250, 1800, 1080, 330);
     beepTime->setFont(sansSerif(12));
     beepTime->setToolTip(QStringLiteral("Enter an alarm time"));
+    beepTime->setAccessibleName(QStringLiteral("Alarm time"));
 
     beepDate = new QLineEdit(this);
     Twips::place(beepDate, "beepDate", 3375, 1800, 1080, 330);
     beepDate->setFont(sansSerif(12));
     beepDate->setToolTip(QStringLiteral("Enter an alarm date"));
+    beepDate->setAccessibleName(QStringLiteral("Alarm date"));
     keepTimeInView(beepTime);
     keepDateInView(beepDate);
     m_alarmTime = new AlarmField(
@@ -169,6 +173,11 @@ void clockFrm::buildControls()
     connect(arrowRight2, &ArrowImage::clicked, this, &clockFrm::arrowRight2_Click);
     connect(arrowLeft1, &ArrowImage::clicked, this, &clockFrm::arrowLeft1_Click);
     connect(arrowRight1, &ArrowImage::clicked, this, &clockFrm::arrowRight1_Click);
+    // Up and Down step as the arrows below the fields do.
+    stepWithUpDown(
+        beepTime, [this] { arrowRight2_Click(); }, [this] { arrowLeft2_Click(); });
+    stepWithUpDown(
+        beepDate, [this] { arrowRight1_Click(); }, [this] { arrowLeft1_Click(); });
     connect(runBtn, &QPushButton::clicked, this, &clockFrm::runBtn_Click);
     connect(aboutBtn, &QPushButton::clicked, this, &clockFrm::aboutBtn_Click);
     connect(exitBtn, &QPushButton::clicked, this, &clockFrm::exitBtn_Click);
@@ -261,6 +270,8 @@ void clockFrm::ringing(AlarmRule::State alarm)
     m_program.attention().notify(QStringLiteral("Alarm"), when, [this](Attention::Answer answer) {
         notificationAnswered(answer);
     });
+    // What a screen reader says of the window while it rings.
+    setAccessibleDescription(QStringLiteral("Alarm ") + when);
 }
 
 void clockFrm::notificationAnswered(Attention::Answer answer)
@@ -292,6 +303,7 @@ void clockFrm::endRinging()
     if (!m_ringing)
         return;
     m_ringing = false;
+    setAccessibleDescription(QString());
     m_program.attention().withdraw();
 }
 

@@ -1,15 +1,24 @@
 #include "ArrowImage.h"
 
-#include <QMouseEvent>
+#include <QEvent>
 #include <QPainter>
 #include <QPolygonF>
 
 ArrowImage::ArrowImage(Direction direction, QWidget *parent)
-    : QWidget(parent), m_direction(direction)
+    : QAbstractButton(parent), m_direction(direction)
 {
     setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::NoFocus);
     if (direction == Direction::Right)
         setCursor(Qt::PointingHandCursor);
+}
+
+bool ArrowImage::event(QEvent *event)
+{
+    // What the pointer shows on resting is what a screen reader says.
+    if (event->type() == QEvent::ToolTipChange)
+        setAccessibleName(toolTip());
+    return QAbstractButton::event(event);
 }
 
 void ArrowImage::paintEvent(QPaintEvent *)
@@ -33,19 +42,4 @@ void ArrowImage::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(isEnabled() ? QColor(0, 0, 128) : palette().color(QPalette::Mid));
     p.drawPolygon(arrow);
-}
-
-void ArrowImage::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        emit pressed();
-}
-
-void ArrowImage::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    emit released();
-    if (rect().contains(event->position().toPoint()))
-        emit clicked();
 }

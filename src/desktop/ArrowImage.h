@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QWidget>
+#include <QAbstractButton>
 
-// A small arrow picture with a single border that reacts to clicks; the
-// editor's continuous arrows also need the press and release.
-class ArrowImage : public QWidget
+// A small arrow picture with a single border that reacts to clicks. It is a
+// button to assistive technology, named by its tooltip, and can be pressed
+// from there; the keyboard steps its field instead, so Tab passes it by.
+class ArrowImage : public QAbstractButton
 {
     Q_OBJECT
 public:
@@ -13,15 +14,9 @@ public:
     explicit ArrowImage(Direction direction, QWidget *parent = nullptr);
     [[nodiscard]] Direction direction() const noexcept { return m_direction; }
 
-signals:
-    void clicked();
-    void pressed();
-    void released();
-
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     Direction m_direction;

@@ -6,7 +6,10 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -15,8 +18,8 @@ namespace {
 constexpr int lineEditMargin = 2;
 constexpr int cursorWidth = 1;
 
-// The width the field gives its text before it scrolls.
-int textRoom(const QLineEdit *field)
+// The room the field gives its text before it scrolls or clips it.
+QSize textRoom(const QLineEdit *field)
 {
     QStyleOptionFrame option;
     option.initFrom(field);
@@ -27,13 +30,32 @@ int textRoom(const QLineEdit *field)
     const QRect contents = field->style()
                                ->subElementRect(QStyle::SE_LineEditContents, &option, field)
                                .marginsRemoved(field->textMargins());
-    return contents.width() - 2 * lineEditMargin - cursorWidth;
+    return {contents.width() - 2 * lineEditMargin - cursorWidth, contents.height()};
+}
+
+// Whether the ink of the text stays inside the field's height. The field
+// centres the line it lays the text out in, and a script the font lacks
+// (Myanmar digits) comes from a fallback font whose taller line pushes the
+// glyphs' tops out of the field.
+bool inkFitsHeight(const QFont &font, const QString &text, int room)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QFontMetrics metrics(font);
+    const int lineHeight = std::max(metrics.height(), int(std::ceil(line.height())));
+    const int baseline = (room - lineHeight + 1) / 2 + int(std::ceil(line.ascent()));
+    const QRect ink = metrics.tightBoundingRect(text);
+    return baseline + ink.top() >= 0 && baseline + ink.bottom() < room;
 }
 
 bool fitsAt(const QLineEdit *field, QFont font, double points, const QString &text)
 {
     font.setPointSizeF(points);
-    return QFontMetrics(font).horizontalAdvance(text) <= textRoom(field);
+    const QSize room = textRoom(field);
+    return QFontMetrics(font).horizontalAdvance(text) <= room.width() &&
+           inkFitsHeight(font, text, room.height());
 }
 
 void fitText(QLineEdit *field, const std::function<QString(const QString &)> &narrowForm)

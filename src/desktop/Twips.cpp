@@ -1,8 +1,13 @@
 #include "Twips.h"
 
 #include <QColor>
+#include <QEvent>
+#include <QScreen>
+#include <QStyle>
 #include <QWidget>
+#include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Twips {
@@ -32,6 +37,52 @@ int onDeviceEdge(int logical, qreal ratio)
     }
     return best;
 }
+
+// A window keeps its place from the table where the screen has room for it;
+// on a small or highly scaled screen it moves in just far enough to be whole.
+class KeepOnScreen : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto *window = static_cast<QWidget *>(watched);
+            const QScreen *screen = window->screen();
+            const QPoint shift =
+                screen ? shiftWithin(window, screen->availableGeometry()) : QPoint();
+            if (!shift.isNull())
+                window->move(window->pos() + shift);
+        }
+        return false;
+    }
+
+private:
+    // How far the window's frame must move to lie within `available`.
+    static QPoint shiftWithin(const QWidget *window, const QRect &available)
+    {
+        // The desktop may frame the window only once it is shown: allow for
+        // a title bar and a border at least.
+        constexpr int border = 4;
+        QMargins margins(border, border + window->style()->pixelMetric(QStyle::PM_TitleBarHeight),
+                         border, border);
+        if (const QWindow *handle = window->windowHandle()) {
+            const QMargins framed = handle->frameMargins();
+            margins = QMargins(std::max(margins.left(), framed.left()),
+                               std::max(margins.top(), framed.top()),
+                               std::max(margins.right(), framed.right()),
+                               std::max(margins.bottom(), framed.bottom()));
+        }
+        const QRect frame = window->geometry().marginsAdded(margins);
+        const int left = std::max(available.left(),
+                                  std::min(frame.left(), available.right() + 1 - frame.width()));
+        const int top = std::max(available.top(),
+                                 std::min(frame.top(), available.bottom() + 1 - frame.height()));
+        return QPoint(left, top) - frame.topLeft();
+    }
+};
 } // namespace
 
 QRect wholeAt(const QRect &logical, qreal ratio)
@@ -46,6 +97,7 @@ void placeWindow(QWidget *window, const char *name, int left, int top, int width
     const QRect area = rect(left, top, width, height);
     window->setFixedSize(area.size());
     window->move(area.topLeft());
+    window->installEventFilter(new KeepOnScreen(window));
 }
 
 void place(QWidget *control, const char *name, int left, int top, int width, int height)

@@ -20,9 +20,16 @@ QToolButton *navigatorButton(const QString &name, const QString &caption, const 
     button->setObjectName(name);
     button->setText(caption);
     button->setToolTip(tip);
+    // Its caption is a picture of an arrow: a screen reader says the tip.
+    button->setAccessibleName(tip);
     button->setAutoRaise(false);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, as the window's other buttons; a click leaves the
+    // focus in the field being edited.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    // In a narrow navigator the four share its width rather than the last
+    // passing its right edge; the arrows need little room.
+    button->setMinimumWidth(1);
     return button;
 }
 
@@ -66,6 +73,7 @@ DataControl::DataControl(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_next);
     layout->addWidget(m_last);
     setAutoFillBackground(true);
+    setAccessibleName(QStringLiteral("records"));
 
     for (const auto &[button, step] : {std::pair{m_first, &DataControl::firstClicked},
                                        {m_previous, &DataControl::previousClicked},

@@ -2,6 +2,7 @@
 
 #include "ArrowImage.h"
 #include "ClockModule.h"
+#include "ControlKeys.h"
 #include "DataControl.h"
 #include "FieldFit.h"
 #include "Program.h"
@@ -12,6 +13,7 @@
 #include "Twips.h"
 #include "TypingLimit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCloseEvent>
@@ -24,6 +26,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <utility>
 
 namespace {
 QFont sansSerif(double points = 9.75)
@@ -43,6 +46,41 @@ QString noRecords()
     return QStringLiteral("there are no command records to move to");
 }
 
+// Continuous stepping ends on a button released anywhere, a key, or the
+// pointer leaving the window, besides the pointer on the window's surface.
+class StepStopper : public QObject
+{
+public:
+    StepStopper(QWidget *window, std::function<void()> stop)
+        : m_window(window), m_stop(std::move(stop))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+            m_stop();
+            break;
+        case QEvent::Leave:
+        case QEvent::WindowDeactivate:
+            if (watched == m_window)
+                m_stop();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    std::function<void()> m_stop;
+};
+
 QString cannotRead(const QString &text, const char *what)
 {
     return QStringLiteral("\"%1\" cannot be read as a %2.. nothing was stepped")
@@ -51,32 +89,33 @@ QString cannotRead(const QString &text, const char *what)
 } // namespace
 
 commandFrm2::commandFrm2(Program &program, QWidget *parent)
-    : QWidget(parent, Twips::fixedWindow), m_program(program)
+    : QWidget(parent, Twips::fixedWindow), m_program(program), m_pace(program.time())
 {
     setFont(Twips::font(QStringLiteral("Verdana"), 9.75));
     Twips::placeWindow(this, "commandFrm2", 975, 1020, 7965, 5025);
+    // The window shows no title; a screen reader still names it.
+    setAccessibleName(QStringLiteral("Edit Commands"));
     // The window's own surface reports the pointer moving over it.
     setMouseTracking(true);
     buildControls();
     m_stepper = new QTimer(this);
     m_stepper->setObjectName(QStringLiteral("stepper"));
-    m_stepper->setInterval(0);
+    m_stepper->setSingleShot(true);
     connect(m_stepper, &QTimer::timeout, this, &commandFrm2::continueStepping);
     connectHandlers();
+    pressFocusedButtonOnEnter(this);
 }
 
 commandFrm2::~commandFrm2() = default;
 
 void commandFrm2::buildControls()
 {
-    // The band goes first so that the buttons lie on top of it.
-    Text1 = new QLineEdit(this);
+    // The band goes first so that the buttons lie on top of it. It is colour
+    // alone, so a plain frame: a screen reader offers no empty text box.
+    Text1 = new QFrame(this);
     Twips::place(Text1, "Text1", 0, 0, 7950, 525);
-    Text1->setFont(sansSerif());
-    Text1->setReadOnly(true);
-    Text1->setFocusPolicy(Qt::NoFocus);
-    Text1->setFrame(false);
-    paint(Text1, QPalette::Base, Twips::colour(0xC00000));
+    Text1->setAutoFillBackground(true);
+    paint(Text1, QPalette::Window, Twips::colour(0xC00000));
 
     const auto button = [this](const char *name, const char *caption, const char *tip, int left,
                                int top, int width, int height) {
@@ -84,6 +123,7 @@ void commandFrm2::buildControls()
         Twips::place(b, name, left, top, width, height);
         b->setFont(sansSerif());
         b->setToolTip(QLatin1String(tip));
+        b->setAccessibleDescription(QLatin1String(tip));
         return b;
     };
     listBtn = button("listBtn", "List", "show list of saved commands", 120, 90, 915, 300);
@@ -131,6 +171,8 @@ void commandFrm2::buildControls()
 
     cmdText = textBox("cmdText", 1350, 720, 6435, 360);
     new TypingLimit(cmdText, cmdTextLimit);
+    // No label of its own: the Command button beside it browses for it.
+    cmdText->setAccessibleName(QStringLiteral("Command to run"));
 
     nameLbl = label("nameLbl", "Name", 180, 1110, 1065, 240);
     cmdName = textBox("cmdName", 1350, 1110, 6435, 360);
@@ -187,6 +229,7 @@ void commandFrm2::buildControls()
 
     ID = new QLineEdit(this);
     Twips::place(ID, "ID", 1800, 2250, 480, 240);
+    ID->setAccessibleName(QStringLiteral("ID"));
     ID->setFont(Twips::font(QStringLiteral("Verdana"), 8.25));
     ID->setReadOnly(true);
     // A number nobody types: Tab passes it by, a click still selects it to copy.
@@ -212,6 +255,22 @@ void commandFrm2::buildControls()
     statusLbl->setFont(Twips::font(QStringLiteral("Verdana"), 8.25));
     statusLbl->setWordWrap(true);
     statusLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // A screen reader names each field by its label, and gives the hint
+    // that the pointer shows.
+    for (const auto &[caption, field] : {std::pair<QLabel *, QWidget *>{nameLbl, cmdName},
+                                         {dateLbl, beepDate},
+                                         {timeLbl, beepTime},
+                                         {descLbl, cmdDesc},
+                                         {Label1, Comments}})
+        caption->setBuddy(field);
+    cmdText->setAccessibleDescription(
+        QStringLiteral("Enter a command to run at alarm time - or use the Command button at left "
+                       "to select a command file"));
+    cmdName->setAccessibleDescription(QStringLiteral("Enter command name"));
+    beepDate->setAccessibleDescription(QStringLiteral("Enter an alarm date"));
+    beepTime->setAccessibleDescription(QStringLiteral("Enter an alarm time"));
+    cmdDesc->setAccessibleDescription(QStringLiteral("Enter command description"));
 
     // In the table's column order, so a row's name is shown before its command.
     Data2->bind(ID, QStringLiteral("ID"));
@@ -246,6 +305,11 @@ void commandFrm2::connectHandlers()
     connect(arrowLeft2b, &ArrowImage::clicked, this, &commandFrm2::arrowLeft2b_Click);
     connect(arrowRight1b, &ArrowImage::clicked, this, &commandFrm2::arrowRight1b_Click);
     connect(arrowLeft1b, &ArrowImage::clicked, this, &commandFrm2::arrowLeft1b_Click);
+    // Up and Down step as the single arrows do.
+    stepWithUpDown(
+        beepTime, [this] { arrowRight2_Click(); }, [this] { arrowLeft2_Click(); });
+    stepWithUpDown(
+        beepDate, [this] { arrowRight1_Click(); }, [this] { arrowLeft1_Click(); });
     connect(Data2, &DataControl::navigated, statusLbl, &QLabel::clear);
     connect(Data2, &DataControl::failed, this, [this](int number, const QString &description) {
         report(number, description, noRecords());
@@ -297,8 +361,7 @@ void commandFrm2::closeEvent(QCloseEvent *event)
 
 bool commandFrm2::Form_Unload(bool askToLeave)
 {
-    stopStepping = true;
-    m_stepper->stop();
+    endStepping();
     try {
         Data2->close();
     } catch (const std::exception &error) {
@@ -558,16 +621,45 @@ void commandFrm2::stepContinuously(std::function<bool()> step)
 {
     stopStepping = false;
     m_step = std::move(step);
-    m_stepper->start();
+    m_pace.start();
+    if (!m_step()) {
+        endStepping();
+        return;
+    }
+    m_stepStopper = std::make_unique<StepStopper>(this, [this] { stopStepping = true; });
+    m_stepper->start(m_pace.msecsToNextStep());
 }
 
 void commandFrm2::continueStepping()
 {
-    if (stopStepping || !m_step || !m_step()) {
-        m_stepper->stop();
+    if (stopStepping || !m_step) {
+        endStepping();
+        return;
+    }
+    // Woken before the step is due by the program's clock: wait on.
+    if (const int wait = m_pace.msecsToNextStep(); wait > 0) {
+        m_stepper->start(wait);
+        return;
+    }
+    m_pace.stepped();
+    if (!m_step()) {
+        endStepping();
         return;
     }
     update();
+    m_stepper->start(m_pace.msecsToNextStep());
+}
+
+void commandFrm2::endStepping()
+{
+    stopStepping = true;
+    m_stepper->stop();
+    m_stepStopper.reset();
+}
+
+QString commandFrm2::shownKey() const
+{
+    return Data2->rowShown() ? ID->text() : QString();
 }
 
 void commandFrm2::showRow(const QString &key)

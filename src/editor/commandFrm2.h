@@ -1,9 +1,12 @@
 #pragma once
 
+#include "SteppingPace.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class ArrowImage;
 class DataControl;
@@ -31,6 +34,8 @@ public:
     ~commandFrm2() override;
 
     void Form_Load();
+    // The ID of the row shown, empty while none is.
+    [[nodiscard]] QString shownKey() const;
     // Shows the row whose ID reads `key`, rows other programs added included;
     // where there is none, the fields show no row.
     void showRow(const QString &key);
@@ -87,9 +92,10 @@ private:
     bool stepDate(int days);
     void stepContinuously(std::function<bool()> step);
     void continueStepping();
+    void endStepping();
 
     Program &m_program;
-    QLineEdit *Text1 = nullptr;
+    QFrame *Text1 = nullptr;
     QPushButton *listBtn = nullptr;
     QPushButton *newBtn = nullptr;
     QPushButton *prevBtn = nullptr;
@@ -132,8 +138,11 @@ private:
     QString pickedFile;
     // The file dialog remembers the last file chosen; a cancel gives it back.
     QString m_dialogFileName;
-    // Steps without pause while the event loop goes on, so ticks, clicks and
-    // mouse moves still arrive; it stops with the window.
+    // Steps at the pace's times while the event loop goes on, so ticks,
+    // clicks and mouse moves still arrive; it stops with the window.
     QTimer *m_stepper = nullptr;
     std::function<bool()> m_step;
+    SteppingPace m_pace;
+    // While stepping: watches the whole program for what ends it.
+    std::unique_ptr<QObject> m_stepStopper;
 };

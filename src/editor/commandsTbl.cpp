@@ -1,5 +1,6 @@
 #include "commandsTbl.h"
 
+#include "ControlKeys.h"
 #include "DataControl.h"
 #include "Program.h"
 #include "RecordSet.h"
@@ -10,6 +11,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
@@ -28,6 +30,8 @@ commandsTbl::commandsTbl(Program &program, QWidget *parent)
 {
     setFont(Twips::font(QStringLiteral("Verdana"), 9.75));
     Twips::placeWindow(this, "commandsTbl", 1035, 2040, 5400, 2880);
+    // The window shows no title; a screen reader still names it.
+    setAccessibleName(QStringLiteral("list of saved commands"));
     buildControls();
 }
 
@@ -57,11 +61,16 @@ void commandsTbl::buildControls()
     Grid1->viewport()->setMouseTracking(true);
     Grid1->viewport()->installEventFilter(this);
 
-    // Tab leaves the grid for OK; the arrow keys move between its cells.
+    // Tab leaves the grid for OK; the arrow keys move between its cells, and
+    // Enter takes the current one as a click does.
     Grid1->setTabKeyNavigation(false);
+    Grid1->installEventFilter(this);
+    Grid1->setAccessibleName(QStringLiteral("saved commands"));
 
     connect(OKButton, &QPushButton::clicked, this, &commandsTbl::OKButton_Click);
-    // OK is both the default and the cancel button.
+    // A focused button takes Enter itself, the grid too; elsewhere OK is both
+    // the default and the cancel button.
+    pressFocusedButtonOnEnter(this);
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         auto *shortcut = new QShortcut(QKeySequence(key), this);
         connect(shortcut, &QShortcut::activated, OKButton, &QPushButton::click);
@@ -75,6 +84,11 @@ void commandsTbl::Form_Load()
     try {
         Data2->open(m_program.dbPath, ScheduleTable::name);
         fillGrid();
+        // On the command the editor shows, so the keys go on from there.
+        const QString key = m_program.editorRowKey();
+        if (!key.isEmpty() && !Data2->moveToKey(QStringLiteral("ID"), key) &&
+            m_rows->rowCount() > 0)
+            Data2->moveFirst();
     } catch (const std::exception &error) {
         Data2->setEnabled(false);
         m_program.dialogs().message(this, DataControl::describe(error));
@@ -86,6 +100,9 @@ void commandsTbl::Form_Load()
             Grid1->setColumnWidth(column, Twips::toPixels(columnTwips.at(column)));
     }
     show();
+    Grid1->setFocus();
+    if (Grid1->currentIndex().isValid())
+        Grid1->scrollTo(Grid1->currentIndex());
 }
 
 void commandsTbl::fillGrid()
@@ -120,6 +137,16 @@ void commandsTbl::closeEvent(QCloseEvent *event)
 
 bool commandsTbl::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Grid1 &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        isEnterKey(static_cast<QKeyEvent *>(event)->key())) {
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        Grid1_KeyEnter();
+        return true;
+    }
     if (watched == Grid1->viewport()) {
         if (event->type() == QEvent::MouseMove) {
             Grid1_MouseMove();
@@ -144,6 +171,13 @@ void commandsTbl::Grid1_Click()
     if (key.isEmpty())
         return;
     m_program.editorShowRow(key);
+}
+
+void commandsTbl::Grid1_KeyEnter()
+{
+    if (Grid1->currentIndex().isValid())
+        Grid1_Click();
+    close();
 }
 
 void commandsTbl::OKButton_Click()

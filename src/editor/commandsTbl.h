@@ -8,8 +8,9 @@ class QPushButton;
 class QTableView;
 class ScheduleGridModel;
 
-// The whole schedule as a grid, as it was when the window loaded. A click on
-// a row shows that command in the editor.
+// The whole schedule as a grid, as it was when the window loaded, opened on
+// the editor's command. A click on a row, or Enter, shows that command in the
+// editor.
 class commandsTbl : public QWidget
 {
     Q_OBJECT
@@ -27,6 +28,8 @@ private:
     void OKButton_Click();
     void Grid1_Click();
     void Grid1_MouseMove();
+    // Enter on the grid: the current row into the editor, as a click, and close.
+    void Grid1_KeyEnter();
 
     void buildControls();
     // Reads the navigator's rows once into the grid, then brings the navigator

@@ -46,6 +46,8 @@ public:
 
     // The clock window's alarm time text (the editor starts from it).
     [[nodiscard]] virtual QString clockAlarmTime() = 0;
+    // The ID of the row the editor shows; empty while it shows none or is closed.
+    [[nodiscard]] virtual QString editorRowKey() const = 0;
     // Shows in the editor the row whose ID reads `id`, opening the editor when
     // it is closed. Changes nothing when the editor has no rows.
     virtual void editorShowRow(const QString &id) = 0;

@@ -45,7 +45,7 @@ struct Piece
 
 bool isFieldLetter(QChar c)
 {
-    return QStringLiteral("dMyhHmsztaA").contains(c);
+    return QStringLiteral("dMyhHmsztaAB").contains(c);
 }
 
 // The format cut into fields and literals; quoted literals stay one literal,
@@ -116,13 +116,17 @@ QString formatOf(const std::vector<Piece> &pieces)
 }
 
 // Drops the time zone field ("t") and the blanks and brackets around it;
-// literal blanks become plain single spaces, as read texts do.
+// literal blanks become plain single spaces, as read texts do. The toolkit
+// writes the flexible day period ("B", in the morning, at night) as a literal
+// letter and its hours as 24-hour ones: the locale's AM/PM text stands in.
 QString withoutZone(const QString &format)
 {
     std::vector<Piece> kept;
     for (Piece piece : piecesOf(format)) {
         if (piece.field && piece.letter() == QLatin1Char('t'))
             continue;
+        if (piece.field && piece.letter() == QLatin1Char('B'))
+            piece.text = QStringLiteral("AP");
         if (!piece.field) {
             piece.text = plainSpaces(piece.text);
             if (!kept.empty() && !kept.back().field) {

@@ -6,11 +6,13 @@
 #include "Twips.h"
 #include "clockFrm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTest>
 
@@ -314,22 +316,30 @@ private slots:
 
     void arrowsShouldStepTheAlarm_data()
     {
+        // An arrow clicked, or a key pressed in a field.
         QTest::addColumn<QLatin1String>("arrow");
+        QTest::addColumn<int>("key");
         QTest::addColumn<QString>("time");
         QTest::addColumn<QTime>("timeAfter");
         QTest::addColumn<int>("daysAfter");
-        QTest::newRow("minute up") << "arrowRight2"_L1
-                                   << "23:59:30" << QTime(0, 0, 30) << 0;
-        QTest::newRow("minute down below midnight") << "arrowLeft2"_L1
-                                                    << "00:00:15" << QTime(23, 59, 15) << -1;
-        QTest::newRow("day up") << "arrowRight1"_L1
-                                << "10:00:00" << QTime(10, 0) << 1;
-        QTest::newRow("day down") << "arrowLeft1"_L1
-                                  << "10:00:00" << QTime(10, 0) << -1;
+        QTest::newRow("minute up") << "arrowRight2"_L1 << 0 << "23:59:30" << QTime(0, 0, 30) << 0;
+        QTest::newRow("minute down below midnight")
+            << "arrowLeft2"_L1 << 0 << "00:00:15" << QTime(23, 59, 15) << -1;
+        QTest::newRow("day up") << "arrowRight1"_L1 << 0 << "10:00:00" << QTime(10, 0) << 1;
+        QTest::newRow("day down") << "arrowLeft1"_L1 << 0 << "10:00:00" << QTime(10, 0) << -1;
+        QTest::newRow("Up in the time")
+            << "beepTime"_L1 << int(Qt::Key_Up) << "23:59:30" << QTime(0, 0, 30) << 0;
+        QTest::newRow("Down in the time below midnight")
+            << "beepTime"_L1 << int(Qt::Key_Down) << "00:00:15" << QTime(23, 59, 15) << -1;
+        QTest::newRow("Up in the date")
+            << "beepDate"_L1 << int(Qt::Key_Up) << "10:00:00" << QTime(10, 0) << 1;
+        QTest::newRow("Down in the date")
+            << "beepDate"_L1 << int(Qt::Key_Down) << "10:00:00" << QTime(10, 0) << -1;
     }
     void arrowsShouldStepTheAlarm()
     {
         QFETCH(QLatin1String, arrow);
+        QFETCH(int, key);
         QFETCH(QString, time);
         QFETCH(QTime, timeAfter);
         QFETCH(int, daysAfter);
@@ -341,13 +351,62 @@ private slots:
         const QDate day(2002, 3, 1);
         timeField->setText(time);
         dateField->setText(TimeText::systemDateText(day));
-        QTest::mouseClick(control(window, arrow), Qt::LeftButton);
+        if (key)
+            QTest::keyClick(control(window, arrow), Qt::Key(key));
+        else
+            QTest::mouseClick(control(window, arrow), Qt::LeftButton);
         QCOMPARE(TimeText::readTime(timeField->text()), std::optional<QTime>(timeAfter));
         QCOMPARE(TimeText::readDate(dateField->text()),
                  std::optional<QDate>(day.addDays(daysAfter)));
         QCOMPARE(t.beeper->beeps, 0);
         // The clock's own date moves at midnight; no editor opens for it.
         QVERIFY(!t.program->editorWindow());
+    }
+
+    void enterShouldPressTheFocusedButton_data()
+    {
+        QTest::addColumn<QLatin1String>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("then");
+        for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+            const QString name = key == Qt::Key_Return ? u"Return"_s : u"Enter"_s;
+            QTest::newRow(qPrintable(name + u" on OK"_s))
+                << "OKButton"_L1 << int(key) << u"alarm switched"_s;
+            QTest::newRow(qPrintable(name + u" on Edit Commands"_s))
+                << "runBtn"_L1 << int(key) << u"editor shown"_s;
+            QTest::newRow(qPrintable(name + u" on About"_s))
+                << "aboutBtn"_L1 << int(key) << u"About shown"_s;
+            QTest::newRow(qPrintable(name + u" on Close"_s))
+                << "exitBtn"_L1 << int(key) << u"closed"_s;
+        }
+        QTest::newRow("Space on OK, as before")
+            << "OKButton"_L1 << int(Qt::Key_Space) << u"alarm switched"_s;
+    }
+    void enterShouldPressTheFocusedButton()
+    {
+        QFETCH(QLatin1String, button);
+        QFETCH(int, key);
+        QFETCH(QString, then);
+        TestProgram t;
+        t.program->showClock();
+        clockFrm *window = t.program->clockWindow();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        // The alarm rings, as when a user reaches for OK.
+        t.time->advance(60);
+        window->Timer1_Timer();
+        QCOMPARE(t.beeper->beeps, 1);
+        auto *alarmOn = control<QCheckBox>(window, "beepBx");
+        const bool alarmWasOn = alarmOn->isChecked();
+        const QPointer<clockFrm> open(window);
+        control(window, button)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+
+        QCOMPARE(open && alarmOn->isChecked() != alarmWasOn, then == u"alarm switched");
+        QCOMPARE(bool(t.program->editorWindow()), then == u"editor shown");
+        QCOMPARE(bool(t.program->aboutWindow()), then == u"About shown");
+        // Only OK leaves the clock in front.
+        QCOMPARE(open && window->isVisible(), then == u"alarm switched");
     }
 
     void arrowOnUnreadableTextShouldBeepAndLeaveIt()

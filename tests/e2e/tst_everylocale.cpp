@@ -50,6 +50,35 @@ bool showsWholeText(QLineEdit *field)
     return field->grab().toImage() == atStart;
 }
 
+// Rows of the field's picture that hold the text's ink.
+int inkRows(const QImage &picture)
+{
+    int rows = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qGray(picture.pixel(x, y)) < 96) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// The text's whole height is in view: the field shows as many rows of its
+// ink as a field three times as high.
+bool showsFullHeight(QLineEdit *field)
+{
+    QLineEdit tall;
+    tall.setStyleSheet(field->styleSheet());
+    tall.setFont(field->font());
+    tall.setFixedSize(field->width(), 3 * field->height());
+    tall.setText(field->text());
+    tall.setCursorPosition(0);
+    field->setCursorPosition(0);
+    return inkRows(field->grab().toImage()) == inkRows(tall.grab().toImage());
+}
+
 std::optional<QTime> timeOf(const QString &text)
 {
     return TimeText::readTime(text);
@@ -121,6 +150,29 @@ private slots:
         }
     }
 
+    void twelveHourTimesShowTheLocalesDayPeriod_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        // Formats with a day period: "a", and the flexible "B" the toolkit
+        // cannot write.
+        for (const char *name : {"en_US", "ko_KR", "ar_EG", "zh_TW"})
+            QTest::newRow(name) << QLocale(QString::fromLatin1(name));
+    }
+    void twelveHourTimesShowTheLocalesDayPeriod()
+    {
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
+        for (const QTime &time : {QTime(8, 3, 58), QTime(20, 3, 58)}) {
+            const QString shown = TimeText::systemTimeText(time);
+            const QString period = time.hour() < 12 ? locale.amText() : locale.pmText();
+            QVERIFY2(shown.contains(period, Qt::CaseInsensitive), qPrintable(shown));
+            // In a 12-hour time, with no letter of a format left in it.
+            QVERIFY2(!shown.contains(locale.toString(20)), qPrintable(shown));
+            QVERIFY2(!shown.contains(QLatin1Char('B')), qPrintable(shown));
+            QCOMPARE(timeOf(shown), std::optional<QTime>(time));
+        }
+    }
+
     void windowsWriteAlarmsThatRing_data()
     {
         QTest::addColumn<QLocale>("locale");
@@ -189,6 +241,8 @@ private slots:
         auto *alarmDate = control<QLineEdit>(clock, "beepDate");
         QVERIFY2(showsWholeText(alarmTime), qPrintable(alarmTime->text()));
         QVERIFY2(showsWholeText(alarmDate), qPrintable(alarmDate->text()));
+        QVERIFY2(showsFullHeight(alarmTime), qPrintable(alarmTime->text()));
+        QVERIFY2(showsFullHeight(alarmDate), qPrintable(alarmDate->text()));
         // The widest hours of either half of the day, each reached by a click.
         for (const QTime &time : {QTime(0, 0, 15), QTime(10, 58, 58), QTime(11, 59, 30),
                                   QTime(12, 58, 58), QTime(22, 58, 58), QTime(23, 59, 30)}) {
@@ -196,12 +250,14 @@ private slots:
             QTest::mouseClick(control(clock, "arrowRight2"), Qt::LeftButton);
             QCOMPARE(timeOf(alarmTime->text()), std::optional<QTime>(time));
             QVERIFY2(showsWholeText(alarmTime), qPrintable(alarmTime->text()));
+            QVERIFY2(showsFullHeight(alarmTime), qPrintable(alarmTime->text()));
         }
         for (const QDate &date : {QDate(2028, 9, 28), QDate(2028, 10, 28), QDate(2028, 12, 28)}) {
             alarmDate->setText(date.addDays(-1).toString(Qt::ISODate));
             QTest::mouseClick(control(clock, "arrowRight1"), Qt::LeftButton);
             QCOMPARE(dateOf(alarmDate->text()), std::optional<QDate>(date));
             QVERIFY2(showsWholeText(alarmDate), qPrintable(alarmDate->text()));
+            QVERIFY2(showsFullHeight(alarmDate), qPrintable(alarmDate->text()));
         }
     }
 

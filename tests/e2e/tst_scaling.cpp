@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,7 +17,8 @@ bool whole(qreal device)
 } // namespace
 
 // Run at each scale factor a desktop may set (QT_SCALE_FACTOR 1, 1.25, 1.5,
-// 1.75, 2): every control of every window stays whole.
+// 1.75, 2) on a screen 800 pixels high: every window and every control of it
+// stays whole.
 class ScalingTest : public QObject
 {
     Q_OBJECT
@@ -38,6 +40,17 @@ private slots:
         const qreal ratio = shown->devicePixelRatioF();
         const QRectF windowArea(QPointF(0, 0), QSizeF(shown->size()) * ratio);
 
+        // The whole window, its frame too, on the screen's free area.
+        const QRect available = shown->screen()->availableGeometry();
+        QVERIFY2(available.contains(shown->frameGeometry()),
+                 qPrintable(QStringLiteral("%1 (%2) of %3 at scale %4 is off the screen's %5 x %6")
+                                .arg(shown->frameGeometry().bottom())
+                                .arg(shown->geometry().bottom())
+                                .arg(shown->objectName())
+                                .arg(ratio)
+                                .arg(available.width())
+                                .arg(available.height())));
+
         // A control whose corner falls between device pixels is drawn without
         // the edges of its frame (the editor's Comments box at 1.5 times).
         int checked = 0;
@@ -45,11 +58,25 @@ private slots:
             if (control->objectName().isEmpty() || control->objectName().startsWith(u"qt_") ||
                 !control->isVisible())
                 continue;
-            // Placed by a layout of its own (the navigator's buttons), or text
-            // alone with no edge to lose.
+            // Placed by a layout of its own (the navigator's buttons): whole
+            // within the control that holds it, not cut at its right.
+            if (control->parentWidget()->layout()) {
+                QVERIFY2(control->parentWidget()->rect().contains(control->geometry()),
+                         qPrintable(QStringLiteral("%1 at scale %2: %3 wide from %4, in %5")
+                                        .arg(control->objectName())
+                                        .arg(ratio)
+                                        .arg(control->width())
+                                        .arg(control->x())
+                                        .arg(control->parentWidget()->width())));
+                // Its caption whole too.
+                QVERIFY2(control->fontMetrics().horizontalAdvance(caption(control)) <
+                             control->width(),
+                         qPrintable(control->objectName()));
+                continue;
+            }
+            // Text alone, with no edge to lose.
             const auto *label = qobject_cast<QLabel *>(control);
-            if (control->parentWidget()->layout() ||
-                (label && label->frameShape() == QFrame::NoFrame))
+            if (label && label->frameShape() == QFrame::NoFrame)
                 continue;
             ++checked;
             const QRectF device(QPointF(control->mapTo(shown, QPoint(0, 0))) * ratio,

@@ -96,8 +96,8 @@ private slots:
     void tooltipIsTheCurrentCellsText();
     void everyCellReadsAsTheNavigatorShowsIt_data();
     void everyCellReadsAsTheNavigatorShowsIt();
-    void enterAndEscCloseTheList_data();
-    void enterAndEscCloseTheList();
+    void keysWorkTheList_data();
+    void keysWorkTheList();
     void tabReachesOk();
 
 private:
@@ -359,31 +359,69 @@ void CommandsTblTest::everyCellReadsAsTheNavigatorShowsIt()
     }
 }
 
-void CommandsTblTest::enterAndEscCloseTheList_data()
+void CommandsTblTest::keysWorkTheList_data()
 {
-    QTest::addColumn<int>("key");
-    QTest::newRow("Return") << int(Qt::Key_Return);
-    QTest::newRow("Enter") << int(Qt::Key_Enter);
-    QTest::newRow("Esc") << int(Qt::Key_Escape);
+    // Where the editor stands when the list opens, the keys pressed on the
+    // grid (the last on the focused control), and the row the editor then shows.
+    QTest::addColumn<int>("editorRow");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QLatin1String>("focused");
+    QTest::addColumn<int>("editorRowAfter");
+    const auto grid = QLatin1String("Grid1");
+    const auto ok = QLatin1String("OKButton");
+    QTest::newRow("Down, Return") << 1 << QList<int>{Qt::Key_Down, Qt::Key_Return} << grid << 2;
+    QTest::newRow("Down, Down, Enter")
+        << 1 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Enter} << grid << 3;
+    QTest::newRow("Down, Esc") << 1 << QList<int>{Qt::Key_Down, Qt::Key_Escape} << grid << 1;
+    // It opens on the editor's row.
+    QTest::newRow("editor on 3, Up, Return")
+        << 3 << QList<int>{Qt::Key_Up, Qt::Key_Return} << grid << 2;
+    QTest::newRow("editor on 3, Return") << 3 << QList<int>{Qt::Key_Return} << grid << 3;
+    QTest::newRow("editor on 2, Esc") << 2 << QList<int>{Qt::Key_Escape} << grid << 2;
+    QTest::newRow("Return on OK") << 1 << QList<int>{Qt::Key_Return} << ok << 1;
+    QTest::newRow("Enter on OK") << 1 << QList<int>{Qt::Key_Enter} << ok << 1;
+    QTest::newRow("Space on OK") << 1 << QList<int>{Qt::Key_Space} << ok << 1;
+    QTest::newRow("Esc on OK") << 2 << QList<int>{Qt::Key_Escape} << ok << 2;
 }
 
-void CommandsTblTest::enterAndEscCloseTheList()
+void CommandsTblTest::keysWorkTheList()
 {
-    QFETCH(int, key);
+    QFETCH(int, editorRow);
+    QFETCH(QList<int>, keys);
+    QFETCH(QLatin1String, focused);
+    QFETCH(int, editorRowAfter);
     TestProgram t;
     OtherProgram other;
-    other.addCommand(commandRow(1));
-    other.addCommand(commandRow(2));
-    QTableView *grid = openList(t, other);
-    QVERIFY(QTest::qWaitForWindowActive(grid->window()));
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Down);
-    QTest::keyClick(grid, Qt::Key(key));
+    for (int n = 1; n <= 3; ++n)
+        other.addCommand(commandRow(n));
+    t.program->showClock();
+    t.program->dbPath = other.path();
+    t.program->showEditor();
+    commandFrm2 *editor = t.program->editorWindow();
+    for (int n = 1; n < editorRow; ++n)
+        QTest::mouseClick(control(editor, "Data2Next"), Qt::LeftButton);
+    const auto editorShows = [editor] { return control<QLineEdit>(editor, "cmdName")->text(); };
+    QCOMPARE(editorShows(), commandRow(editorRow).value(QStringLiteral("cmdName")).toString());
+    // Opened from the keyboard, as a user without a pointer does.
+    control(editor, "listBtn")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control(editor, "listBtn"), Qt::Key_Return);
+    commandsTbl *list = t.program->listWindow();
+    QVERIFY(list);
+    QVERIFY(QTest::qWaitForWindowActive(list));
+    auto *grid = control<QTableView>(list, "Grid1");
+    QVERIFY(grid->hasFocus());
+    QCOMPARE(
+        cellText(grid, grid->currentIndex().row(), columnNamed(grid, QStringLiteral("cmdName"))),
+        editorShows());
+
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (i == keys.size() - 1)
+            control(list, focused)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(keys.at(i)));
+    }
     QTRY_VERIFY(!t.program->listWindow());
-    // Like OK: the editor stays as it was.
-    QVERIFY(t.program->editorWindow());
-    QCOMPARE(control<QLineEdit>(t.program->editorWindow(), "cmdName")->text(),
-             QStringLiteral("command 1"));
+    QCOMPARE(t.program->editorWindow(), editor);
+    QCOMPARE(editorShows(), commandRow(editorRowAfter).value(QStringLiteral("cmdName")).toString());
 }
 
 void CommandsTblTest::tabReachesOk()
@@ -397,8 +435,9 @@ void CommandsTblTest::tabReachesOk()
     QVERIFY(QTest::qWaitForWindowActive(list));
     grid->setFocus();
     auto *ok = control<QPushButton>(list, "OKButton");
-    // Within a few presses, whatever the order.
-    for (int i = 0; i < 4 && !ok->hasFocus(); ++i)
+    // Within a few presses, whatever the order: the navigator's four buttons
+    // and OK.
+    for (int i = 0; i < 6 && !ok->hasFocus(); ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(ok->hasFocus());
     QTest::keyClick(ok, Qt::Key_Space);

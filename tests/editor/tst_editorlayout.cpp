@@ -44,7 +44,8 @@ void EditorLayoutTest::shouldLayOutEveryControl_data()
     const auto picture = [](const char *name, const char *tip, int left, int top) {
         ControlTable::row(name, nullptr, tip, QRect(left, top, 240, 240));
     };
-    row("Text1", nullptr, "", {0, 0, 7950, 525});
+    // A band of colour, with no text and so no font.
+    ControlTable::row("Text1", nullptr, "", {0, 0, 7950, 525});
     row("listBtn", "List", "show list of saved commands", {120, 90, 915, 300});
     row("newBtn", "Add", "add a command record ", {1200, 90, 915, 300});
     row("prevBtn", "Previous", "move to previous command record", {2340, 90, 975, 300});
@@ -136,9 +137,10 @@ void EditorLayoutTest::tabLeavesTheMultiLineFields_data()
     QTest::addColumn<QLatin1String>("field");
     QTest::addColumn<bool>("backwards");
     QTest::addColumn<QLatin1String>("next");
-    QTest::newRow("Tab in Description") << "cmdDesc"_L1 << false << "Comments"_L1;
+    // The navigator's buttons stand between the two in the Tab order.
+    QTest::newRow("Tab in Description") << "cmdDesc"_L1 << false << "Data2First"_L1;
     QTest::newRow("Tab in Comments") << "Comments"_L1 << false << "listBtn"_L1;
-    QTest::newRow("Shift+Tab in Comments") << "Comments"_L1 << true << "cmdDesc"_L1;
+    QTest::newRow("Shift+Tab in Comments") << "Comments"_L1 << true << "Data2Last"_L1;
 }
 
 void EditorLayoutTest::tabLeavesTheMultiLineFields()

@@ -1,8 +1,12 @@
 #include "EditorHelpers.h"
+#include "TimeText.h"
 
+#include <QApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +26,9 @@ private slots:
     void failedReadAfterAMoveKeepsTheShownRow();
     void rowDeletedElsewhereIsPassed_data();
     void rowDeletedElsewhereIsPassed();
+    void keysWorkTheEditor_data();
+    void keysWorkTheEditor();
+    void tabReachesTheNavigatorsButtons();
     void listClickReachesARowAddedAfterOpening();
     void listClickAfterOpeningOnAnEmptyScheduleReachesTheRow();
 };
@@ -64,6 +71,100 @@ void EditorNavigationTest::nextAndPreviousWrapAfterPassingTheEnd()
         QCOMPARE(status->text() == wrapMessage, i == wrapClick);
     }
     QCOMPARE(storedNames(other), (QStringList{"A", "B", "C"}));
+}
+
+void EditorNavigationTest::keysWorkTheEditor_data()
+{
+    QTest::addColumn<QLatin1String>("focused");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("then");
+    QTest::newRow("Return on Next") << "nextBtn"_L1 << int(Qt::Key_Return) << u"next row"_s;
+    QTest::newRow("Enter on Previous, round to the end")
+        << "prevBtn"_L1 << int(Qt::Key_Enter) << u"past the first row"_s;
+    QTest::newRow("Return on the navigator's next")
+        << "Data2Next"_L1 << int(Qt::Key_Return) << u"next row"_s;
+    QTest::newRow("Enter on the navigator's last")
+        << "Data2Last"_L1 << int(Qt::Key_Enter) << u"last row"_s;
+    QTest::newRow("Return on Save") << "saveBtn"_L1 << int(Qt::Key_Return) << u"stored"_s;
+    QTest::newRow("Enter on List") << "listBtn"_L1 << int(Qt::Key_Enter) << u"list shown"_s;
+    QTest::newRow("Return on Exit") << "OKButton"_L1 << int(Qt::Key_Return) << u"closed"_s;
+    QTest::newRow("Up in the time") << "beepTime"_L1 << int(Qt::Key_Up) << u"a minute later"_s;
+    QTest::newRow("Down in the time")
+        << "beepTime"_L1 << int(Qt::Key_Down) << u"a minute earlier"_s;
+    QTest::newRow("Up in the date") << "beepDate"_L1 << int(Qt::Key_Up) << u"a day later"_s;
+    QTest::newRow("Down in the date") << "beepDate"_L1 << int(Qt::Key_Down) << u"a day earlier"_s;
+    QTest::newRow("Enter in the name") << "cmdName"_L1 << int(Qt::Key_Return) << u"nothing"_s;
+}
+
+void EditorNavigationTest::keysWorkTheEditor()
+{
+    QFETCH(QLatin1String, focused);
+    QFETCH(int, key);
+    QFETCH(QString, then);
+    TestProgram t;
+    OtherProgram other;
+    const QDateTime when(QDate(2002, 3, 1), QTime(18, 23));
+    for (const char *name : {"A", "B", "C"})
+        other.addCommand(commandRow(QLatin1String(name), when.date(), when.time()));
+    commandFrm2 *editor = openEditor(t, other);
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    const QPointer<commandFrm2> open(editor);
+    auto *name = control<QLineEdit>(editor, "cmdName");
+    auto *date = control<QLineEdit>(editor, "beepDate");
+    auto *time = control<QLineEdit>(editor, "beepTime");
+    // A change to store: Save and a move store it.
+    QTest::keyClicks(name, QStringLiteral("2"));
+
+    control(editor, focused)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+
+    const auto shown = [&] {
+        return QDateTime(TimeText::readDate(date->text()).value_or(QDate()),
+                         TimeText::readTime(time->text()).value_or(QTime()));
+    };
+    if (then == u"next row") {
+        QCOMPARE(name->text(), u"B"_s);
+    } else if (then == u"last row") {
+        QCOMPARE(name->text(), u"C"_s);
+    } else if (then == u"past the first row") {
+        QCOMPARE(name->text(), QString());
+    } else if (then == u"stored") {
+        QCOMPARE(storedNames(other), (QStringList{"A2", "B", "C"}));
+    } else if (then == u"list shown") {
+        QVERIFY(t.program->listWindow());
+    } else if (then == u"closed") {
+        QVERIFY(!open || !editor->isVisible());
+        QVERIFY(t.program->clockWindow()->isVisible());
+    } else {
+        const QHash<QString, QDateTime> steps{{u"a minute later"_s, when.addSecs(60)},
+                                              {u"a minute earlier"_s, when.addSecs(-60)},
+                                              {u"a day later"_s, when.addDays(1)},
+                                              {u"a day earlier"_s, when.addDays(-1)},
+                                              {u"nothing"_s, when}};
+        QCOMPARE(shown(), steps.value(then));
+        QCOMPARE(name->text(), u"A2"_s);
+        QVERIFY(!t.program->listWindow());
+    }
+}
+
+void EditorNavigationTest::tabReachesTheNavigatorsButtons()
+{
+    TestProgram t;
+    OtherProgram other;
+    other.addCommand(commandRow(QStringLiteral("A")));
+    commandFrm2 *editor = openEditor(t, other);
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    control(editor, "cmdDesc")->setFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    // From Description on, in the window's order: the navigator, then Comments.
+    QCOMPARE(reached,
+             (QStringList{"Data2First", "Data2Previous", "Data2Next", "Data2Last", "Comments"}));
 }
 
 void EditorNavigationTest::navigatorButtonsStopAtTheEnds_data()

@@ -2,6 +2,7 @@
 #include "TimeText.h"
 #include "clockFrm.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QLocale>
@@ -10,6 +11,16 @@
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+// The program's clock runs on by `seconds` at each step the field shows, so
+// the stepper finds its next step due at once.
+void clockRunsWithSteps(TestProgram &t, QLineEdit *field, int seconds = 1)
+{
+    QObject::connect(field, &QLineEdit::textChanged, field,
+                     [&t, seconds] { t.time->advance(seconds); });
+}
+} // namespace
 
 // The continuous date and time steppers, and the alarm date the clock takes from the editor.
 class EditorSteppingTest : public QObject
@@ -22,6 +33,9 @@ private slots:
     void continuousTimeStepperMovesDateBackAtEachMidnight();
     void continuousStepperStopsWhenTheEditorCloses_data();
     void continuousStepperStopsWhenTheEditorCloses();
+    void continuousStepperStopsWhereTheUserLetsGo_data();
+    void continuousStepperStopsWhereTheUserLetsGo();
+    void continuousStepperGoesByTheProgramsClock();
     void shownDateDrivesTheClockAlarmDate();
     void emptyScheduleLeavesTheClocksAlarmOnToday_data();
     void emptyScheduleLeavesTheClocksAlarmOnToday();
@@ -52,6 +66,7 @@ void EditorSteppingTest::continuousTimeStepperMovesDateBackAtEachMidnight()
     auto *date = control<QLineEdit>(editor, "beepDate");
     auto *time = control<QLineEdit>(editor, "beepTime");
     QSignalSpy steps(time, &QLineEdit::textChanged);
+    clockRunsWithSteps(t, time);
     const auto shown = [&] {
         return QDateTime(TimeText::readDate(date->text()).value_or(QDate()),
                          TimeText::readTime(time->text()).value_or(QTime()));
@@ -99,6 +114,8 @@ void EditorSteppingTest::continuousStepperStopsWhenTheEditorCloses()
     QSignalSpy timeSteps(control<QLineEdit>(editor, "beepTime"), &QLineEdit::textChanged);
     QSignalSpy dateSteps(control<QLineEdit>(editor, "beepDate"), &QLineEdit::textChanged);
     const auto steps = [&] { return timeSteps.count() + dateSteps.count(); };
+    clockRunsWithSteps(t, control<QLineEdit>(editor, "beepTime"));
+    clockRunsWithSteps(t, control<QLineEdit>(editor, "beepDate"));
     click(editor, arrow);
     QTRY_VERIFY(steps() > 2);
 
@@ -112,6 +129,83 @@ void EditorSteppingTest::continuousStepperStopsWhenTheEditorCloses()
     QCOMPARE(steps(), stepsAtClose);
     QCOMPARE(t.program->alarmDateOverride, dateAtClose);
     QVERIFY(t.program->clockWindow()->isVisible());
+}
+
+void EditorSteppingTest::continuousStepperStopsWhereTheUserLetsGo_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("pointer over the window's surface") << "move";
+    QTest::newRow("button released over the window's surface") << "release";
+    QTest::newRow("button released over a field") << "release over field";
+    QTest::newRow("button released in another window") << "release elsewhere";
+    QTest::newRow("pointer leaves the window") << "leave";
+    QTest::newRow("a key") << "key";
+}
+
+void EditorSteppingTest::continuousStepperStopsWhereTheUserLetsGo()
+{
+    QFETCH(QString, how);
+    TestProgram t;
+    OtherProgram other;
+    other.addCommand(commandRow(QStringLiteral("A"), QDate(2002, 3, 1), QTime(18, 23)));
+    commandFrm2 *editor = openEditor(t, other);
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    auto *time = control<QLineEdit>(editor, "beepTime");
+    QSignalSpy steps(time, &QLineEdit::textChanged);
+    clockRunsWithSteps(t, time);
+    // The pointer comes to the arrow, and clicks it.
+    QWidget *arrow = control(editor, "arrowRight2b");
+    QTest::mouseMove(editor->windowHandle(), arrow->geometry().center());
+    click(editor, "arrowRight2b");
+    QTRY_VERIFY(steps.count() > 2);
+
+    if (how == u"move") {
+        QTest::mouseMove(editor->windowHandle(), surfacePoint());
+    } else if (how == u"release") {
+        QTest::mouseRelease(editor->windowHandle(), Qt::LeftButton, {}, surfacePoint());
+    } else if (how == u"release over field") {
+        QTest::mouseClick(control(editor, "cmdName"), Qt::LeftButton);
+    } else if (how == u"release elsewhere") {
+        clockFrm *clock = t.program->clockWindow();
+        clock->show();
+        QTest::mouseClick(control(clock, "beepBx"), Qt::LeftButton);
+    } else if (how == u"leave") {
+        // What the desktop tells the window as the pointer goes out of it.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(editor, &leave);
+    } else {
+        QTest::keyClick(control(editor, "cmdName"), Qt::Key_Shift);
+    }
+    const QString stopped = time->text();
+    // The clock goes on; the field does not.
+    t.time->advance(5);
+    QTest::qWait(200);
+    QCOMPARE(time->text(), stopped);
+}
+
+void EditorSteppingTest::continuousStepperGoesByTheProgramsClock()
+{
+    TestProgram t;
+    OtherProgram other;
+    const QTime start(18, 23);
+    other.addCommand(commandRow(QStringLiteral("A"), QDate(2002, 3, 1), start));
+    commandFrm2 *editor = openEditor(t, other);
+    auto *time = control<QLineEdit>(editor, "beepTime");
+    const auto shown = [time] { return TimeText::readTime(time->text()); };
+
+    // The click's own step at once; while the clock stands, no more.
+    click(editor, "arrowRight2b");
+    QCOMPARE(shown(), std::optional<QTime>(start.addSecs(60)));
+    QTest::qWait(300);
+    QCOMPARE(shown(), std::optional<QTime>(start.addSecs(60)));
+
+    // A second later by the program's clock: one step, not a burst of the
+    // steps the pause left out.
+    t.time->advance(1);
+    QTRY_COMPARE(shown(), std::optional<QTime>(start.addSecs(120)));
+    QTest::qWait(300);
+    QCOMPARE(shown(), std::optional<QTime>(start.addSecs(120)));
+    editor->close();
 }
 
 void EditorSteppingTest::shownDateDrivesTheClockAlarmDate()

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+// Enter and Return press the push or tool button that has the keyboard
+// focus, as Space does and as on every desktop. A window's own Enter
+// shortcut yields to the focused button.
+void pressFocusedButtonOnEnter(QWidget *window);
+
+// True for the keys a desktop means by Enter: Return, and Enter on the keypad.
+bool isEnterKey(int key);
+
+// Up and Down step a time or date field once per key, as its single arrows
+// do; holding the key steps at the desktop's key repeat.
+void stepWithUpDown(QLineEdit *field, std::function<void()> up, std::function<void()> down);
