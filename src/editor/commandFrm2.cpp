@@ -218,6 +218,8 @@ void commandFrm2::buildControls()
     repeatCbo->setToolTip(QStringLiteral("Run again: pick how often, or type a recurrence rule "
                                          "such as FREQ=WEEKLY;BYDAY=MO,FR"));
     repeatLbl->setBuddy(repeatCbo);
+    // Named by its label: its text is what it holds.
+    repeatCbo->setAccessibleName(QStringLiteral("Repeat"));
 
     runYN = new QCheckBox(QStringLiteral("Run"), this);
     Twips::place(runYN, "runYN", 180, 2205, 1365, 270);

@@ -90,7 +90,8 @@ private slots:
                                  navigator},
                     {field,
                      {"cmdText", "cmdName", "beepDate", "beepTime", "ID", "cmdDesc", "Comments"}},
-                    {text, {"nameLbl", "dateLbl", "timeLbl", "descLbl", "Label1"}},
+                    {text, {"nameLbl", "dateLbl", "timeLbl", "repeatLbl", "descLbl", "Label1"}},
+                    {QAccessible::ComboBox, {"repeatCbo"}},
                     {check, {"runYN"}},
                     {QAccessible::Client, {"Data2"}}})
             << QStringList{"Text1", "Line1", "statusLbl"};
