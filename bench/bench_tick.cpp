@@ -25,7 +25,13 @@ namespace {
 class ShownSeconds final : public QObject
 {
 public:
-    explicit ShownSeconds(QLabel *label) : m_label(label) { label->installEventFilter(this); }
+    // The second the window's load put in the label is no tick's: it is
+    // painted when the event loop first runs, however far into that second
+    // the load was, and is left out.
+    explicit ShownSeconds(QLabel *label) : m_label(label), m_lastText(label->text())
+    {
+        label->installEventFilter(this);
+    }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (recording && watched == m_label && event->type() == QEvent::Paint &&
