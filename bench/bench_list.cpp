@@ -1,7 +1,7 @@
 // The command list on a large schedule: from the List request until the grid
-// has painted its first screen of rows; then a screen further down and a jump
-// to a row far down, each until painted; and how much resident memory the
-// open list holds.
+// has painted its first screen of rows; then a screen further down, until
+// painted; until every row has joined the grid; a jump to a row far down,
+// until painted; and how much resident memory the open list holds.
 #include "BenchSchedule.h"
 #include "ChimewellProgram.h"
 #include "QtDialogs.h"
@@ -77,6 +77,7 @@ void BM_ListOpens(benchmark::State &state)
     int shownRows = 0;
     double furtherMs = 0;
     double farMs = 0;
+    double everyRowMs = 0;
     double memory = 0;
     for (auto _ : state) {
         const double before = residentBytes();
@@ -100,6 +101,13 @@ void BM_ListOpens(benchmark::State &state)
         painted.await();
         furtherMs = msSince(further);
 
+        // The rest of the rows join the grid in steps between events.
+        QElapsedTimer everyRow;
+        everyRow.start();
+        while (grid->model()->rowCount() < rows && everyRow.elapsed() < 60'000)
+            QCoreApplication::processEvents();
+        everyRowMs = msSince(everyRow);
+
         QElapsedTimer far;
         far.start();
         grid->scrollTo(grid->model()->index(static_cast<int>(rows * 3 / 4), 0));
@@ -114,6 +122,7 @@ void BM_ListOpens(benchmark::State &state)
     state.counters["rows_shown"] = shownRows;
     state.counters["screen_further_ms"] = furtherMs;
     state.counters["far_row_ms"] = farMs;
+    state.counters["every_row_ms"] = everyRowMs;
     state.counters["memory_mb"] = memory / (1024 * 1024);
     if (shownRows != rows)
         state.SkipWithError("the list does not show every row");
