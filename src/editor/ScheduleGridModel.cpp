@@ -7,7 +7,7 @@
 
 ScheduleGridModel::ScheduleGridModel(QObject *parent) : QAbstractTableModel(parent)
 {
-    m_moreRows.setInterval(0);
+    m_moreRows.setInterval(stepPauseMs);
     connect(&m_moreRows, &QTimer::timeout, this, [this] { fetchMore({}); });
 }
 
@@ -18,7 +18,7 @@ void ScheduleGridModel::show(const RecordSet *set)
     beginResetModel();
     m_set = set;
     m_columns = set ? set->columnNames() : QStringList();
-    m_rows = set ? set->recordCount() : 0;
+    m_rows = set ? set->rowsKnown() : 0;
     m_pages.clear();
     m_recent.clear();
     if (set) {
@@ -62,7 +62,7 @@ void ScheduleGridModel::fetchMore(const QModelIndex &parent)
     }
     showRowsKnown();
     if (canFetchMore(parent))
-        m_moreRows.start(0);
+        m_moreRows.start(stepPauseMs);
     else
         m_moreRows.stop();
 }

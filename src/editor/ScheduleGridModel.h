@@ -21,8 +21,11 @@ public:
     // Rows read at a time, and how many such pages are kept.
     static constexpr int pageRows = 64;
     static constexpr int keptPages = 64;
-    // Rows that join the grid in one step.
+    // Rows that join the grid in one step, and the pause between steps: the
+    // grid lays itself out and paints in it, so the first screen never waits
+    // for the rest of the rows.
     static constexpr int rowsAtATime = 16384;
+    static constexpr int stepPauseMs = 10;
 
     explicit ScheduleGridModel(QObject *parent = nullptr);
 
