@@ -66,6 +66,9 @@ public:
 
 void BM_ClockTickPhase(benchmark::State &state)
 {
+    // Built before the clock starts: a tick held up by building it would be
+    // the benchmark's delay, not the program's.
+    const QString schedule = scheduleWithRows(100'000, Made::ByProgram, Rows::Waiting);
     for (auto _ : state) {
         Services s;
         s.attention = std::make_unique<QuietAttention>();
@@ -75,7 +78,7 @@ void BM_ClockTickPhase(benchmark::State &state)
         ChimewellProgram program(std::move(s));
         program.showClock();
         if (state.range(0) == 1) {
-            program.dbPath = scheduleWithRows(100'000, Made::ByProgram, Rows::Waiting);
+            program.dbPath = schedule;
             program.clockWindow()
                 ->findChild<QCheckBox *>(QStringLiteral("check2"))
                 ->setChecked(true);
