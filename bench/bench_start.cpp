@@ -12,15 +12,13 @@
 #include <QThread>
 #include <benchmark/benchmark.h>
 
-#include <xcb/xcb.h>
-
-#include <poll.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <poll.h>
 #include <tuple>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace {
 // A virtual screen with a connection that hears every top-level window mapped.
@@ -30,9 +28,10 @@ public:
     Screen()
     {
         m_display = QStringLiteral(":%1").arg(90 + QCoreApplication::applicationPid() % 9);
-        m_server.start(QStringLiteral("Xvfb"), {m_display, QStringLiteral("-screen"),
-                                                QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        m_server.start(QStringLiteral("Xvfb"),
+                       {m_display, QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
         for (int i = 0; i < 100 && !m_connection; ++i) {
             QThread::msleep(50);
             xcb_connection_t *c = xcb_connect(qPrintable(m_display), nullptr);

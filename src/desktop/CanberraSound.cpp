@@ -3,7 +3,6 @@
 #include "AppInfo.h"
 
 #include <canberra.h>
-
 #include <type_traits>
 
 namespace {
@@ -44,8 +43,8 @@ bool CanberraSound::open()
     if (!m_calls) {
         auto calls = std::make_unique<Calls>();
         const auto find = [this](auto &call, const char *name) {
-            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(
-                m_library.resolve(name));
+            call =
+                reinterpret_cast<std::remove_reference_t<decltype(call)>>(m_library.resolve(name));
         };
         find(calls->create, "ca_context_create");
         find(calls->setDriver, "ca_context_set_driver");
@@ -88,9 +87,9 @@ bool CanberraSound::play()
     if (!open())
         return false;
     m_calls->cancel(m_context, alarmSoundId);
-    const int result = m_calls->play(m_context, alarmSoundId, CA_PROP_EVENT_ID, "bell",
-                                     CA_PROP_EVENT_DESCRIPTION, "Alarm",
-                                     CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", nullptr);
+    const int result =
+        m_calls->play(m_context, alarmSoundId, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION,
+                      "Alarm", CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", nullptr);
     if (result == CA_SUCCESS)
         return true;
     // A server that went away is asked again later; a missing sound theme or

@@ -184,7 +184,8 @@ bool SqlRecordSet::hasRowAt(qsizetype position) const
     if (m_fixed)
         return position >= 0 && position < m_fixedRows.size();
     while (position >= m_rowIds.size() && !m_everyRowKnown)
-        knowMoreRows(static_cast<int>(std::max<qsizetype>(position + 1 - m_rowIds.size(), moreRowsAtATime)));
+        knowMoreRows(
+            static_cast<int>(std::max<qsizetype>(position + 1 - m_rowIds.size(), moreRowsAtATime)));
     return position >= 0 && position < m_rowIds.size();
 }
 

@@ -13,10 +13,11 @@
 
 // A record set over SQLite. The rows of a table are held as a list of row ids
 // of the rows there at opening, read as the set is walked, and no statement
-// stays open between calls, so a writer elsewhere never waits on us. edit() reads the row afresh and the store is
-// made only while the row still holds what edit() read: a row changed or
-// deleted meanwhile raises an error instead of being overwritten. A count's
-// rows are held as read and cannot be changed.
+// stays open between calls, so a writer elsewhere never waits on us. edit()
+// reads the row afresh and the store is made only while the row still holds
+// what edit() read: a row changed or deleted meanwhile raises an error
+// instead of being overwritten. A count's rows are held as read and cannot be
+// changed.
 class SqlRecordSet final : public RecordSet
 {
 public:

@@ -632,9 +632,10 @@ private slots:
                            {rows}));
         auto rs = RecordSet::openTable(db, QStringLiteral("Table1"));
         other.addCommand(QStringLiteral("added since"), QStringLiteral("x"), {}, {});
-        const QVariantList last = other.rows(QStringLiteral("SELECT ID, cmdName FROM Table1 "
+        const QVariantList last = other
+                                      .rows(QStringLiteral("SELECT ID, cmdName FROM Table1 "
                                                            "ORDER BY ID LIMIT 1 OFFSET ?"),
-                                             {rows - 1})
+                                            {rows - 1})
                                       .first();
 
         QString name;
