@@ -121,3 +121,30 @@ inline QString scheduleWithRows(qint64 rows, Made made = Made::ByProgram, Rows k
     built.insert(key, path);
     return path;
 }
+
+// Puts the `dueInTurn` rows of a schedule from scheduleWithRows back as they
+// were built: pending, without a note. A run that launched them leaves them
+// run, and the next run of the same schedule would find nothing due.
+inline void dueInTurnPendingAgain(const QString &path, qint64 dueInTurn)
+{
+    const QString connection = QStringLiteral("bench-reset");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        QSqlQuery q(db);
+        if (!db.open() ||
+            !q.prepare(QStringLiteral("UPDATE Table1 SET RunYN = 1, Comments = NULL "
+                                      "WHERE rowid > (SELECT max(rowid) FROM Table1) - ?"))) {
+            std::fprintf(stderr, "%s\n", qPrintable(db.lastError().text()));
+            std::exit(1);
+        }
+        q.addBindValue(dueInTurn);
+        if (!q.exec()) {
+            std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+            std::exit(1);
+        }
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}

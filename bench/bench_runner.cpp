@@ -87,8 +87,11 @@ void runnerPassIdle(benchmark::State &state)
 // and stored: each timed pass is one second later than the one before.
 void runnerPassOneDue(benchmark::State &state)
 {
-    Runner r(scheduleWithRows(state.range(0), static_cast<Made>(state.range(2)),
-                              static_cast<Rows>(state.range(1)), dueInTurn));
+    const QString path = scheduleWithRows(state.range(0), static_cast<Made>(state.range(2)),
+                                          static_cast<Rows>(state.range(1)), dueInTurn);
+    // Each repetition launches the same rows.
+    dueInTurnPendingAgain(path, dueInTurn);
+    Runner r(path);
     r.clock->at = firstDueInTurn().addSecs(-1);
     r.runner->runCommands_();
     for (auto _ : state) {

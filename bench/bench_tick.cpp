@@ -27,7 +27,13 @@ namespace {
 class ShownSeconds final : public QObject
 {
 public:
-    explicit ShownSeconds(QLabel *label) : m_label(label) { label->installEventFilter(this); }
+    // The second the window's load put in the label is no tick's: it is
+    // painted when the event loop first runs, however far into that second
+    // the load was, and is left out.
+    explicit ShownSeconds(QLabel *label) : m_label(label), m_lastText(label->text())
+    {
+        label->installEventFilter(this);
+    }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (recording && watched == m_label && event->type() == QEvent::Paint &&
@@ -73,6 +79,11 @@ public:
 
 void BM_ClockTickPhase(benchmark::State &state)
 {
+    // Built before the clock starts: a tick held up by building it would be
+    // the benchmark's delay, not the program's.
+    const QString schedule = state.range(0) == 1
+                                 ? scheduleWithRows(100'000, Made::ByProgram, Rows::Waiting)
+                                 : scheduleWithRows(0, Made::ByProgram, Rows::Run, 2000);
     for (auto _ : state) {
         Services s;
         s.attention = std::make_unique<QuietAttention>();
@@ -85,9 +96,7 @@ void BM_ClockTickPhase(benchmark::State &state)
         ChimewellProgram program(std::move(s));
         program.showClock();
         if (state.range(0) > 0) {
-            program.dbPath = state.range(0) == 1
-                                 ? scheduleWithRows(100'000, Made::ByProgram, Rows::Waiting)
-                                 : scheduleWithRows(0, Made::ByProgram, Rows::Run, 2000);
+            program.dbPath = schedule;
             program.clockWindow()
                 ->findChild<QCheckBox *>(QStringLiteral("check2"))
                 ->setChecked(true);

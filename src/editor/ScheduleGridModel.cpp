@@ -1,29 +1,94 @@
 #include "ScheduleGridModel.h"
 
+#include "RecordSet.h"
 #include "ScheduleTable.h"
 
-ScheduleGridModel::ScheduleGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+#include <exception>
 
-void ScheduleGridModel::setRows(QStringList columns, QList<QVariantList> rows)
+ScheduleGridModel::ScheduleGridModel(QObject *parent) : QAbstractTableModel(parent)
 {
+    m_moreRows.setInterval(stepPauseMs);
+    connect(&m_moreRows, &QTimer::timeout, this, [this] { fetchMore({}); });
+}
+
+void ScheduleGridModel::show(const RecordSet *set)
+{
+    // The first page at once: a schedule that cannot be read says so now.
+    QList<QVariantList> firstPage = set ? set->readRows(0, pageRows) : QList<QVariantList>();
     beginResetModel();
-    m_columns = std::move(columns);
-    m_rows = std::move(rows);
+    m_set = set;
+    m_columns = set ? set->columnNames() : QStringList();
+    m_rows = set ? set->rowsKnown() : 0;
+    m_pages.clear();
+    m_recent.clear();
+    if (set) {
+        m_pages.insert(0, std::move(firstPage));
+        m_recent.push_back(0);
+    }
     endResetModel();
+    if (canFetchMore({}))
+        m_moreRows.start();
+    else
+        m_moreRows.stop();
+}
+
+void ScheduleGridModel::showRowsKnown()
+{
+    const int known = m_set ? m_set->rowsKnown() : 0;
+    if (known <= m_rows)
+        return;
+    beginInsertRows({}, m_rows, known - 1);
+    m_rows = known;
+    endInsertRows();
+}
+
+bool ScheduleGridModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_set && (!m_set->everyRowKnown() || m_set->rowsKnown() > m_rows);
+}
+
+void ScheduleGridModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    if (m_set->rowsKnown() == m_rows) {
+        try {
+            m_set->knowMoreRows(rowsAtATime);
+        } catch (const std::exception &) {
+            // Busy: asked again in a while.
+            m_moreRows.start(1000);
+            return;
+        }
+    }
+    showRowsKnown();
+    if (canFetchMore(parent))
+        m_moreRows.start(stepPauseMs);
+    else
+        m_moreRows.stop();
 }
 
 int ScheduleGridModel::rowWhere(int column, const QString &text) const
 {
-    for (qsizetype row = 0; row < m_rows.size(); ++row) {
-        if (ScheduleTable::shownText(m_rows.at(row).value(column)) == text)
-            return static_cast<int>(row);
+    // Larger reads than a page, kept apart from the pages shown.
+    constexpr int rowsAtATime = 4096;
+    for (int first = 0; m_set && first < m_rows; first += rowsAtATime) {
+        QList<QVariantList> rows;
+        try {
+            rows = m_set->readRows(first, rowsAtATime);
+        } catch (const std::exception &) {
+            return -1;
+        }
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (!rows.at(i).isEmpty() && ScheduleTable::shownText(rows.at(i).value(column)) == text)
+                return first + static_cast<int>(i);
+        }
     }
     return -1;
 }
 
 int ScheduleGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : m_rows;
 }
 
 int ScheduleGridModel::columnCount(const QModelIndex &parent) const
@@ -35,8 +100,37 @@ QVariant ScheduleGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    // Shown when painted: a large schedule opens without formatting every cell.
-    return ScheduleTable::shownText(m_rows.at(index.row()).value(index.column()));
+    const QList<QVariantList> *page = pageOf(index.row());
+    if (!page)
+        return {};
+    // Shown when painted: only the cells on the screen are ever formatted.
+    return ScheduleTable::shownText(page->value(index.row() % pageRows).value(index.column()));
+}
+
+const QList<QVariantList> *ScheduleGridModel::pageOf(int row) const
+{
+    if (!m_set || row < 0 || row >= m_rows)
+        return nullptr;
+    const int page = row / pageRows;
+    const auto kept = m_pages.constFind(page);
+    if (kept != m_pages.cend()) {
+        if (m_recent.constLast() != page) {
+            m_recent.removeOne(page);
+            m_recent.push_back(page);
+        }
+        return &*kept;
+    }
+    QList<QVariantList> rows;
+    try {
+        rows = m_set->readRows(page * pageRows, pageRows);
+    } catch (const std::exception &) {
+        // Busy or unreadable: the cells stay empty and the next paint asks again.
+        return nullptr;
+    }
+    if (m_recent.size() >= keptPages)
+        m_pages.remove(m_recent.takeFirst());
+    m_recent.push_back(page);
+    return &*m_pages.insert(page, std::move(rows));
 }
 
 QVariant ScheduleGridModel::headerData(int section, Qt::Orientation orientation, int role) const

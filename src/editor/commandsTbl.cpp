@@ -108,7 +108,8 @@ void commandsTbl::Form_Load()
 void commandsTbl::fillGrid()
 {
     const RecordSet *set = Data2->recordset();
-    m_rows->setRows(set->columnNames(), set->readAll());
+    // The rows are read as the grid shows them.
+    m_rows->show(set);
     if (set->hasCurrent())
         Data2->moveFirst();
 }
@@ -118,8 +119,11 @@ void commandsTbl::followNavigator()
     const RecordSet *set = Data2->recordset();
     if (!set || !set->hasCurrent())
         return;
-    const int row = m_rows->rowWhere(0, ScheduleTable::shownText(set->value(QStringLiteral("ID"))));
-    if (row >= 0) {
+    // The grid's rows are the set's, in its order; a move to the last row
+    // may have come to know rows the grid does not show yet.
+    m_rows->showRowsKnown();
+    const int row = set->position();
+    if (row >= 0 && row < m_rows->rowCount()) {
         const int column = Grid1->currentIndex().isValid() ? Grid1->currentIndex().column() : 0;
         Grid1->setCurrentIndex(m_rows->index(row, column));
     }
@@ -127,6 +131,8 @@ void commandsTbl::followNavigator()
 
 void commandsTbl::closeEvent(QCloseEvent *event)
 {
+    // The grid reads its rows from the set that closes here.
+    m_rows->show(nullptr);
     try {
         Data2->close();
     } catch (const std::exception &) {

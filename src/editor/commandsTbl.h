@@ -32,8 +32,8 @@ private:
     void Grid1_KeyEnter();
 
     void buildControls();
-    // Reads the navigator's rows once into the grid, then brings the navigator
-    // to the first row. Throws ScheduleError when the rows cannot be read.
+    // Shows the navigator's rows in the grid, then brings the navigator to
+    // the first row. Throws ScheduleError when the rows cannot be read.
     void fillGrid();
     // The grid follows the navigator's moves to the row with the same ID.
     void followNavigator();

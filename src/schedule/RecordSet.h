@@ -32,8 +32,15 @@ public:
     [[nodiscard]] virtual bool eof() const = 0;
     [[nodiscard]] virtual bool bof() const = 0;
     [[nodiscard]] virtual bool hasCurrent() const = 0;
-    // Exact after moveLast.
+    // Every row of the set: after moveLast, or where all are known already.
     [[nodiscard]] virtual int recordCount() const = 0;
+    // A table's rows become known in order as the set is walked, so a large
+    // schedule opens at once; a query's are all known at opening. Coming to
+    // know rows may read the file and throw ScheduleError.
+    [[nodiscard]] virtual int rowsKnown() const = 0;
+    [[nodiscard]] virtual bool everyRowKnown() const = 0;
+    // Comes to know up to `more` further rows.
+    virtual void knowMoreRows(int more) const = 0;
 
     virtual void moveFirst() = 0;
     virtual void moveLast() = 0;
@@ -60,6 +67,9 @@ public:
     // Afterwards there is no current row until the next move.
     virtual void deleteCurrent() = 0;
 
+    // The current row's place in the set, counting from 0; -1 where there
+    // is none.
+    [[nodiscard]] virtual int position() const = 0;
     [[nodiscard]] virtual QVariant bookmark() const = 0;
     virtual void setBookmark(const QVariant &bookmark) = 0;
     // The bookmark of the row stored last.
@@ -72,4 +82,8 @@ public:
     // Every row of the set as stored now, each as its values in the order of
     // columnNames(), in one read; rows deleted since the opening are left out.
     [[nodiscard]] virtual QList<QVariantList> readAll() const = 0;
+    // The set's rows from place `first` on, at most `count` of them, as
+    // stored now, in one read: each as readAll() gives it, and a row deleted
+    // since the opening as no values.
+    [[nodiscard]] virtual QList<QVariantList> readRows(int first, int count) const = 0;
 };

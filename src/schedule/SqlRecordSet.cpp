@@ -75,10 +75,29 @@ public:
         return *found;
     }
 
+    // The row `rows` stands on, whose first value is its row id, as the
+    // program reads its values.
+    QVariantList row(const QSqlQuery &rows, const QList<ScheduleTable::Kind> &kinds)
+    {
+        QVariantList values;
+        values.reserve(kinds.size());
+        for (qsizetype i = 0; i < kinds.size(); ++i)
+            values.push_back(of(kinds.at(i), rows.value(static_cast<int>(i + 1))));
+        return values;
+    }
+
 private:
     QHash<QString, QVariant> m_dates;
     QHash<QString, QVariant> m_times;
 };
+
+QList<ScheduleTable::Kind> kindsOf(const QStringList &columns)
+{
+    QList<ScheduleTable::Kind> kinds;
+    for (const QString &column : columns)
+        kinds.push_back(ScheduleTable::kindOf(column));
+    return kinds;
+}
 } // namespace
 
 SqlRecordSet::SqlRecordSet(std::shared_ptr<Database> db, QString table, const QString &whereSql,
@@ -87,9 +106,12 @@ SqlRecordSet::SqlRecordSet(std::shared_ptr<Database> db, QString table, const QS
 {
     const QString quotedTable = ScheduleStatement::quoted(m_table);
     const bool readRows = reading == Reading::AtOpening;
+    // The rows of a whole table become known as the set is walked: a large
+    // schedule opens at once. Rows added after this moment are not the set's.
+    const bool walked = !readRows && whereSql.isEmpty();
     // One short read: the ids, the column names and the rows agree.
     ReadTransaction read(*m_db);
-    {
+    if (!walked) {
         QSqlQuery rows = prepared((readRows ? QStringLiteral("SELECT rowid, * FROM ")
                                             : QStringLiteral("SELECT rowid FROM ")) +
                                   quotedTable + whereSql + QStringLiteral(" ORDER BY rowid"));
@@ -111,6 +133,14 @@ SqlRecordSet::SqlRecordSet(std::shared_ptr<Database> db, QString table, const QS
                 m_readAtOpening.insert(rowId, row);
             }
         }
+    }
+    if (walked) {
+        QSqlQuery last = prepared(QStringLiteral("SELECT max(rowid) FROM ") + quotedTable);
+        if (!last.exec() || !last.next())
+            storeFailed(last);
+        m_everyRowKnown = last.isNull(0);
+        m_lastRowIdAtOpening = last.value(0).toLongLong();
+        last.finish();
     }
     if (!readRows) {
         QSqlQuery shape =
@@ -143,26 +173,73 @@ SqlRecordSet::~SqlRecordSet() = default;
 
 int SqlRecordSet::rowCount() const
 {
+    if (m_fixed)
+        return static_cast<int>(m_fixedRows.size());
+    knowMoreRows(std::numeric_limits<int>::max());
+    return static_cast<int>(m_rowIds.size());
+}
+
+bool SqlRecordSet::hasRowAt(qsizetype position) const
+{
+    if (m_fixed)
+        return position >= 0 && position < m_fixedRows.size();
+    while (position >= m_rowIds.size() && !m_everyRowKnown)
+        knowMoreRows(
+            static_cast<int>(std::max<qsizetype>(position + 1 - m_rowIds.size(), moreRowsAtATime)));
+    return position >= 0 && position < m_rowIds.size();
+}
+
+int SqlRecordSet::rowsKnown() const
+{
     return static_cast<int>(m_fixed ? m_fixedRows.size() : m_rowIds.size());
+}
+
+bool SqlRecordSet::everyRowKnown() const
+{
+    return m_fixed || m_everyRowKnown;
+}
+
+void SqlRecordSet::knowMoreRows(int more) const
+{
+    if (m_fixed || m_everyRowKnown || more <= 0)
+        return;
+    // By the table's own key, from the last row known on: each read costs
+    // the rows it gives, wherever it starts.
+    QSqlQuery rows =
+        prepared(QStringLiteral("SELECT rowid FROM ") + ScheduleStatement::quoted(m_table) +
+                 QStringLiteral(" WHERE rowid > ? AND rowid <= ? ORDER BY rowid LIMIT ?"));
+    rows.addBindValue(m_lastRowIdKnown);
+    rows.addBindValue(m_lastRowIdAtOpening);
+    rows.addBindValue(more);
+    if (!rows.exec())
+        readFailed(rows);
+    int read = 0;
+    while (rows.next()) {
+        m_lastRowIdKnown = rows.value(0).toLongLong();
+        m_rowIds.push_back(m_lastRowIdKnown);
+        ++read;
+    }
+    if (read < more)
+        m_everyRowKnown = true;
 }
 
 bool SqlRecordSet::eof() const
 {
     if (m_currentDeleted)
         return false;
-    return rowCount() == 0 || m_position >= rowCount();
+    return !hasRowAt(0) || (m_position >= 0 && !hasRowAt(m_position));
 }
 
 bool SqlRecordSet::bof() const
 {
     if (m_currentDeleted)
         return false;
-    return rowCount() == 0 || m_position < 0;
+    return !hasRowAt(0) || m_position < 0;
 }
 
 bool SqlRecordSet::hasCurrent() const
 {
-    return !m_currentDeleted && m_position >= 0 && m_position < rowCount();
+    return !m_currentDeleted && hasRowAt(m_position);
 }
 
 int SqlRecordSet::recordCount() const
@@ -180,7 +257,7 @@ void SqlRecordSet::moveTo(qsizetype position)
 
 void SqlRecordSet::moveFirst()
 {
-    if (rowCount() == 0)
+    if (!hasRowAt(0))
         throw ScheduleError::noCurrentRecord();
     moveTo(0);
 }
@@ -391,7 +468,8 @@ void SqlRecordSet::storeNew()
     if (!q.exec())
         storeFailed(q);
     const qint64 rowId = q.lastInsertId().toLongLong();
-    // A new row joins the set at its end.
+    // A new row joins the set at its end, after every row of the opening.
+    (void)rowCount();
     m_rowIds.push_back(rowId);
     m_lastModified = rowId;
 }
@@ -415,6 +493,11 @@ void SqlRecordSet::deleteCurrent()
     m_currentDeleted = true;
 }
 
+int SqlRecordSet::position() const
+{
+    return hasCurrent() ? static_cast<int>(m_position) : -1;
+}
+
 QVariant SqlRecordSet::bookmark() const
 {
     requireCurrent();
@@ -427,11 +510,24 @@ void SqlRecordSet::setBookmark(const QVariant &bookmark)
     const qint64 mark = bookmark.toLongLong(&ok);
     const qsizetype position = !ok       ? -1
                                : m_fixed ? (mark < rowCount() ? mark : -1)
-                                         : m_rowIds.indexOf(mark);
+                                         : knownPositionOf(mark);
     if (position < 0)
         throw ScheduleError(ScheduleError::BadBookmark,
                             QStringLiteral("The bookmark names no row of this set."));
     moveTo(position);
+}
+
+qsizetype SqlRecordSet::knownPositionOf(qint64 rowId) const
+{
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype found = m_rowIds.indexOf(rowId, from);
+        if (found >= 0 || m_everyRowKnown || rowId <= m_lastRowIdKnown ||
+            rowId > m_lastRowIdAtOpening)
+            return found;
+        from = m_rowIds.size();
+        knowMoreRows(moreRowsAtATime);
+    }
 }
 
 QVariant SqlRecordSet::lastModified() const
@@ -487,13 +583,10 @@ QList<QVariantList> SqlRecordSet::readAll() const
         prepared(QStringLiteral("SELECT rowid, * FROM ") + ScheduleStatement::quoted(m_table) +
                  QStringLiteral(" ORDER BY rowid"));
     if (!rows.exec())
-        throw ScheduleError(Database::failureNumber(rows.lastError()),
-                            QStringLiteral("The schedule %1 cannot be read: %2.")
-                                .arg(m_db->path(), rows.lastError().text()));
-    QList<ScheduleTable::Kind> kinds;
-    for (const QString &column : m_columns)
-        kinds.push_back(ScheduleTable::kindOf(column));
+        readFailed(rows);
+    const QList<ScheduleTable::Kind> kinds = kindsOf(m_columns);
     TypedValues typedValues;
+    (void)rowCount();
     // Both in row id order: the set's rows are met in one walk.
     QList<qint64> wanted = m_rowIds;
     std::sort(wanted.begin(), wanted.end());
@@ -506,13 +599,42 @@ QList<QVariantList> SqlRecordSet::readAll() const
             ++next;
         if (next == wanted.cend() || *next != rowId)
             continue;
-        QVariantList row;
-        row.reserve(kinds.size());
-        for (qsizetype i = 0; i < kinds.size(); ++i)
-            row.push_back(typedValues.of(kinds.at(i), rows.value(static_cast<int>(i + 1))));
-        all.push_back(std::move(row));
+        all.push_back(typedValues.row(rows, kinds));
     }
     return all;
+}
+
+QList<QVariantList> SqlRecordSet::readRows(int first, int count) const
+{
+    (void)hasRowAt(qsizetype(first) + count - 1);
+    const qsizetype known = rowsKnown();
+    const qsizetype from = std::clamp<qsizetype>(first, 0, known);
+    const qsizetype to = std::clamp<qsizetype>(qsizetype(first) + count, from, known);
+    if (m_fixed)
+        return m_fixedRows.mid(from, to - from);
+    if (from == to)
+        return {};
+    const QList<qint64> ids = m_rowIds.mid(from, to - from);
+    const auto [lowest, highest] = std::minmax_element(ids.cbegin(), ids.cend());
+    // The rows between the first and the last row id: for a table's rows,
+    // those wanted and the few added meanwhile, found by the table's own key.
+    QSqlQuery rows =
+        prepared(QStringLiteral("SELECT rowid, * FROM ") + ScheduleStatement::quoted(m_table) +
+                 QStringLiteral(" WHERE rowid BETWEEN ? AND ?"));
+    rows.addBindValue(*lowest);
+    rows.addBindValue(*highest);
+    if (!rows.exec())
+        readFailed(rows);
+    const QList<ScheduleTable::Kind> kinds = kindsOf(m_columns);
+    TypedValues typedValues;
+    QHash<qint64, QVariantList> read;
+    while (rows.next())
+        read.insert(rows.value(0).toLongLong(), typedValues.row(rows, kinds));
+    QList<QVariantList> wanted;
+    wanted.reserve(ids.size());
+    for (const qint64 id : ids)
+        wanted.push_back(read.value(id));
+    return wanted;
 }
 
 int SqlRecordSet::columnIndex(const QString &column) const
@@ -595,5 +717,12 @@ void SqlRecordSet::storeFailed(const QSqlQuery &query) const
 {
     throw ScheduleError(Database::failureNumber(query.lastError()),
                         QStringLiteral("The schedule %1 refused the change or read: %2.")
+                            .arg(m_db->path(), query.lastError().text()));
+}
+
+void SqlRecordSet::readFailed(const QSqlQuery &query) const
+{
+    throw ScheduleError(Database::failureNumber(query.lastError()),
+                        QStringLiteral("The schedule %1 cannot be read: %2.")
                             .arg(m_db->path(), query.lastError().text()));
 }

@@ -7,15 +7,17 @@
 #include <QSqlQuery>
 #include <QVariantList>
 
+#include <limits>
 #include <optional>
 #include <utility>
 
 // A record set over SQLite. The rows of a table are held as a list of row ids
-// taken at opening, and no statement stays open between calls, so a writer
-// elsewhere never waits on us. edit() reads the row afresh and the store is
-// made only while the row still holds what edit() read: a row changed or
-// deleted meanwhile raises an error instead of being overwritten. A count's
-// rows are held as read and cannot be changed.
+// of the rows there at opening, read as the set is walked, and no statement
+// stays open between calls, so a writer elsewhere never waits on us. edit()
+// reads the row afresh and the store is made only while the row still holds
+// what edit() read: a row changed or deleted meanwhile raises an error
+// instead of being overwritten. A count's rows are held as read and cannot be
+// changed.
 class SqlRecordSet final : public RecordSet
 {
 public:
@@ -28,6 +30,8 @@ public:
         AtOpening,
     };
     static constexpr int maxRowsReadAtOpening = 1000;
+    // A table's rows become known this many at a time as the set is walked.
+    static constexpr int moreRowsAtATime = 4096;
 
     // The rows of `table` that `whereSql` selects with `values` bound, in the
     // table's order.
@@ -41,6 +45,9 @@ public:
     [[nodiscard]] bool bof() const override;
     [[nodiscard]] bool hasCurrent() const override;
     [[nodiscard]] int recordCount() const override;
+    [[nodiscard]] int rowsKnown() const override;
+    [[nodiscard]] bool everyRowKnown() const override;
+    void knowMoreRows(int more) const override;
 
     void moveFirst() override;
     void moveLast() override;
@@ -57,6 +64,7 @@ public:
     [[nodiscard]] bool editing() const override;
     void deleteCurrent() override;
 
+    [[nodiscard]] int position() const override;
     [[nodiscard]] QVariant bookmark() const override;
     void setBookmark(const QVariant &bookmark) override;
     [[nodiscard]] QVariant lastModified() const override;
@@ -65,6 +73,7 @@ public:
     void setValue(const QString &column, const QVariant &value) override;
     [[nodiscard]] QStringList columnNames() const override;
     [[nodiscard]] QList<QVariantList> readAll() const override;
+    [[nodiscard]] QList<QVariantList> readRows(int first, int count) const override;
 
 private:
     enum class Mode { None, Edit, Add };
@@ -76,7 +85,12 @@ private:
     };
 
     [[nodiscard]] int columnIndex(const QString &column) const;
+    // Every row of the set, all of them known first.
     [[nodiscard]] int rowCount() const;
+    // Whether the set has a row at `position`, rows up to it known first.
+    [[nodiscard]] bool hasRowAt(qsizetype position) const;
+    // The place of the row with `rowId`, rows up to it known first; -1 for none.
+    [[nodiscard]] qsizetype knownPositionOf(qint64 rowId) const;
     // The current row's stored values, read now.
     [[nodiscard]] QVariantList currentRow() const;
     [[nodiscard]] QVariantList readRow(qint64 rowId) const;
@@ -90,11 +104,17 @@ private:
     void storeNew();
     [[nodiscard]] QSqlQuery prepared(const QString &sql) const;
     [[noreturn]] void storeFailed(const QSqlQuery &query) const;
+    [[noreturn]] void readFailed(const QSqlQuery &query) const;
 
     std::shared_ptr<Database> m_db;
     QString m_table;
     QStringList m_columns;
-    QList<qint64> m_rowIds;
+    // The set's rows known so far, in order.
+    mutable QList<qint64> m_rowIds;
+    mutable bool m_everyRowKnown = true;
+    mutable qint64 m_lastRowIdKnown = std::numeric_limits<qint64>::min();
+    // Rows added later are not the set's.
+    qint64 m_lastRowIdAtOpening = 0;
     QList<QVariantList> m_fixedRows;
     // Rows as read at opening, by row id.
     QHash<qint64, QVariantList> m_readAtOpening;

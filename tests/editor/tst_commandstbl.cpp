@@ -98,6 +98,10 @@ private slots:
     void everyCellReadsAsTheNavigatorShowsIt();
     void keysWorkTheList_data();
     void keysWorkTheList();
+    void rowsFarDownReadAsStored_data();
+    void rowsFarDownReadAsStored();
+    void gridFollowsTheListsNavigator_data();
+    void gridFollowsTheListsNavigator();
     void tabReachesOk();
 
 private:
@@ -357,6 +361,67 @@ void CommandsTblTest::everyCellReadsAsTheNavigatorShowsIt()
         QCOMPARE(header(grid, c), columns.at(c));
         QCOMPARE(cellText(grid, 1, c), ScheduleTable::shownText(set->value(columns.at(c))));
     }
+}
+
+// More rows than the grid reads at a time.
+constexpr int manyRows = 150;
+
+void CommandsTblTest::rowsFarDownReadAsStored_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::newRow("first") << 0;
+    QTest::newRow("before a page ends") << 63;
+    QTest::newRow("after it") << 64;
+    QTest::newRow("last") << manyRows - 1;
+}
+
+void CommandsTblTest::rowsFarDownReadAsStored()
+{
+    QFETCH(int, row);
+    TestProgram t;
+    OtherProgram other;
+    for (int n = 1; n <= manyRows; ++n)
+        other.addCommand(commandRow(n % 23 + 1));
+    QTableView *grid = openList(t, other);
+    QCOMPARE(rowCount(grid), manyRows);
+    const QVariantMap stored = other.table().at(row);
+    const int nameColumn = columnNamed(grid, QStringLiteral("cmdName"));
+
+    clickCell(grid, row, nameColumn);
+
+    QCOMPARE(cellText(grid, row, 0), stored.value("ID").toString());
+    QCOMPARE(cellText(grid, row, nameColumn), stored.value("cmdName").toString());
+    QCOMPARE(control<QLineEdit>(t.program->editorWindow(), "ID")->text(),
+             stored.value("ID").toString());
+}
+
+void CommandsTblTest::gridFollowsTheListsNavigator_data()
+{
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<int>("row");
+    QTest::newRow("last") << QStringList{"Data2Last"} << manyRows - 1;
+    QTest::newRow("last, then previous")
+        << QStringList{"Data2Last", "Data2Previous"} << manyRows - 2;
+    QTest::newRow("last, then first") << QStringList{"Data2Last", "Data2First"} << 0;
+}
+
+void CommandsTblTest::gridFollowsTheListsNavigator()
+{
+    QFETCH(QStringList, buttons);
+    QFETCH(int, row);
+    TestProgram t;
+    OtherProgram other;
+    for (int n = 1; n <= manyRows; ++n)
+        other.addCommand(commandRow(n % 23 + 1));
+    QTableView *grid = openList(t, other);
+    QWidget *list = grid->window();
+
+    for (const QString &button : buttons)
+        QTest::mouseClick(control<QWidget>(list, qPrintable(button)), Qt::LeftButton);
+
+    QCOMPARE(grid->currentIndex().row(), row);
+    QCOMPARE(cellText(grid, grid->currentIndex().row(), 0),
+             other.table().at(row).value("ID").toString());
 }
 
 void CommandsTblTest::keysWorkTheList_data()

@@ -2,6 +2,7 @@
 #include "OtherProgram.h"
 #include "RecordSet.h"
 #include "ScheduleError.h"
+#include "SqlRecordSet.h"
 
 #include <QDir>
 #include <QFile>
@@ -560,6 +561,101 @@ private slots:
         QCOMPARE(all.at(0).at(date), QVariant(QString("")));
         QVERIFY(!all.at(1).at(date).isValid());
         QCOMPARE(all.at(2).at(date), QVariant(QDate(2002, 1, 5)));
+    }
+
+    // The list's reads as it scrolls: the rows at the places asked for, each
+    // as value() reads it there, a row deleted since the opening as none.
+    void readRowsShouldGiveTheRowsAtThePlacesAsked_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("count");
+        QTest::newRow("every row") << 0 << 5;
+        QTest::newRow("over the deleted row") << 1 << 3;
+        QTest::newRow("past the end") << 3 << 10;
+        QTest::newRow("from before the start") << -2 << 3;
+        QTest::newRow("beyond the end") << 5 << 2;
+    }
+    void readRowsShouldGiveTheRowsAtThePlacesAsked()
+    {
+        QFETCH(int, first);
+        QFETCH(int, count);
+        auto db = Database::open(m_path);
+        OtherProgram other(m_path);
+        for (int n = 1; n <= 5; ++n)
+            other.addCommand(QStringLiteral("row %1").arg(n), QStringLiteral("x"),
+                             QDate(2002, 1, n), QTime(n, 5, 7), n % 2 == 1,
+                             n == 3 ? QString() : QStringLiteral("note %1").arg(n));
+        auto rs = RecordSet::openTable(db, QStringLiteral("Table1"));
+        QVERIFY(other.exec(QStringLiteral("DELETE FROM Table1 WHERE cmdName = 'row 3'")));
+        other.addCommand(QStringLiteral("added since"), QStringLiteral("x"), {}, {});
+
+        const QList<QVariantList> rows = rs->readRows(first, count);
+
+        QList<QVariantList> expected;
+        int place = 0;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext(), ++place) {
+            if (place < first || place >= first + count)
+                continue;
+            QVariantList row;
+            try {
+                for (const QString &column : rs->columnNames())
+                    row.push_back(rs->value(column));
+            } catch (const ScheduleError &error) {
+                QCOMPARE(error.number(), ScheduleError::RowDeleted);
+                row.clear();
+            }
+            expected.push_back(row);
+        }
+        QCOMPARE(rows, expected);
+    }
+
+    // More rows than a set comes to know at a time: each way to a row far
+    // down reaches the row stored there, and rows added after the opening
+    // stay out of the set.
+    void tableShouldReachEveryRowOfItsOpening_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("move last") << "last";
+        QTest::newRow("walk") << "walk";
+        QTest::newRow("bookmark") << "bookmark";
+        QTest::newRow("read") << "read";
+    }
+    void tableShouldReachEveryRowOfItsOpening()
+    {
+        QFETCH(QString, way);
+        auto db = Database::open(m_path);
+        OtherProgram other(m_path);
+        const int rows = SqlRecordSet::moreRowsAtATime * 2 + 5;
+        QVERIFY(other.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                          "FROM n WHERE i < ?) INSERT INTO Table1 (cmdName) "
+                                          "SELECT 'row ' || i FROM n"),
+                           {rows}));
+        auto rs = RecordSet::openTable(db, QStringLiteral("Table1"));
+        other.addCommand(QStringLiteral("added since"), QStringLiteral("x"), {}, {});
+        const QVariantList last = other
+                                      .rows(QStringLiteral("SELECT ID, cmdName FROM Table1 "
+                                                           "ORDER BY ID LIMIT 1 OFFSET ?"),
+                                            {rows - 1})
+                                      .first();
+
+        QString name;
+        if (way == u"last") {
+            rs->moveLast();
+            name = rs->value(QStringLiteral("cmdName")).toString();
+        } else if (way == u"walk") {
+            for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+                name = rs->value(QStringLiteral("cmdName")).toString();
+        } else if (way == u"bookmark") {
+            rs->setBookmark(last.at(0));
+            name = rs->value(QStringLiteral("cmdName")).toString();
+        } else {
+            const QList<QVariantList> read = rs->readRows(rows - 1, 10);
+            QCOMPARE(read.size(), 1);
+            name = read.first().at(rs->columnNames().indexOf(QStringLiteral("cmdName"))).toString();
+        }
+
+        QCOMPARE(name, last.at(1).toString());
+        QCOMPARE(rs->recordCount(), rows);
     }
 
     void querySetShouldEditTheRowAsStoredNow()
