@@ -41,8 +41,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The schedule is opened through Qt's SQLite driver, a plugin loaded at run time,
 # which dpkg-shlibdeps cannot see; without it there is no schedule.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
-# The alarm is heard through the desktop's sound server; addresses, documents
-# and folders are opened by the desktop's opener, xdg-open.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra-pulse, xdg-utils")
+# The alarm is heard through the desktop's sound server, by the sound library
+# loaded at the first alarm (so dpkg-shlibdeps cannot see it; without it the
+# toolkit's beep sounds); addresses, documents and folders are opened by the
+# desktop's opener, xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra0, libcanberra-pulse, xdg-utils")
 
 include(CPack)
