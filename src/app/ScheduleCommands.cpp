@@ -201,6 +201,9 @@ QJsonValue jsonValue(ScheduleTable::Kind kind, const QVariant &value)
         if (const auto time = timeOf(value))
             return time->toString(ScheduleTable::storedTimeFormat);
     }
+    // Scripts get the rule, not the name the editor shows for it.
+    if (kind == Kind::Repeat)
+        return RepeatRule::ruleOf(value.toString());
     return value.toString();
 }
 

@@ -333,7 +333,8 @@ private slots:
         other.addCommand(QStringLiteral("run"), QStringLiteral("/bin/run"), QDate(2026, 1, 1),
                          QTime(1, 0), false);
         if (repeatColumn)
-            other.exec(QStringLiteral("UPDATE Table1 SET Repeat = 'daily' WHERE ID = 1"));
+            // A rule the editor shows by a name leaves as the rule stored.
+            other.exec(QStringLiteral("UPDATE Table1 SET Repeat = 'FREQ=DAILY' WHERE ID = 1"));
 
         const Answer answer = run(other.path(), {QStringLiteral("list"), QStringLiteral("--json")});
         QCOMPARE(answer.status, 0);
