@@ -1,10 +1,14 @@
 #include "BenchSchedule.h"
 #include "ChimewellProgram.h"
-#include "QuietAttention.h"
 #include "DueCommandRunner.h"
+#include "QuietAttention.h"
 #include "RecordSet.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 class SilentBeeper final : public Beeper
@@ -21,10 +25,28 @@ public:
     LaunchResult open(QWidget *, const QString &) override
     {
         ++opened;
+        lastOpenedAt = sinceTick.nsecsElapsed();
         return {};
     }
     int opened = 0;
+    // From the start of the tick to the last command opened in it.
+    QElapsedTimer sinceTick;
+    qint64 lastOpenedAt = 0;
 };
+
+// The file change counter in the schedule's header: one more for each write
+// transaction committed, each of them a durable write.
+quint32 writesCommitted(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(24))
+        return 0;
+    const QByteArray b = file.read(4);
+    if (b.size() != 4)
+        return 0;
+    return (quint32(quint8(b[0])) << 24) | (quint32(quint8(b[1])) << 16) |
+           (quint32(quint8(b[2])) << 8) | quint32(quint8(b[3]));
+}
 
 class SettableTime final : public TimeSource
 {
@@ -134,6 +156,62 @@ void runnerPassAfterChange(benchmark::State &state)
         state.SkipWithError("a row that was not due was launched");
 }
 
+// `due` pending rows all due in the same second, after 1000 rows that have
+// run: the time from that second to the last start (a tick a second, as the
+// clock window gives them, ticks after the first counted whole) and the
+// durable writes made for them.
+void runnerManyDueAtOnce(benchmark::State &state)
+{
+    const qint64 due = state.range(0);
+    const QString path = scheduleWithRows(1'000, Made::ByProgram, Rows::Run, due);
+    // Every one of them at the first row's second.
+    const QString connection = QStringLiteral("bench-at-once");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        QSqlQuery q(db);
+        if (!db.open() ||
+            !q.exec(QStringLiteral("UPDATE Table1 SET cmdTime = '00:00:00' WHERE RunYN = 1 AND "
+                                   "cmdName LIKE 'in turn %'"))) {
+            state.SkipWithError("the rows could not be made due at once");
+            return;
+        }
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    double ticks = 0;
+    double toLastStart = 0;
+    double writes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dueInTurnPendingAgain(path, due);
+        auto r = std::make_unique<Runner>(path);
+        r->clock->at = firstDueInTurn();
+        const quint32 before = writesCommitted(path);
+        state.ResumeTiming();
+        int tick = 0;
+        while (r->launches->opened < due && tick < 10 * due) {
+            r->launches->sinceTick.start();
+            r->runner->runCommands_();
+            r->clock->at = r->clock->at.addSecs(1);
+            ++tick;
+        }
+        state.PauseTiming();
+        if (r->launches->opened != due || r->beeps->beeps > 0)
+            state.SkipWithError("not every row was launched once");
+        ticks += tick;
+        toLastStart += (tick - 1) * 1000.0 + r->launches->lastOpenedAt / 1e6;
+        writes += writesCommitted(path) - before;
+        r.reset();
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ticks"] = ticks / n;
+    state.counters["lastStartMs"] = toLastStart / n;
+    state.counters["durableWrites"] = writes / n;
+}
+
 // The arguments: rows; 0 the rows have run, 1 they wait (pending, tomorrow);
 // 0 a schedule the program made, 1 a Table1 made by hand without the index,
 // which the first open adds.
@@ -156,6 +234,7 @@ void repeatingRowCounts(benchmark::internal::Benchmark *b)
 }
 } // namespace
 
+BENCHMARK(runnerManyDueAtOnce)->ArgName("due")->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(runnerPassIdle)->Apply(repeatingRowCounts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(runnerPassOneDue)
     ->Apply(repeatingRowCounts)

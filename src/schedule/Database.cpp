@@ -516,6 +516,15 @@ void Database::createSchedule()
     }
 }
 
+void Database::beginWrite()
+{
+    QSqlQuery q(connection());
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        throw ScheduleError(failureNumber(q.lastError()),
+                            QStringLiteral("The schedule %1 cannot be written now: %2.")
+                                .arg(m_path, q.lastError().text()));
+}
+
 void Database::commit()
 {
     QSqlQuery q(connection());

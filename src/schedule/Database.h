@@ -39,6 +39,10 @@ public:
     // gives the number of rows changed.
     int execute(const QString &statement);
 
+    // Starts a transaction that holds the right to write until commit() or
+    // rollback(): its stores become one durable write. Throws ScheduleError
+    // (Busy while another program writes, CannotWrite) when it cannot start.
+    void beginWrite();
     // Ends the connection's transaction. A COMMIT that fails is rolled back
     // and thrown (Busy or StoreFailed): no call leaves the connection inside
     // a transaction.

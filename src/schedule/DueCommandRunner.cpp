@@ -18,6 +18,9 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 const QString crlf = QStringLiteral("\r\n");
 
@@ -169,40 +172,158 @@ void DueCommandRunner::runPass()
     QList<DueRowFinder::UnreadableRow> unreadable;
     QElapsedTimer spent;
     spent.start();
-    int launches = 0;
+    int reached = 0;
     while (!rows.eof()) {
-        const QVariant date = rows.value(QStringLiteral("cmdDate"));
-        const QVariant time = rows.value(QStringLiteral("cmdTime"));
-        const QString repeat = repeatOf(rows);
-        const bool unreadableRule = !repeat.isEmpty() && !RepeatRule::isReadable(repeat);
-        if (!unreadableRule && DueRowFinder::isDue(date, time, m_program.time().now())) {
-            run_and_update_CmdRan();
-            ++launches;
-        } else if (unreadableRule) {
-            // Never launched; left alone until the file changes.
-            const qint64 rowId = rows.bookmark().toLongLong();
-            skipped.push_back(rowId);
-            unreadable.push_back({rowId, rows.value(QStringLiteral("ID")).toString(),
-                                  rows.value(QStringLiteral("cmdName")).toString(),
-                                  QStringLiteral("repeat rule"), repeat});
-        } else {
-            // Due as stored, not as read: left alone until the file changes.
-            const qint64 rowId = rows.bookmark().toLongLong();
-            skipped.push_back(rowId);
-            const auto dueTime = DueRowFinder::dueTime(date, time);
-            if (dueTime.kind == DueRowFinder::DueTime::Kind::Unreadable)
-                unreadable.push_back({rowId, rows.value(QStringLiteral("ID")).toString(),
-                                      rows.value(QStringLiteral("cmdName")).toString(),
-                                      dueTime.unreadable, dueTime.value});
-        }
-        rows.moveNext();
-        // The rows not reached are still pending and due: the next tick
-        // starts with them, in the same order.
-        if (launches >= launchesEachPass && spent.elapsed() >= m_budget.count())
+        // The first few due rows, then as many as the time left is likely to
+        // start; the rows not reached are still pending and due, and the next
+        // tick starts with them, in the same order.
+        const qint64 left = std::chrono::nanoseconds(m_budget).count() - spent.nsecsElapsed();
+        if (reached >= launchesEachPass && left <= 0)
             break;
+        qint64 most = std::max<qint64>(launchesEachPass - reached,
+                                       m_startCost > 0 && left > 0 ? left / m_startCost : 0);
+        if (most <= 0)
+            most = launchesEachPass;
+        // Window events run here, but not the user's clicks and keys: a box
+        // one of them opened would hold the pass, and the clock, until it
+        // closed. They wait for the end of the pass, a few milliseconds.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const QList<Launch> claimed = claimDue(rows, most, reached, skipped, unreadable);
+        startClaimed(claimed);
     }
     m_finder.passEnded(skipped, start);
     tellUnreadable(unreadable + m_finder.takeUnreadable());
+}
+
+QList<DueCommandRunner::Launch>
+DueCommandRunner::claimDue(RecordSet &rows, qint64 most, int &reached, QList<qint64> &skipped,
+                           QList<DueRowFinder::UnreadableRow> &unreadable)
+{
+    // The claims of a batch are one durable write: none is started before
+    // all of them are stored, and a stop after leaves each its note.
+    Database *db = m_finder.database();
+    if (!db)
+        throw PassEnded();
+    QList<Launch> claimed;
+    try {
+        db->beginWrite();
+        for (qint64 due = 0; !rows.eof() && due < most; rows.moveNext()) {
+            const QVariant date = rows.value(QStringLiteral("cmdDate"));
+            const QVariant time = rows.value(QStringLiteral("cmdTime"));
+            const QString repeat = repeatOf(rows);
+            const bool unreadableRule = !repeat.isEmpty() && !RepeatRule::isReadable(repeat);
+            const qint64 rowId = rows.bookmark().toLongLong();
+            if (!unreadableRule && DueRowFinder::isDue(date, time, m_program.time().now())) {
+                ++due;
+                ++reached;
+                if (auto launch = claimCurrent())
+                    claimed.push_back(*launch);
+            } else if (unreadableRule) {
+                // Never launched; left alone until the file changes.
+                skipped.push_back(rowId);
+                unreadable.push_back({rowId, rows.value(QStringLiteral("ID")).toString(),
+                                      rows.value(QStringLiteral("cmdName")).toString(),
+                                      QStringLiteral("repeat rule"), repeat});
+            } else {
+                // Due as stored, not as read: left alone until the file changes.
+                skipped.push_back(rowId);
+                const auto dueTime = DueRowFinder::dueTime(date, time);
+                if (dueTime.kind == DueRowFinder::DueTime::Kind::Unreadable)
+                    unreadable.push_back({rowId, rows.value(QStringLiteral("ID")).toString(),
+                                          rows.value(QStringLiteral("cmdName")).toString(),
+                                          dueTime.unreadable, dueTime.value});
+            }
+        }
+        db->commit();
+    } catch (const ScheduleError &e) {
+        rows.cancelUpdate();
+        db->rollback();
+        // Another program holds the schedule: every row would wait and fail
+        // alike, so the pass ends quietly and the next tick tries again.
+        if (e.number() == ScheduleError::Busy)
+            throw PassEnded();
+        // So would they where the schedule cannot be written. A connection
+        // once refused keeps refusing after the cause has gone (a file made
+        // writable again): the next pass opens the file afresh.
+        tellNotWritable(e.description());
+        m_finder.close();
+        throw PassEnded();
+    }
+    if (!claimed.isEmpty())
+        m_toldNotWritable = false;
+    return claimed;
+}
+
+std::optional<DueCommandRunner::Launch> DueCommandRunner::claimCurrent()
+{
+    RecordSet &row = *m_values.runRecords;
+    const QDateTime now = m_program.time().now();
+    m_values.runDate = now.date();
+    m_values.runTime = now.time();
+    m_values.ranNote = ranNoteAt(now);
+    try {
+        // The claim says the launch is under way until what became of it is
+        // known: a stop in between leaves a row that says so.
+        const auto cmdText = markLaunched(row, now, startingNote(now));
+        // Stored first: a launch that cannot be recorded is not made, or it
+        // would be made again every second.
+        if (!cmdText || !storeLaunch(row, now))
+            return std::nullopt;
+        return Launch{m_program.dbPath, row.bookmark().toLongLong(), *cmdText, now};
+    } catch (const ScheduleError &e) {
+        row.cancelUpdate();
+        if (e.number() == ScheduleError::Busy || e.number() == ScheduleError::CannotWrite)
+            throw;
+        rowFailed(e);
+    }
+    return std::nullopt;
+}
+
+void DueCommandRunner::startClaimed(const QList<Launch> &claimed)
+{
+    if (claimed.isEmpty())
+        return;
+    QList<std::pair<Launch, LaunchResult>> answered;
+    QElapsedTimer starting;
+    starting.start();
+    for (const Launch &launch : claimed) {
+        if (&launch != &claimed.front())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        LaunchResult result = Module1::runCmd(m_program, m_owner, launch.cmdText);
+        if (!result.later) {
+            answered.push_back({launch, std::move(result)});
+            continue;
+        }
+        // The desktop's opener answers later; the row stays claimed meanwhile.
+        m_awaited.insert(launch.rowId);
+        const QPointer<QObject> alive(&m_toldLater);
+        result.later->whenGiven([this, alive, launch](const LaunchResult &answer) {
+            if (alive)
+                recordOutcome(launch, answer, nullptr);
+        });
+    }
+    m_startCost = std::max<qint64>(1, starting.nsecsElapsed() / claimed.size());
+    // What became of them, again in one durable write where the schedule
+    // lets us; else each on its own.
+    Database *db = m_finder.database();
+    bool together = false;
+    if (db && !answered.isEmpty()) {
+        try {
+            db->beginWrite();
+            together = true;
+        } catch (const ScheduleError &) {
+        }
+    }
+    for (const auto &[launch, result] : answered)
+        recordOutcome(launch, result, nullptr);
+    if (together) {
+        try {
+            db->commit();
+        } catch (const ScheduleError &) {
+            // The claims stay, and the next start says it is not known
+            // whether the commands ran.
+        }
+    }
 }
 
 void DueCommandRunner::tellLater(const QString &text)
@@ -272,37 +393,6 @@ void DueCommandRunner::rowFailed(const ScheduleError &e)
                              "and is launched once it can be.")
                   .arg(row.value(QStringLiteral("ID")).toString(),
                        row.value(QStringLiteral("cmdName")).toString(), why));
-}
-
-void DueCommandRunner::run_and_update_CmdRan()
-{
-    const QDateTime now = m_program.time().now();
-    m_values.runDate = now.date();
-    m_values.runTime = now.time();
-    m_values.ranNote = ranNoteAt(now);
-    // Window events run here, but not the user's clicks and keys: a box one
-    // of them opened would hold the pass, and the clock, until it closed.
-    // They wait for the end of the pass, a few milliseconds.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    try {
-        launchCurrent();
-    } catch (const ScheduleError &e) {
-        if (m_values.runRecords)
-            m_values.runRecords->cancelUpdate();
-        // Another program holds the schedule: every row would wait and fail
-        // alike, so the pass ends quietly and the next tick tries again.
-        if (e.number() == ScheduleError::Busy)
-            throw PassEnded();
-        // So would they where the schedule cannot be written.
-        // A connection once refused keeps refusing after the cause has gone
-        // (a file made writable again): the next pass opens the file afresh.
-        if (e.number() == ScheduleError::CannotWrite) {
-            tellNotWritable(e.description());
-            m_finder.close();
-            throw PassEnded();
-        }
-        rowFailed(e);
-    }
 }
 
 std::optional<QString> DueCommandRunner::markLaunched(RecordSet &row, const QDateTime &now,
@@ -385,35 +475,6 @@ bool DueCommandRunner::storeLaunch(RecordSet &row, const QDateTime &now)
             return false;
         throw;
     }
-}
-
-void DueCommandRunner::launchCurrent()
-{
-    if (!m_values.runRecords)
-        throw ScheduleError::noCurrentRecord();
-    RecordSet &row = *m_values.runRecords;
-    const QDateTime now = QDateTime(m_values.runDate, m_values.runTime);
-    // The claim says the launch is under way until what became of it is
-    // known: a stop in between leaves a row that says so.
-    const auto cmdText = markLaunched(row, now, startingNote(now));
-    // Stored first: a launch that cannot be recorded is not made, or it would
-    // be made again every second.
-    if (!cmdText || !storeLaunch(row, now))
-        return;
-    m_toldNotWritable = false;
-    const Launch launch{m_program.dbPath, row.bookmark().toLongLong(), *cmdText, now};
-    const LaunchResult result = Module1::runCmd(m_program, m_owner, *cmdText);
-    if (!result.later) {
-        recordOutcome(launch, result, &row);
-        return;
-    }
-    // The desktop's opener answers later; the row stays claimed meanwhile.
-    m_awaited.insert(launch.rowId);
-    const QPointer<QObject> alive(&m_toldLater);
-    result.later->whenGiven([this, alive, launch](const LaunchResult &answer) {
-        if (alive)
-            recordOutcome(launch, answer, nullptr);
-    });
 }
 
 void DueCommandRunner::recordOutcome(const Launch &launch, const LaunchResult &result,

@@ -64,8 +64,6 @@ public:
     // A failure that ends the pass (no schedule, no pending rows, a schedule
     // locked by another program) is thrown to the tick, which goes on.
     void runCommands_();
-    // Launches and records the current row of runRecords; a failure beeps.
-    void run_and_update_CmdRan();
     void errHandler();
 
     // Edits the current row afresh and marks it launched with `ranNote`; gives
@@ -96,8 +94,18 @@ private:
         QDateTime at;
     };
 
-    void launchCurrent();
     void runPass();
+    // Claims the due rows of `rows` from the current one on, `most` at most,
+    // in one durable write; gives those claimed. `reached` counts the due
+    // rows met; rows not due after all go to `skipped` and `unreadable`.
+    [[nodiscard]] QList<Launch> claimDue(RecordSet &rows, qint64 most, int &reached,
+                                         QList<qint64> &skipped,
+                                         QList<DueRowFinder::UnreadableRow> &unreadable);
+    // Claims the current row of runRecords; nothing when it is not to be
+    // launched now or failed (told).
+    [[nodiscard]] std::optional<Launch> claimCurrent();
+    // Starts the claimed commands in order and records what became of them.
+    void startClaimed(const QList<Launch> &claimed);
     void recordOutcome(const Launch &launch, const LaunchResult &result, RecordSet *row);
     void settleInterrupted();
     void rowFailed(const ScheduleError &e);
@@ -127,6 +135,9 @@ private:
     // Rows launched whose opener has not answered yet: their claim is no
     // sign of a stop.
     QSet<qint64> m_awaited;
+    // What starting one command took at the last batch, in nanoseconds; 0
+    // before the first: how many more rows a pass's time left fits.
+    qint64 m_startCost = 0;
     // What a pass has to tell waits here for the tick to end, and goes
     // untold with the runner, as with the window that owns it.
     QObject m_toldLater;

@@ -106,6 +106,8 @@ public:
     // The row `rowId` of the schedule at `path`, alone, for a store: on the
     // kept connection when it is open there.
     [[nodiscard]] std::unique_ptr<RecordSet> row(const QString &path, qint64 rowId) const;
+    // The schedule open on the kept connection, or none.
+    [[nodiscard]] Database *database() const { return m_db.get(); }
     // Lets the schedule go.
     void close();
 

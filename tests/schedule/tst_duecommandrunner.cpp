@@ -875,6 +875,41 @@ private slots:
         QCOMPARE(other.scalar(QStringLiteral("SELECT sum(RunYN) FROM Table1")).toInt(), 0);
     }
 
+    // Rows due in one second are claimed together, before the first of them
+    // starts: a stop at any start leaves each of them a note that says so,
+    // and none is started twice.
+    void rowsDueTogetherShouldAllBeClaimedBeforeTheFirstStarts()
+    {
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        const QStringList commands = {QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b.txt"),
+                                      QStringLiteral("/tmp/c.txt")};
+        for (const QString &command : commands)
+            other.addCommand(QStringLiteral("due"), command, today, QTime(15, 0));
+        QVERIFY(other.exec(QStringLiteral("UPDATE Table1 SET Repeat = ? WHERE cmdText = ?"),
+                           {QStringLiteral("FREQ=DAILY"), commands.last()}));
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        const QString claim = DueCommandRunner::startingNote(QDateTime(today, QTime(15, 0)));
+        QList<QList<QVariantList>> seen;
+        clock.t.launcher->whenOpening = [&](const QString &) {
+            seen.push_back(other.rows(QStringLiteral("SELECT RunYN, cmdDate, substr(Comments, 1, "
+                                                     "length(?)) = ? FROM Table1 ORDER BY ID"),
+                                      {claim, claim}));
+        };
+        clock.tickAt(QTime(15, 0));
+        QCOMPARE(clock.t.launcher->opened, commands);
+        const QString todayText = today.toString(Qt::ISODate);
+        const QString tomorrowText = today.addDays(1).toString(Qt::ISODate);
+        const QList<QVariantList> claimed = {
+            {0, todayText, 1}, {0, todayText, 1}, {1, tomorrowText, 1}};
+        for (const auto &rows : seen)
+            QCOMPARE(rows, claimed);
+        QCOMPARE(seen.size(), commands.size());
+        clock.tickAt(QTime(15, 0, 1));
+        QCOMPARE(clock.t.launcher->opened, commands);
+    }
+
     // The desktop's opener answers after the launch: until then the row is
     // claimed and says the launch is under way; its answer decides the note,
     // the run log and the beep. The box switched off and on meanwhile takes

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -116,6 +117,8 @@ public:
     {
         owners.push_back(owner);
         opened.push_back(commandText);
+        if (whenOpening)
+            whenOpening(commandText);
         if (answeredLater.contains(commandText)) {
             LaunchResult later;
             later.later = std::make_shared<LaunchAnswer>();
@@ -128,6 +131,8 @@ public:
     }
     QStringList opened;
     std::vector<QWidget *> owners;
+    // Looks at the world as each command is opened, before it starts.
+    std::function<void(const QString &)> whenOpening;
     // Command texts the desktop does not take, with the reason it gives.
     QHash<QString, QString> refusals;
     // Command texts the desktop's opener answers for later, through
