@@ -173,22 +173,38 @@ private slots:
                  (QStringList{QStringLiteral("Clock.mdb"), QStringLiteral("Clock.mdb-journal")}));
     }
 
-    // Adding the pending-rows index to a hand-made schedule cannot be
-    // committed while another program reads: it is rolled back, and the
-    // program's own stores afterwards are made at once, not held in a
-    // transaction that never ends.
-    void failedCommitShouldLeaveNoTransactionOpen()
+    // The pending-rows index cannot be added to a hand-made schedule: its
+    // commit is refused while another program reads, or its making fails
+    // because one of the user's tables has its name. Either way it is rolled
+    // back, and the program's own stores afterwards are made at once, not
+    // held in a transaction that never ends.
+    void pendingIndexNotAddedShouldLeaveNoTransactionOpen_data()
     {
+        QTest::addColumn<bool>("readerDuringOpening");
+        QTest::addColumn<QString>("usersTable");
+        QTest::newRow("commit refused while another program reads") << true << QString();
+        QTest::newRow("a table of the user's has the index's name")
+            << false << "CREATE TABLE Table1_Due (note TEXT)";
+    }
+    void pendingIndexNotAddedShouldLeaveNoTransactionOpen()
+    {
+        QFETCH(bool, readerDuringOpening);
+        QFETCH(QString, usersTable);
         {
             OtherProgram maker(m_live);
             QVERIFY(maker.exec(handMadeTable));
+            if (!usersTable.isEmpty())
+                QVERIFY(maker.exec(usersTable));
             maker.addCommand(QStringLiteral("a"), {}, {}, {});
         }
         auto reader = std::make_unique<OtherProgram>(m_live);
-        QVERIFY(reader->exec(QStringLiteral("BEGIN")));
-        QCOMPARE(reader->scalar(QStringLiteral("SELECT count(*) FROM Table1")).toInt(), 1);
+        if (readerDuringOpening) {
+            QVERIFY(reader->exec(QStringLiteral("BEGIN")));
+            QCOMPARE(reader->scalar(QStringLiteral("SELECT count(*) FROM Table1")).toInt(), 1);
+        }
         auto db = Database::open(m_live, std::chrono::milliseconds(50));
-        QVERIFY(reader->exec(QStringLiteral("COMMIT")));
+        if (readerDuringOpening)
+            QVERIFY(reader->exec(QStringLiteral("COMMIT")));
         reader.reset();
 
         auto rows = RecordSet::openTable(db, QStringLiteral("Table1"));
