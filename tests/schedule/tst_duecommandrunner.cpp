@@ -132,14 +132,22 @@ private slots:
         QTest::addColumn<QTime>("time");
         QTest::addColumn<QList<QTime>>("ticks");
         QTest::addColumn<QList<int>>("launchedAfterEachTick");
+        // Another row, due today before it; none when invalid.
+        QTest::addColumn<QTime>("earlierToday");
         const QList<QTime> ticks = {QTime(14, 59, 59), QTime(15, 0, 0), QTime(15, 0, 1)};
         QTest::newRow("yesterday 23:00")
-            << true << -1 << QTime(23, 0) << ticks << QList<int>{1, 1, 1};
-        QTest::newRow("today 15:00") << true << 0 << QTime(15, 0) << ticks << QList<int>{0, 1, 1};
+            << true << -1 << QTime(23, 0) << ticks << QList<int>{1, 1, 1} << QTime();
+        QTest::newRow("today 15:00")
+            << true << 0 << QTime(15, 0) << ticks << QList<int>{0, 1, 1} << QTime();
         QTest::newRow("today 15:00:01")
-            << true << 0 << QTime(15, 0, 1) << ticks << QList<int>{0, 0, 1};
-        QTest::newRow("tomorrow 00:00") << true << 1 << QTime(0, 0) << ticks << QList<int>{0, 0, 0};
-        QTest::newRow("no date") << false << 0 << QTime(0, 0) << ticks << QList<int>{0, 0, 0};
+            << true << 0 << QTime(15, 0, 1) << ticks << QList<int>{0, 0, 1} << QTime();
+        QTest::newRow("tomorrow 00:00")
+            << true << 1 << QTime(0, 0) << ticks << QList<int>{0, 0, 0} << QTime();
+        QTest::newRow("no date") << false << 0 << QTime(0, 0) << ticks << QList<int>{0, 0, 0}
+                                 << QTime();
+        // The pass at 15:00 must not take the later row as looked at.
+        QTest::newRow("today 15:00:01, another at 15:00")
+            << true << 0 << QTime(15, 0, 1) << ticks << QList<int>{0, 1, 2} << QTime(15, 0);
     }
     void pendingRowShouldLaunchOnceWhenItsTimeHasCome()
     {
@@ -148,10 +156,14 @@ private slots:
         QFETCH(QTime, time);
         QFETCH(QList<QTime>, ticks);
         QFETCH(QList<int>, launchedAfterEachTick);
+        QFETCH(QTime, earlierToday);
         (void)Database::open(m_path);
         OtherProgram other(m_path);
         const QDate date = dated ? today.addDays(dayOffset) : QDate();
         other.addCommand(QStringLiteral("report"), QStringLiteral("/tmp/report.txt"), date, time);
+        if (earlierToday.isValid())
+            other.addCommand(QStringLiteral("earlier"), QStringLiteral("/tmp/earlier.txt"), today,
+                             earlierToday);
         RunningClock clock(m_path);
         clock.runQueued(true);
         for (qsizetype i = 0; i < ticks.size(); ++i) {

@@ -93,11 +93,22 @@ private slots:
         QTest::addColumn<bool>("writeAhead");
         QTest::addColumn<bool>("makerOpen");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("writable") << false << false << false << "";
-        QTest::newRow("read-only") << true << false << false << "";
-        QTest::newRow("write-ahead, maker still open") << false << true << true << "";
-        QTest::newRow("write-ahead, maker gone") << false << true << false << "";
-        QTest::newRow("write-ahead, odd folder name") << false << true << false << "a #1 %20?";
+        QTest::addColumn<QString>("table");
+        const QString table = QStringLiteral(
+            "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, RunYN INTEGER, cmdName TEXT, "
+            "cmdText TEXT, cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT, Comments TEXT)");
+        QTest::newRow("writable") << false << false << false << "" << table;
+        QTest::newRow("read-only") << true << false << false << "" << table;
+        QTest::newRow("write-ahead, maker still open") << false << true << true << "" << table;
+        QTest::newRow("write-ahead, maker gone") << false << true << false << "" << table;
+        QTest::newRow("write-ahead, odd folder name")
+            << false << true << false << "a #1 %20?" << table;
+        // The database's names know no case.
+        QTest::newRow("names in another case")
+            << false << false << false << ""
+            << QStringLiteral("CREATE TABLE table1 (id INTEGER PRIMARY KEY, runyn INTEGER, "
+                              "CMDNAME TEXT, CmdText TEXT, cmddesc TEXT, CMDDATE TEXT, "
+                              "cmdtime TEXT, comments TEXT)");
     }
     void handMadeScheduleShouldGainThePendingIndex()
     {
@@ -105,25 +116,27 @@ private slots:
         QFETCH(bool, writeAhead);
         QFETCH(bool, makerOpen);
         QFETCH(QString, folder);
+        QFETCH(QString, table);
         QVERIFY(QDir(m_dir.path()).mkpath(folder.isEmpty() ? QStringLiteral(".") : folder));
         m_path = QDir(m_dir.filePath(folder)).filePath(QStringLiteral("Clock.mdb"));
         QFile::remove(m_path);
         auto maker = std::make_unique<OtherProgram>(m_path);
         if (writeAhead)
             QVERIFY(maker->exec(QStringLiteral("PRAGMA journal_mode = WAL")));
-        QVERIFY(maker->exec(QStringLiteral(
-            "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, RunYN INTEGER, cmdName TEXT, "
-            "cmdText TEXT, cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT, Comments TEXT)")));
+        QVERIFY(maker->exec(table));
         maker->addCommand(QStringLiteral("a"), QStringLiteral("x"), {}, {});
         if (!makerOpen)
             maker.reset();
         if (readOnly)
             makeReadOnly(m_path);
-        {
-            auto db = Database::open(m_path);
-            auto rs = RecordSet::openTable(db, QStringLiteral("Table1"));
-            QCOMPARE(namesOf(*rs), QStringList{QStringLiteral("a")});
-        }
+        QStringList names;
+        QCOMPARE(failureOf([&] {
+                     auto rs =
+                         RecordSet::openTable(Database::open(m_path), QStringLiteral("Table1"));
+                     names = namesOf(*rs);
+                 }),
+                 0);
+        QCOMPARE(names, QStringList{QStringLiteral("a")});
         maker.reset();
         OtherProgram other(m_path);
         const QString plan = pendingRowsPlan(other);

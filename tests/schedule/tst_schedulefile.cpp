@@ -23,6 +23,15 @@ const QString handMadeTable = QStringLiteral(
     "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, RunYN INTEGER, cmdName TEXT, cmdText TEXT, "
     "cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT, Comments TEXT)");
 
+// A large store into the table named.
+QString halfDoneRowsInto(const QString &table)
+{
+    return QStringLiteral("INSERT INTO %1 (cmdName, Comments) WITH RECURSIVE n(i) AS (SELECT 1 "
+                          "UNION ALL SELECT i + 1 FROM n WHERE i < 400) SELECT 'half done', "
+                          "hex(randomblob(600)) FROM n")
+        .arg(table);
+}
+
 QString journalOf(const QString &path)
 {
     return path + QStringLiteral("-journal");
@@ -32,17 +41,15 @@ QString journalOf(const QString &path)
 // the middle of a large store: the journal holds the pages as they were, the
 // file some of the new ones. The writer works on `from`; the state is copied
 // to `to` while its transaction is open, so no lock stands beside the copy.
-void crashMidStore(const QString &from, const QString &to)
+void crashMidStore(const QString &from, const QString &to,
+                   const QStringList &store = {halfDoneRowsInto(QStringLiteral("Table1"))})
 {
     OtherProgram writer(from);
     // A small cache makes the store spill its pages into the file early.
     QVERIFY(writer.exec(QStringLiteral("PRAGMA cache_size = 2")));
     QVERIFY(writer.exec(QStringLiteral("BEGIN")));
-    QVERIFY2(writer.exec(QStringLiteral(
-                 "INSERT INTO Table1 (cmdName, Comments) WITH RECURSIVE n(i) AS (SELECT 1 "
-                 "UNION ALL SELECT i + 1 FROM n WHERE i < 400) SELECT 'half done', "
-                 "hex(randomblob(600)) FROM n")),
-             qPrintable(writer.error));
+    for (const QString &statement : store)
+        QVERIFY2(writer.exec(statement), qPrintable(writer.error));
     QVERIFY(QFileInfo(journalOf(from)).size() > 0);
     QVERIFY(QFile::copy(from, to));
     QVERIFY(QFile::copy(journalOf(from), journalOf(to)));
@@ -94,17 +101,37 @@ private slots:
 
     // A crash of any writer, ours or another program, leaves a hot journal:
     // the next opening rolls it back and uses the schedule as it was.
+    // What decides whether a file made by hand is a schedule is the file as
+    // it was before the crash, not the pages the writer had already written.
     void scheduleLeftWithAHotJournalShouldBeRecoveredAndUsed_data()
     {
         QTest::addColumn<bool>("handMade");
-        QTest::newRow("made by the program") << false;
-        QTest::newRow("made by hand") << true;
+        QTest::addColumn<QStringList>("makerAlsoDid");
+        QTest::addColumn<QStringList>("cutShort");
+        const QStringList rows = {halfDoneRowsInto(QStringLiteral("Table1"))};
+        QTest::newRow("made by the program") << false << QStringList() << rows;
+        QTest::newRow("made by hand") << true << QStringList() << rows;
+        // Small pages spread the list of tables over several, and the one
+        // naming Table1 reaches the file before the crash.
+        QTest::newRow("made by hand, Table1 renamed when the writer was killed")
+            << true
+            << QStringList{QStringLiteral("PRAGMA page_size = 512"),
+                           QStringLiteral("CREATE TABLE Notes (a TEXT, b TEXT, c TEXT, d TEXT, e "
+                                          "TEXT, f TEXT, g TEXT, h TEXT, i TEXT)"),
+                           QStringLiteral("CREATE TABLE People (a TEXT, b TEXT, c TEXT, d TEXT, "
+                                          "e TEXT, f TEXT, g TEXT, h TEXT, i TEXT)")}
+            << QStringList{QStringLiteral("ALTER TABLE Table1 RENAME TO Table1_old"),
+                           halfDoneRowsInto(QStringLiteral("Table1_old"))};
     }
     void scheduleLeftWithAHotJournalShouldBeRecoveredAndUsed()
     {
         QFETCH(bool, handMade);
+        QFETCH(QStringList, makerAlsoDid);
+        QFETCH(QStringList, cutShort);
         if (handMade) {
             OtherProgram maker(m_live);
+            for (const QString &statement : makerAlsoDid)
+                QVERIFY2(maker.exec(statement), qPrintable(maker.error));
             QVERIFY(maker.exec(handMadeTable));
         } else {
             (void)Database::open(m_live);
@@ -115,7 +142,7 @@ private slots:
                              QStringLiteral("before the crash"));
         }
         const QString before = rowsText(m_live);
-        crashMidStore(m_live, m_crashed);
+        crashMidStore(m_live, m_crashed, cutShort);
 
         QString why;
         std::shared_ptr<Database> db;
@@ -173,22 +200,38 @@ private slots:
                  (QStringList{QStringLiteral("Clock.mdb"), QStringLiteral("Clock.mdb-journal")}));
     }
 
-    // Adding the pending-rows index to a hand-made schedule cannot be
-    // committed while another program reads: it is rolled back, and the
-    // program's own stores afterwards are made at once, not held in a
-    // transaction that never ends.
-    void failedCommitShouldLeaveNoTransactionOpen()
+    // The pending-rows index cannot be added to a hand-made schedule: its
+    // commit is refused while another program reads, or its making fails
+    // because one of the user's tables has its name. Either way it is rolled
+    // back, and the program's own stores afterwards are made at once, not
+    // held in a transaction that never ends.
+    void pendingIndexNotAddedShouldLeaveNoTransactionOpen_data()
     {
+        QTest::addColumn<bool>("readerDuringOpening");
+        QTest::addColumn<QString>("usersTable");
+        QTest::newRow("commit refused while another program reads") << true << QString();
+        QTest::newRow("a table of the user's has the index's name")
+            << false << "CREATE TABLE Table1_Due (note TEXT)";
+    }
+    void pendingIndexNotAddedShouldLeaveNoTransactionOpen()
+    {
+        QFETCH(bool, readerDuringOpening);
+        QFETCH(QString, usersTable);
         {
             OtherProgram maker(m_live);
             QVERIFY(maker.exec(handMadeTable));
+            if (!usersTable.isEmpty())
+                QVERIFY(maker.exec(usersTable));
             maker.addCommand(QStringLiteral("a"), {}, {}, {});
         }
         auto reader = std::make_unique<OtherProgram>(m_live);
-        QVERIFY(reader->exec(QStringLiteral("BEGIN")));
-        QCOMPARE(reader->scalar(QStringLiteral("SELECT count(*) FROM Table1")).toInt(), 1);
+        if (readerDuringOpening) {
+            QVERIFY(reader->exec(QStringLiteral("BEGIN")));
+            QCOMPARE(reader->scalar(QStringLiteral("SELECT count(*) FROM Table1")).toInt(), 1);
+        }
         auto db = Database::open(m_live, std::chrono::milliseconds(50));
-        QVERIFY(reader->exec(QStringLiteral("COMMIT")));
+        if (readerDuringOpening)
+            QVERIFY(reader->exec(QStringLiteral("COMMIT")));
         reader.reset();
 
         auto rows = RecordSet::openTable(db, QStringLiteral("Table1"));
