@@ -1,5 +1,7 @@
 #include "RepeatRule.h"
 
+#include "DueRowFinder.h"
+
 #include <QRegularExpression>
 
 #include <libical/ical.h>
@@ -13,15 +15,8 @@ namespace {
 // rule of every second left for weeks is not walked for ever inside a tick.
 constexpr int maxSteps = 100'000;
 
-struct Wall
-{
-    QDate date;
-    QTime time;
-    friend bool operator<(const Wall &a, const Wall &b)
-    {
-        return a.date != b.date ? a.date < b.date : a.time < b.time;
-    }
-};
+// A local wall-clock moment, as the runner compares them.
+using Wall = DueRowFinder::Moment;
 
 struct IteratorFree
 {
