@@ -82,7 +82,8 @@ inline QString scheduleWithRows(qint64 rows, Made made = Made::ByProgram, Rows k
         const QString tomorrow = QDate::currentDate().addDays(1).toString(Qt::ISODate);
         const bool repeating = kind == Rows::Repeating;
         // Only the program's own table has the Repeat column.
-        const QString repeatColumn = made == Made::ByProgram ? QStringLiteral(", Repeat") : QString();
+        const QString repeatColumn =
+            made == Made::ByProgram ? QStringLiteral(", Repeat") : QString();
         const QString insert =
             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
                            "i < ?) INSERT INTO Table1 (RunYN, cmdName, cmdText, cmdDate, cmdTime, "
@@ -92,15 +93,16 @@ inline QString scheduleWithRows(qint64 rows, Made made = Made::ByProgram, Rows k
         const auto rule = [&repeatColumn](bool repeats) {
             return repeatColumn.isEmpty()
                        ? QVariantList{}
-                       : QVariantList{repeats ? QVariant(QStringLiteral("FREQ=DAILY")) : QVariant()};
+                       : QVariantList{repeats ? QVariant(QStringLiteral("FREQ=DAILY"))
+                                              : QVariant()};
         };
         run(QStringLiteral("BEGIN"));
         const qint64 repeatingRows = repeating ? rows / 10 : 0;
         if (rows > pending + repeatingRows)
-            run(insert, QVariantList{rows - pending - repeatingRows, kind == Rows::Waiting ? 1 : 0,
-                                     kind == Rows::Waiting ? tomorrow
-                                                           : QStringLiteral("2001-01-01")} +
-                            rule(false));
+            run(insert,
+                QVariantList{rows - pending - repeatingRows, kind == Rows::Waiting ? 1 : 0,
+                             kind == Rows::Waiting ? tomorrow : QStringLiteral("2001-01-01")} +
+                    rule(false));
         if (repeatingRows > 0)
             run(insert, QVariantList{repeatingRows, 1, tomorrow} + rule(true));
         run(insert, QVariantList{pending, 1, tomorrow} + rule(false));

@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The first two bytes pick how far the start lies behind now.
     const int daysBehind = data[0];
     const int secondsBehind = data[1] * 337;
-    const QString rule =
-        QString::fromUtf8(reinterpret_cast<const char *>(data + 2), static_cast<qsizetype>(size - 2));
+    const QString rule = QString::fromUtf8(reinterpret_cast<const char *>(data + 2),
+                                           static_cast<qsizetype>(size - 2));
     const QDateTime now(QDate(2026, 3, 29), QTime(2, 30, 15));
     const QDateTime start = now.addDays(-daysBehind).addSecs(-secondsBehind);
     (void)RepeatRule::isReadable(rule);

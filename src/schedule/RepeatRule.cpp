@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 
 #include <libical/ical.h>
-
 #include <memory>
 #include <optional>
 

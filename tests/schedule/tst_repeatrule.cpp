@@ -61,11 +61,11 @@ private slots:
             << "Every day" << at(2026, 1, 1, 9, 0) << at(2026, 1, 1, 9, 0, 30) << due
             << at(2026, 1, 2, 9, 0) << "FREQ=DAILY";
         QTest::newRow("last day of the month, into February")
-            << "FREQ=MONTHLY;BYMONTHDAY=-1" << at(2026, 1, 31, 8, 0) << at(2026, 1, 31, 8, 0)
-            << due << at(2026, 2, 28, 8, 0) << "FREQ=MONTHLY;BYMONTHDAY=-1";
+            << "FREQ=MONTHLY;BYMONTHDAY=-1" << at(2026, 1, 31, 8, 0) << at(2026, 1, 31, 8, 0) << due
+            << at(2026, 2, 28, 8, 0) << "FREQ=MONTHLY;BYMONTHDAY=-1";
         QTest::newRow("last day of the month, leap year")
-            << "FREQ=MONTHLY;BYMONTHDAY=-1" << at(2028, 1, 31, 8, 0) << at(2028, 2, 1, 0, 0)
-            << due << at(2028, 2, 29, 8, 0) << "FREQ=MONTHLY;BYMONTHDAY=-1";
+            << "FREQ=MONTHLY;BYMONTHDAY=-1" << at(2028, 1, 31, 8, 0) << at(2028, 2, 1, 0, 0) << due
+            << at(2028, 2, 29, 8, 0) << "FREQ=MONTHLY;BYMONTHDAY=-1";
         QTest::newRow("29 February, yearly: the next leap year")
             << "FREQ=YEARLY" << at(2024, 2, 29, 7, 0) << at(2024, 2, 29, 7, 0) << due
             << at(2028, 2, 29, 7, 0) << "FREQ=YEARLY";
@@ -74,34 +74,33 @@ private slots:
             << at(2026, 12, 11, 9, 0, 5) << due << at(2026, 12, 14, 9, 0)
             << "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR";
         QTest::newRow("Fridays, started on a Monday: not yet, moved to Friday")
-            << "FREQ=WEEKLY;BYDAY=FR" << at(2026, 12, 14, 9, 0) << at(2026, 12, 14, 9, 0)
-            << notYet << at(2026, 12, 18, 9, 0) << "FREQ=WEEKLY;BYDAY=FR";
+            << "FREQ=WEEKLY;BYDAY=FR" << at(2026, 12, 14, 9, 0) << at(2026, 12, 14, 9, 0) << notYet
+            << at(2026, 12, 18, 9, 0) << "FREQ=WEEKLY;BYDAY=FR";
         QTest::newRow("every two hours keeps its phase")
-            << "FREQ=HOURLY;INTERVAL=2" << at(2026, 3, 29, 0, 30) << at(2026, 3, 29, 5, 0)
-            << due << at(2026, 3, 29, 6, 30) << "FREQ=HOURLY;INTERVAL=2";
+            << "FREQ=HOURLY;INTERVAL=2" << at(2026, 3, 29, 0, 30) << at(2026, 3, 29, 5, 0) << due
+            << at(2026, 3, 29, 6, 30) << "FREQ=HOURLY;INTERVAL=2";
         QTest::newRow("in an hour the clock skips: the next day at its time")
             << "FREQ=DAILY" << at(2026, 3, 29, 2, 30) << at(2026, 3, 29, 3, 0) << due
             << at(2026, 3, 30, 2, 30) << "FREQ=DAILY";
         QTest::newRow("until reached: ended")
-            << "FREQ=DAILY;UNTIL=20260103T090000" << at(2026, 1, 1, 9, 0)
-            << at(2026, 1, 3, 9, 0) << due << none << "FREQ=DAILY;UNTIL=20260103T090000";
+            << "FREQ=DAILY;UNTIL=20260103T090000" << at(2026, 1, 1, 9, 0) << at(2026, 1, 3, 9, 0)
+            << due << none << "FREQ=DAILY;UNTIL=20260103T090000";
         QTest::newRow("until not yet reached")
-            << "FREQ=DAILY;UNTIL=20260103T090000" << at(2026, 1, 1, 9, 0)
-            << at(2026, 1, 2, 9, 0) << due << at(2026, 1, 3, 9, 0)
-            << "FREQ=DAILY;UNTIL=20260103T090000";
+            << "FREQ=DAILY;UNTIL=20260103T090000" << at(2026, 1, 1, 9, 0) << at(2026, 1, 2, 9, 0)
+            << due << at(2026, 1, 3, 9, 0) << "FREQ=DAILY;UNTIL=20260103T090000";
         QTest::newRow("count: what is left moves with the start")
             << "FREQ=DAILY;COUNT=5" << at(2026, 1, 1, 9, 0) << at(2026, 1, 2, 9, 0) << due
             << at(2026, 1, 3, 9, 0) << "FREQ=DAILY;COUNT=3";
         QTest::newRow("count reached: ended")
-            << "FREQ=DAILY;COUNT=2" << at(2026, 1, 1, 9, 0) << at(2026, 1, 2, 9, 0) << due
-            << none << "FREQ=DAILY;COUNT=2";
+            << "FREQ=DAILY;COUNT=2" << at(2026, 1, 1, 9, 0) << at(2026, 1, 2, 9, 0) << due << none
+            << "FREQ=DAILY;COUNT=2";
         QTest::newRow("no such part") << "FREQ=DAILY;BYFOO=1" << at(2026, 1, 1, 9, 0)
                                       << at(2026, 1, 1, 9, 0) << unreadable << none << "";
-        QTest::newRow("no frequency") << "BYDAY=MO" << at(2026, 1, 1, 9, 0)
-                                      << at(2026, 1, 1, 9, 0) << unreadable << none << "";
+        QTest::newRow("no frequency") << "BYDAY=MO" << at(2026, 1, 1, 9, 0) << at(2026, 1, 1, 9, 0)
+                                      << unreadable << none << "";
         QTest::newRow("never comes (30 February)")
-            << "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30" << at(2026, 1, 1, 9, 0)
-            << at(2026, 1, 1, 9, 0) << unreadable << none << "";
+            << "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30" << at(2026, 1, 1, 9, 0) << at(2026, 1, 1, 9, 0)
+            << unreadable << none << "";
         QTest::newRow("prose") << "every other Tuesday" << at(2026, 1, 1, 9, 0)
                                << at(2026, 1, 1, 9, 0) << unreadable << none << "";
     }
@@ -191,8 +190,8 @@ private slots:
             QVERIFY(maker.exec(QStringLiteral(
                 "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, RunYN INTEGER, cmdName TEXT, "
                 "cmdText TEXT, cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT, Comments TEXT)")));
-            QVERIFY(maker.exec(QStringLiteral(
-                "CREATE INDEX Table1_Due ON Table1 (RunYN, cmdDate, cmdTime)")));
+            QVERIFY(maker.exec(
+                QStringLiteral("CREATE INDEX Table1_Due ON Table1 (RunYN, cmdDate, cmdTime)")));
         }
         const QByteArray before = fileBytes(path);
         (void)Database::open(path);
