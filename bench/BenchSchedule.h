@@ -125,8 +125,9 @@ inline QString scheduleWithRows(qint64 rows, Made made = Made::ByProgram, Rows k
 }
 
 // Puts the `dueInTurn` rows of a schedule from scheduleWithRows back as they
-// were built: pending, without a note. A run that launched them leaves them
-// run, and the next run of the same schedule would find nothing due.
+// were built: pending, on their day, without a note. A run that launched them
+// leaves them run, or moved to the next day where they repeat, and the next
+// run of the same schedule would find nothing due.
 inline void dueInTurnPendingAgain(const QString &path, qint64 dueInTurn)
 {
     const QString connection = QStringLiteral("bench-reset");
@@ -135,11 +136,12 @@ inline void dueInTurnPendingAgain(const QString &path, qint64 dueInTurn)
         db.setDatabaseName(path);
         QSqlQuery q(db);
         if (!db.open() ||
-            !q.prepare(QStringLiteral("UPDATE Table1 SET RunYN = 1, Comments = NULL "
+            !q.prepare(QStringLiteral("UPDATE Table1 SET RunYN = 1, Comments = NULL, cmdDate = ? "
                                       "WHERE rowid > (SELECT max(rowid) FROM Table1) - ?"))) {
             std::fprintf(stderr, "%s\n", qPrintable(db.lastError().text()));
             std::exit(1);
         }
+        q.addBindValue(firstDueInTurn().date().toString(Qt::ISODate));
         q.addBindValue(dueInTurn);
         if (!q.exec()) {
             std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
