@@ -390,27 +390,32 @@ void SqlRecordSet::storeEdit()
 {
     const qint64 rowId = m_rowIds.at(m_position);
     QStringList assignments;
-    QVariantList values;
+    QVariantMap values;
     for (qsizetype i = 0; i < m_columns.size(); ++i) {
         if (!m_changed.at(i))
             continue;
         const QString column = ScheduleStatement::quoted(m_columns.at(i));
+        const QString n = QString::number(i);
         if (const auto &inFront = m_inFront.at(i)) {
             // Written by the database onto what it holds at the moment of the
-            // store, so those bytes and any change made meanwhile stay.
-            const QString joined = inFront->text + inFront->separator;
-            const QString replaced = inFront->replacing + inFront->separator;
-            assignments.push_back(QStringLiteral("%1 = CASE WHEN ? <> '' AND %1 = ? THEN ? "
-                                                 "WHEN ? <> '' AND substr(%1, 1, length(?)) = ? "
-                                                 "THEN ? || substr(%1, length(?) + 1) "
-                                                 "WHEN length(%1) > 0 THEN ? || %1 ELSE ? END")
-                                      .arg(column));
-            values << inFront->replacing << inFront->replacing << inFront->text
-                   << inFront->replacing << replaced << replaced << joined << replaced << joined
-                   << inFront->text;
+            // store, so those bytes and any change made meanwhile stay: the
+            // note it replaces alone, or in front of more, gives way to the
+            // text; otherwise the text goes in front.
+            assignments.push_back(
+                QStringLiteral("%1 = CASE WHEN :replacing%2 <> '' AND %1 = :replacing%2 "
+                               "THEN :text%2 "
+                               "WHEN :replacing%2 <> '' "
+                               "AND substr(%1, 1, length(:replaced%2)) = :replaced%2 "
+                               "THEN :joined%2 || substr(%1, length(:replaced%2) + 1) "
+                               "WHEN length(%1) > 0 THEN :joined%2 || %1 ELSE :text%2 END")
+                    .arg(column, n));
+            values.insert(QStringLiteral(":replacing") + n, inFront->replacing);
+            values.insert(QStringLiteral(":replaced") + n, inFront->replacing + inFront->separator);
+            values.insert(QStringLiteral(":text") + n, inFront->text);
+            values.insert(QStringLiteral(":joined") + n, inFront->text + inFront->separator);
         } else {
-            assignments.push_back(column + QStringLiteral(" = ?"));
-            values.push_back(m_buffer.at(i));
+            assignments.push_back(column + QStringLiteral(" = :new") + n);
+            values.insert(QStringLiteral(":new") + n, m_buffer.at(i));
         }
     }
     if (!assignments.isEmpty()) {
@@ -418,21 +423,22 @@ void SqlRecordSet::storeEdit()
         // hold, byte for byte, what edit() read: a change another program
         // made to them meanwhile is never overwritten. Columns nobody writes
         // may change freely.
-        QStringList unchanged = {QStringLiteral("rowid = ?")};
-        values.push_back(rowId);
+        QStringList unchanged = {QStringLiteral("rowid = :rowid")};
+        values.insert(QStringLiteral(":rowid"), rowId);
         for (qsizetype i = 0; i < m_columns.size(); ++i) {
             const bool overwritten = m_changed.at(i) && !m_inFront.at(i);
             if (!overwritten && !m_dependsOn.at(i))
                 continue;
+            const QString name = QStringLiteral(":was") + QString::number(i);
             unchanged.push_back(storedForm(ScheduleStatement::quoted(m_columns.at(i))) +
-                                QStringLiteral(" = ?"));
-            values.push_back(m_storedForms.at(i));
+                                QStringLiteral(" = ") + name);
+            values.insert(name, m_storedForms.at(i));
         }
         QSqlQuery q = prepared(QStringLiteral("UPDATE ") + ScheduleStatement::quoted(m_table) +
                                QStringLiteral(" SET ") + assignments.join(QStringLiteral(", ")) +
                                QStringLiteral(" WHERE ") + unchanged.join(QStringLiteral(" AND ")));
-        for (const QVariant &v : values)
-            q.addBindValue(v);
+        for (auto v = values.cbegin(); v != values.cend(); ++v)
+            q.bindValue(v.key(), v.value());
         if (!q.exec())
             storeFailed(q);
         if (q.numRowsAffected() == 0) {

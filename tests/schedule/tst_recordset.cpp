@@ -487,6 +487,45 @@ private slots:
         QCOMPARE(other.scalar(QStringLiteral("SELECT Comments FROM Table1")).toString(), comments);
     }
 
+    // What a launch's outcome does to the comments as they are at the store:
+    // the claim's note gives way, alone or in front of more, and anything
+    // else keeps the outcome in front of it.
+    void outcomeShouldReplaceTheClaimsNoteAsTheCommentsAreThen_data()
+    {
+        QTest::addColumn<QVariant>("commentsThen");
+        QTest::addColumn<QString>("replacing");
+        QTest::addColumn<QString>("comments");
+        const QString claim = QStringLiteral("Starting 2.1.02");
+        QTest::newRow("the claim alone") << QVariant(claim) << claim << "Ran 2.1.02";
+        QTest::newRow("the claim before the user's")
+            << QVariant(claim + ";  mine") << claim << "Ran 2.1.02;  mine";
+        QTest::newRow("the claim gone") << QVariant("mine") << claim << "Ran 2.1.02;  mine";
+        QTest::newRow("the claim run on")
+            << QVariant(claim + "0") << claim << "Ran 2.1.02;  Starting 2.1.020";
+        QTest::newRow("emptied") << QVariant("") << claim << "Ran 2.1.02";
+        QTest::newRow("cleared") << QVariant() << claim << "Ran 2.1.02";
+        QTest::newRow("nothing to replace")
+            << QVariant(claim) << QString() << "Ran 2.1.02;  Starting 2.1.02";
+    }
+    void outcomeShouldReplaceTheClaimsNoteAsTheCommentsAreThen()
+    {
+        QFETCH(QVariant, commentsThen);
+        QFETCH(QString, replacing);
+        QFETCH(QString, comments);
+        auto db = Database::open(m_path);
+        OtherProgram other(m_path);
+        other.addCommand(QStringLiteral("a"), QStringLiteral("/bin/true"), QDate(2002, 1, 2),
+                         QTime(15, 0), false, QStringLiteral("as read"));
+        auto rs = RecordSet::openTable(db, QStringLiteral("Table1"));
+        rs->edit();
+        rs->dependOn({QStringLiteral("RunYN")});
+        rs->putInFront(QStringLiteral("Comments"), QStringLiteral("Ran 2.1.02"),
+                       QStringLiteral(";  "), replacing);
+        QVERIFY(other.exec(QStringLiteral("UPDATE Table1 SET Comments = ?"), {commentsThen}));
+        QCOMPARE(failureOf([&] { rs->update(); }), 0);
+        QCOMPARE(other.scalar(QStringLiteral("SELECT Comments FROM Table1")).toString(), comments);
+    }
+
     void anotherProgramWritingWhileTheSetIsOpenShouldNeverFail()
     {
         auto db = Database::open(m_path);
