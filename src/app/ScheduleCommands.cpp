@@ -161,24 +161,6 @@ struct ListedRow
     std::optional<QDateTime> when;
 };
 
-std::optional<QDate> dateOf(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    if (value.typeId() == QMetaType::QString)
-        return TimeText::readDate(value.toString());
-    return std::nullopt;
-}
-
-std::optional<QTime> timeOf(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QTime)
-        return value.toTime();
-    if (value.typeId() == QMetaType::QString)
-        return TimeText::readTime(value.toString());
-    return std::nullopt;
-}
-
 // A value as scripts read it: numbers as numbers, dates and times in their
 // stored ISO form, text as it stands, NULL as null.
 QJsonValue jsonValue(ScheduleTable::Kind kind, const QVariant &value)
@@ -194,11 +176,11 @@ QJsonValue jsonValue(ScheduleTable::Kind kind, const QVariant &value)
     if (kind == Kind::YesNo)
         return value.toBool() ? 1 : 0;
     if (kind == Kind::Date) {
-        if (const auto date = dateOf(value))
+        if (const auto date = ScheduleTable::dateOf(value))
             return date->toString(Qt::ISODate);
     }
     if (kind == Kind::Time) {
-        if (const auto time = timeOf(value))
+        if (const auto time = ScheduleTable::timeOf(value))
             return time->toString(ScheduleTable::storedTimeFormat);
     }
     // Scripts get the rule, not the name the editor shows for it.
@@ -411,10 +393,11 @@ int ScheduleCommands::list(const QStringList &arguments, QTextStream &out, QText
             row.pending = row.values.at(column(QStringLiteral("RunYN"))).toBool();
             if (!row.pending && !parser.isSet(all))
                 continue;
-            if (const auto date = dateOf(row.values.at(column(QStringLiteral("cmdDate")))))
+            if (const auto date =
+                    ScheduleTable::dateOf(row.values.at(column(QStringLiteral("cmdDate")))))
                 row.when = QDateTime(
-                    *date,
-                    timeOf(row.values.at(column(QStringLiteral("cmdTime")))).value_or(QTime(0, 0)));
+                    *date, ScheduleTable::timeOf(row.values.at(column(QStringLiteral("cmdTime"))))
+                               .value_or(QTime(0, 0)));
             rows.push_back(std::move(row));
         }
     }
@@ -461,9 +444,11 @@ int ScheduleCommands::list(const QStringList &arguments, QTextStream &out, QText
         const QVariant date = row.values.at(column(QStringLiteral("cmdDate")));
         const QVariant time = row.values.at(column(QStringLiteral("cmdTime")));
         const QString when =
-            (dateOf(date) ? TimeText::systemDateText(*dateOf(date)) : shown("cmdDate")) +
+            (ScheduleTable::dateOf(date) ? TimeText::systemDateText(*ScheduleTable::dateOf(date))
+                                         : shown("cmdDate")) +
             QLatin1Char(' ') +
-            (timeOf(time) ? TimeText::systemTimeText(*timeOf(time)) : shown("cmdTime"));
+            (ScheduleTable::timeOf(time) ? TimeText::systemTimeText(*ScheduleTable::timeOf(time))
+                                         : shown("cmdTime"));
         QStringList line = {QString::number(row.id), cell(when.trimmed())};
         if (hasRepeat)
             line.push_back(shown("Repeat"));

@@ -6,12 +6,6 @@
 #include "ScheduleTable.h"
 
 namespace {
-bool isText(const QVariant &v)
-{
-    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray ||
-           v.typeId() == QMetaType::QChar;
-}
-
 bool isDate(const QVariant &v)
 {
     return v.typeId() == QMetaType::QDate;
@@ -28,7 +22,7 @@ QString whereClause(const QString &table, const QString &field, const QVariant &
     QString text = ScheduleTable::shownText(v);
     QString op = QStringLiteral("] = ");
     QString close = QStringLiteral(") ;");
-    if (isText(v)) {
+    if (ScheduleTable::isText(v)) {
         // Doubled quotes keep the value a value, whatever it holds.
         text.replace(QLatin1Char('\''), QLatin1String("''"));
         op = QStringLiteral("] = '");

@@ -41,20 +41,6 @@ QString repeatOf(const RecordSet &row)
     return row.value(ScheduleTable::repeatColumn).toString().trimmed();
 }
 
-QDate dateOf(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    return DueRowFinder::dueTime(value, QTime(0, 0)).at.date;
-}
-
-QTime timeOf(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QTime)
-        return value.toTime();
-    return DueRowFinder::dueTime(QDate(2000, 1, 1), value).at.time;
-}
-
 const QString startingWord = QStringLiteral("Starting");
 
 QString noteAt(const QString &word, const QDateTime &at)
@@ -428,9 +414,9 @@ std::optional<QString> DueCommandRunner::markLaunched(RecordSet &row, const QDat
 bool DueCommandRunner::moveToNextOccurrence(RecordSet &row, const QString &repeat,
                                             const QDateTime &now)
 {
-    const RepeatRule::Step step =
-        RepeatRule::step(repeat, dateOf(row.value(QStringLiteral("cmdDate"))),
-                         timeOf(row.value(QStringLiteral("cmdTime"))), now);
+    const RepeatRule::Step step = RepeatRule::step(
+        repeat, ScheduleTable::dateOf(row.value(QStringLiteral("cmdDate"))).value_or(QDate()),
+        ScheduleTable::timeOf(row.value(QStringLiteral("cmdTime"))).value_or(QTime()), now);
     using Kind = RepeatRule::Step::Kind;
     if (step.kind == Kind::Unreadable) {
         row.cancelUpdate();

@@ -29,9 +29,12 @@ const QString inOurForm =
 // one, through every row waiting for a later day.
 const QString datesInOurForm = QStringLiteral("cmdDate >= '0000-00-00' AND ");
 
-bool isEmpty(const QVariant &v)
+// Blanks that another program wrote for a date or a time say none, as NULL
+// does.
+bool saysNone(const QVariant &v)
 {
-    return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
+    return ScheduleTable::isEmpty(v) ||
+           (ScheduleTable::isText(v) && v.toString().trimmed().isEmpty());
 }
 
 QString idList(const QList<qint64> &ids)
@@ -80,45 +83,29 @@ DueRowFinder::~DueRowFinder()
 DueRowFinder::DueTime DueRowFinder::dueTime(const QVariant &date, const QVariant &time)
 {
     DueTime due;
-    if (isEmpty(date))
+    if (saysNone(date))
         return due;
-    QDate day;
-    if (date.typeId() == QMetaType::QDate) {
-        day = date.toDate();
-    } else {
-        const QString text = date.toString();
-        day = QDate::fromString(text, Qt::ISODate);
-        if (!day.isValid())
-            day = TimeText::readDate(text).value_or(QDate());
-    }
-    if (!day.isValid()) {
+    const auto day = ScheduleTable::dateOf(date);
+    if (!day) {
         due.kind = DueTime::Kind::Unreadable;
         due.unreadable = QStringLiteral("date");
         due.value = date.toString();
         return due;
     }
     due.kind = DueTime::Kind::At;
-    if (isEmpty(time)) {
+    if (saysNone(time)) {
         // Without a time it is due once its day has passed.
-        due.at = {day.addDays(1), QTime(0, 0)};
+        due.at = {day->addDays(1), QTime(0, 0)};
         return due;
     }
-    QTime at;
-    if (time.typeId() == QMetaType::QTime) {
-        at = time.toTime();
-    } else {
-        const QString text = time.toString();
-        at = QTime::fromString(text, ScheduleTable::storedTimeFormat);
-        if (!at.isValid())
-            at = TimeText::readTime(text).value_or(QTime());
-    }
-    if (!at.isValid()) {
+    const auto at = ScheduleTable::timeOf(time);
+    if (!at) {
         due.kind = DueTime::Kind::Unreadable;
         due.unreadable = QStringLiteral("time");
         due.value = time.toString();
         return due;
     }
-    due.at = {day, at};
+    due.at = {*day, *at};
     return due;
 }
 
@@ -427,7 +414,7 @@ std::optional<DueRowFinder::Moment> DueRowFinder::nextInOurForm(const QVariant &
             break;
         if (!next || due.at < *next)
             next = due.at;
-        if (!isEmpty(q.value(4)))
+        if (!ScheduleTable::isEmpty(q.value(4)))
             break;
     }
     q.finish();

@@ -29,16 +29,6 @@ constexpr std::array<Column, 8> table = {{{"ID", Kind::Id},
                                           {"cmdTime", Kind::Time},
                                           {"Comments", Kind::Text}}};
 
-bool isEmpty(const QVariant &v)
-{
-    return !v.isValid() || v.isNull();
-}
-
-bool isText(const QVariant &v)
-{
-    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
-}
-
 ScheduleError badValue(const QString &column, const QVariant &value, const char *what)
 {
     return {ScheduleError::BadValue, QStringLiteral("\"%1\" is not %2 for %3.")
@@ -67,6 +57,45 @@ Kind kindOf(const QString &column)
             return known.kind;
     }
     return Kind::Text;
+}
+
+bool isEmpty(const QVariant &value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+bool isText(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray ||
+           value.typeId() == QMetaType::QChar;
+}
+
+std::optional<QDate> dateOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().isValid() ? std::optional(value.toDate()) : std::nullopt;
+    if (value.typeId() == QMetaType::QDateTime)
+        return dateOf(value.toDateTime().date());
+    if (!isText(value))
+        return std::nullopt;
+    const QString text = value.toString();
+    if (const QDate stored = QDate::fromString(text, Qt::ISODate); stored.isValid())
+        return stored;
+    return TimeText::readDate(text);
+}
+
+std::optional<QTime> timeOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QTime)
+        return value.toTime().isValid() ? std::optional(value.toTime()) : std::nullopt;
+    if (value.typeId() == QMetaType::QDateTime)
+        return timeOf(value.toDateTime().time());
+    if (!isText(value))
+        return std::nullopt;
+    const QString text = value.toString();
+    if (const QTime stored = QTime::fromString(text, storedTimeFormat); stored.isValid())
+        return stored;
+    return TimeText::readTime(text);
 }
 
 bool storedYes(const QVariant &stored)
@@ -113,30 +142,14 @@ QVariant storable(const QString &column, const QVariant &value)
             return 0;
         throw badValue(column, value, "yes or no");
     }
-    case Kind::Date: {
-        QDate d;
-        if (value.typeId() == QMetaType::QDate)
-            d = value.toDate();
-        else if (value.typeId() == QMetaType::QDateTime)
-            d = value.toDateTime().date();
-        else if (isText(value))
-            d = TimeText::readDate(value.toString()).value_or(QDate());
-        if (!d.isValid())
-            throw badValue(column, value, "a date");
-        return d.toString(Qt::ISODate);
-    }
-    case Kind::Time: {
-        QTime t;
-        if (value.typeId() == QMetaType::QTime)
-            t = value.toTime();
-        else if (value.typeId() == QMetaType::QDateTime)
-            t = value.toDateTime().time();
-        else if (isText(value))
-            t = TimeText::readTime(value.toString()).value_or(QTime());
-        if (!t.isValid())
-            throw badValue(column, value, "a time of day");
-        return t.toString(storedTimeFormat);
-    }
+    case Kind::Date:
+        if (const auto d = dateOf(value))
+            return d->toString(Qt::ISODate);
+        throw badValue(column, value, "a date");
+    case Kind::Time:
+        if (const auto t = timeOf(value))
+            return t->toString(storedTimeFormat);
+        throw badValue(column, value, "a time of day");
     case Kind::Repeat: {
         const QString rule = RepeatRule::ruleOf(value.toString());
         if (!RepeatRule::isReadable(rule))

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 #include <QVariant>
+
+#include <optional>
 
 // The schedule's table and its columns: for each column, the kind of value it
 // holds, how the file stores it and how the program shows it. The record
@@ -38,6 +42,17 @@ inline const QString repeatColumn = QStringLiteral("Repeat");
 inline const QString storedTimeFormat = QStringLiteral("HH:mm:ss");
 // What a stored 0/1 says; NULL and empty text say no.
 [[nodiscard]] bool storedYes(const QVariant &stored);
+
+// Nothing stored: NULL, which the program holds as an invalid or null
+// QVariant. Text, even empty, is something.
+[[nodiscard]] bool isEmpty(const QVariant &value);
+// A value that is text of some kind: a string, bytes or one character.
+[[nodiscard]] bool isText(const QVariant &value);
+// A date or a time as the program holds it, or as text in our stored form or
+// as the user types it (other programs write either); nothing when neither
+// reads it.
+[[nodiscard]] std::optional<QDate> dateOf(const QVariant &value);
+[[nodiscard]] std::optional<QTime> timeOf(const QVariant &value);
 
 // A stored value as the program holds it: a bool, a QDate, a QTime or text;
 // NULL is an invalid QVariant. A date or time not in its stored form stays

@@ -47,11 +47,6 @@ QString storedForm(const QString &quotedColumn)
     return QStringLiteral("typeof(%1) || ':' || hex(%1)").arg(quotedColumn);
 }
 
-bool isEmpty(const QVariant &v)
-{
-    return !v.isValid() || v.isNull();
-}
-
 QVariant typed(const QString &column, const QVariant &stored)
 {
     return ScheduleTable::typed(ScheduleTable::kindOf(column), stored);
@@ -65,7 +60,7 @@ public:
     QVariant of(ScheduleTable::Kind kind, const QVariant &stored)
     {
         const bool date = kind == ScheduleTable::Kind::Date;
-        if (isEmpty(stored) || (!date && kind != ScheduleTable::Kind::Time))
+        if (ScheduleTable::isEmpty(stored) || (!date && kind != ScheduleTable::Kind::Time))
             return ScheduleTable::typed(kind, stored);
         QHash<QString, QVariant> &known = date ? m_dates : m_times;
         const QString text = stored.toString();
@@ -562,7 +557,7 @@ void SqlRecordSet::setValue(const QString &column, const QVariant &value)
     const int index = columnIndex(column);
     if (ScheduleTable::kindOf(column) == ScheduleTable::Kind::Id) {
         // The store numbers the rows; writing back the same number is harmless.
-        if (isEmpty(value) || value.toString() == m_buffer.at(index).toString())
+        if (ScheduleTable::isEmpty(value) || value.toString() == m_buffer.at(index).toString())
             return;
         throw ScheduleError(
             ScheduleError::BadValue,

@@ -499,6 +499,16 @@ private slots:
             << QVariant(-1) << QVariant("1/1/2002") << none << QList<int>{1, 1, 1};
         QTest::newRow("user's date, tomorrow")
             << QVariant(-1) << QVariant("1/3/2002") << QVariant("0:00") << QList<int>{0, 0, 0};
+        // Blanks say none, as NULL does: no date is never due, and no time
+        // is due once the day has passed; neither is named unreadable.
+        QTest::newRow("blank date")
+            << QVariant(1) << QVariant(" ") << QVariant("15:00:00") << QList<int>{0, 0, 0};
+        QTest::newRow("empty date")
+            << QVariant(1) << QVariant("") << QVariant("15:00:00") << QList<int>{0, 0, 0};
+        QTest::newRow("blank time, yesterday")
+            << QVariant(1) << QVariant("2002-01-01") << QVariant("  ") << QList<int>{1, 1, 1};
+        QTest::newRow("blank time, today")
+            << QVariant(1) << QVariant("2002-01-02") << QVariant("\t") << QList<int>{0, 0, 0};
     }
     void valuesOtherProgramsWriteShouldBeReadAsTheUsersTyping()
     {
@@ -1043,8 +1053,8 @@ private slots:
             << QList<QDateTime>{on(0, three), on(1, three), on(2, three)} << false
             << QList<int>{0, 1} << 0 << on(1, three);
         QTest::newRow("not started: noted, and still moves on")
-            << QString() << "FREQ=DAILY" << on(0, three) << QList<QDateTime>{on(0, three)}
-            << true << QList<int>{0} << 1 << on(1, three);
+            << QString() << "FREQ=DAILY" << on(0, three) << QList<QDateTime>{on(0, three)} << true
+            << QList<int>{0} << 1 << on(1, three);
         // 2026-03-29 02:00 and 2026-10-25 03:00 in Berlin, as seconds since
         // the epoch: the clock jumps from 01:59:59 to 03:00:00, and runs
         // 02:00 to 02:59:59 twice.
@@ -1053,13 +1063,15 @@ private slots:
         // Given in UTC, read in the zone once the test has set it.
         const auto local = [](qint64 secs) { return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC); };
         QTest::newRow("skipped hour")
-            << "Europe/Berlin" << "FREQ=DAILY" << QDateTime(QDate(2026, 3, 29), QTime(2, 30))
+            << "Europe/Berlin"
+            << "FREQ=DAILY" << QDateTime(QDate(2026, 3, 29), QTime(2, 30))
             << QList<QDateTime>{local(jump - 1), local(jump)} << false << QList<int>{1} << 1
             << QDateTime(QDate(2026, 3, 30), QTime(2, 30));
         QTest::newRow("repeated hour")
-            << "Europe/Berlin" << "FREQ=DAILY" << QDateTime(QDate(2026, 10, 25), QTime(2, 30))
-            << QList<QDateTime>{local(back - 1800), local(back + 1800)} << false
-            << QList<int>{0} << 1 << QDateTime(QDate(2026, 10, 26), QTime(2, 30));
+            << "Europe/Berlin"
+            << "FREQ=DAILY" << QDateTime(QDate(2026, 10, 25), QTime(2, 30))
+            << QList<QDateTime>{local(back - 1800), local(back + 1800)} << false << QList<int>{0}
+            << 1 << QDateTime(QDate(2026, 10, 26), QTime(2, 30));
     }
     void repeatingRowShouldLaunchOncePerOccurrence()
     {
@@ -1089,13 +1101,12 @@ private slots:
         (void)Database::open(m_path);
         OtherProgram other(m_path);
         const QString text = QStringLiteral("/tmp/repeat.txt");
-        const qint64 id = other.addCommand({{QStringLiteral("cmdName"), QStringLiteral("daily")},
-                                            {QStringLiteral("cmdText"), text},
-                                            {QStringLiteral("cmdDate"),
-                                             start.date().toString(Qt::ISODate)},
-                                            {QStringLiteral("cmdTime"),
-                                             start.time().toString(QStringLiteral("HH:mm:ss"))},
-                                            {QStringLiteral("Repeat"), rule}});
+        const qint64 id = other.addCommand(
+            {{QStringLiteral("cmdName"), QStringLiteral("daily")},
+             {QStringLiteral("cmdText"), text},
+             {QStringLiteral("cmdDate"), start.date().toString(Qt::ISODate)},
+             {QStringLiteral("cmdTime"), start.time().toString(QStringLiteral("HH:mm:ss"))},
+             {QStringLiteral("Repeat"), rule}});
         RunningClock clock(m_path);
         if (refused)
             clock.t.launcher->refusals.insert(text, QStringLiteral("no application opens it"));
@@ -1160,9 +1171,10 @@ private slots:
                 "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, RunYN INTEGER, cmdName TEXT, "
                 "cmdText TEXT, cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT, Comments TEXT, "
                 "repeat TEXT)")));
-            QVERIFY(maker.exec(QStringLiteral("INSERT INTO Table1 (RunYN, cmdName, cmdText, "
-                                              "cmdDate, cmdTime, repeat) VALUES (-1, 'mine', "
-                                              "'/tmp/mine', '1/2/2002', '3:00 PM', 'FREQ=DAILY')")));
+            QVERIFY(
+                maker.exec(QStringLiteral("INSERT INTO Table1 (RunYN, cmdName, cmdText, "
+                                          "cmdDate, cmdTime, repeat) VALUES (-1, 'mine', "
+                                          "'/tmp/mine', '1/2/2002', '3:00 PM', 'FREQ=DAILY')")));
         }
         RunningClock clock(m_path);
         clock.runQueued(true);
@@ -1172,8 +1184,8 @@ private slots:
         QCOMPARE(clock.t.launcher->opened.size(), 2);
         OtherProgram other(m_path);
         QCOMPARE(other.rows(QStringLiteral("SELECT RunYN, cmdDate, cmdTime FROM Table1")),
-                 (QList<QVariantList>{{-1, today.addDays(2).toString(Qt::ISODate),
-                                       QStringLiteral("15:00:00")}}));
+                 (QList<QVariantList>{
+                     {-1, today.addDays(2).toString(Qt::ISODate), QStringLiteral("15:00:00")}}));
     }
 
 private:
