@@ -120,11 +120,7 @@ void DueRowFinder::close()
     m_dataVersionQuery.reset();
     m_db.reset();
     m_fileState.reset();
-    m_version.reset();
-    m_next.reset();
-    m_otherRows.clear();
-    m_skipped.clear();
-    m_pendingValues.clear();
+    m_known.invalidate();
 }
 
 QSqlQuery DueRowFinder::query(const QString &sql, const QVariantList &values) const
@@ -196,15 +192,15 @@ std::unique_ptr<RecordSet> DueRowFinder::dueRows(const QString &path, const QDat
     }
     try {
         qint64 version = dataVersion();
-        if (version != m_version) {
+        if (version != m_known.version) {
             if (applicationIdNow() != m_ownId) {
                 open(path);
                 version = dataVersion();
             }
             refresh();
-            m_version = version;
+            m_known.version = version;
         }
-        if (!m_next || Moment{now.date(), now.time()} < *m_next)
+        if (!m_known.next || Moment{now.date(), now.time()} < *m_known.next)
             return nullptr;
 
         // Rows in our form are found through the index, the others by the
@@ -213,7 +209,7 @@ std::unique_ptr<RecordSet> DueRowFinder::dueRows(const QString &path, const QDat
         const QString timeNow = now.time().toString(ScheduleTable::storedTimeFormat);
         QStringList parts;
         QVariantList values;
-        for (const QVariant &pending : std::as_const(m_pendingValues)) {
+        for (const QVariant &pending : std::as_const(m_known.pendingValues)) {
             parts.push_back(QStringLiteral("SELECT rowid FROM Table1 WHERE RunYN = ? AND ") +
                             datesInOurForm + QStringLiteral("cmdDate < ? AND ") + inOurForm);
             values << pending << today;
@@ -223,8 +219,8 @@ std::unique_ptr<RecordSet> DueRowFinder::dueRows(const QString &path, const QDat
             values << pending << today << timeNow;
         }
         QList<qint64> otherDue;
-        for (const Waiting &row : std::as_const(m_otherRows)) {
-            if (!(Moment{now.date(), now.time()} < row.at) && !m_skipped.contains(row.rowId))
+        for (const Waiting &row : std::as_const(m_known.otherRows)) {
+            if (!(Moment{now.date(), now.time()} < row.at) && !m_known.skipped.contains(row.rowId))
                 otherDue.push_back(row.rowId);
         }
         if (!otherDue.isEmpty())
@@ -234,8 +230,8 @@ std::unique_ptr<RecordSet> DueRowFinder::dueRows(const QString &path, const QDat
             return nullptr;
         QString where = QStringLiteral(" WHERE rowid IN (") +
                         parts.join(QStringLiteral(" UNION ALL ")) + QLatin1Char(')');
-        if (!m_skipped.isEmpty())
-            where += QStringLiteral(" AND rowid NOT IN (") + idList(m_skipped.values()) +
+        if (!m_known.skipped.isEmpty())
+            where += QStringLiteral(" AND rowid NOT IN (") + idList(m_known.skipped.values()) +
                      QLatin1Char(')');
         return std::make_unique<SqlRecordSet>(m_db, ScheduleTable::name, where, values,
                                               SqlRecordSet::Reading::AtOpening);
@@ -253,11 +249,11 @@ void DueRowFinder::passEnded(const QList<qint64> &skipped, const QDateTime &now)
     if (!m_db)
         return;
     for (const qint64 id : skipped)
-        m_skipped.insert(id);
+        m_known.skipped.insert(id);
     try {
         // Rows of another form launched in this pass are no longer pending.
         QList<qint64> due;
-        for (const Waiting &row : std::as_const(m_otherRows)) {
+        for (const Waiting &row : std::as_const(m_known.otherRows)) {
             if (!(Moment{now.date(), now.time()} < row.at))
                 due.push_back(row.rowId);
         }
@@ -279,11 +275,11 @@ void DueRowFinder::passEnded(const QList<qint64> &skipped, const QDateTime &now)
                                         : std::optional<Moment>(at.at));
             }
             q.finish();
-            m_otherRows.removeIf([&](const Waiting &row) {
+            m_known.otherRows.removeIf([&](const Waiting &row) {
                 return !(Moment{now.date(), now.time()} < row.at) &&
                        !stillPending.value(row.rowId).has_value();
             });
-            for (Waiting &row : m_otherRows) {
+            for (Waiting &row : m_known.otherRows) {
                 if (const auto moved = stillPending.value(row.rowId))
                     row.at = *moved;
             }
@@ -291,7 +287,7 @@ void DueRowFinder::passEnded(const QList<qint64> &skipped, const QDateTime &now)
         findNext();
     } catch (const ScheduleError &) {
         // Looked at afresh at the next pass.
-        m_version.reset();
+        m_known.invalidate();
     }
 }
 
@@ -339,8 +335,8 @@ qint64 DueRowFinder::applicationIdNow() const
 
 void DueRowFinder::refresh()
 {
-    m_ourForm = m_ownId == Database::applicationId;
-    m_skipped.clear();
+    m_known.invalidate();
+    m_known.ourForm = m_ownId == Database::applicationId;
     readPendingValues();
     readOtherRows();
     findNext();
@@ -350,13 +346,12 @@ void DueRowFinder::readPendingValues()
 {
     // The distinct values of RunYN, one index seek each: our schedules hold
     // 0 and 1, others may hold -1 or any number for yes.
-    m_pendingValues.clear();
     QSqlQuery first = query(QStringLiteral("SELECT min(RunYN) FROM Table1"), {});
     QVariant value = first.next() ? first.value(0) : QVariant();
     first.finish();
     while (!value.isNull() && value.isValid()) {
         if (ScheduleTable::storedYes(value))
-            m_pendingValues.push_back(value);
+            m_known.pendingValues.push_back(value);
         QSqlQuery next =
             query(QStringLiteral("SELECT min(RunYN) FROM Table1 WHERE RunYN > ?"), {value});
         value = next.next() ? next.value(0) : QVariant();
@@ -366,10 +361,9 @@ void DueRowFinder::readPendingValues()
 
 void DueRowFinder::readOtherRows()
 {
-    m_otherRows.clear();
-    if (m_ourForm)
+    if (m_known.ourForm)
         return;
-    for (const QVariant &pending : std::as_const(m_pendingValues)) {
+    for (const QVariant &pending : std::as_const(m_known.pendingValues)) {
         QSqlQuery q =
             query(QStringLiteral("SELECT rowid, ID, cmdName, cmdDate, cmdTime FROM Table1 "
                                  "WHERE RunYN = ? AND cmdDate IS NOT NULL AND NOT (") +
@@ -379,7 +373,7 @@ void DueRowFinder::readOtherRows()
             const qint64 rowId = q.value(0).toLongLong();
             const DueTime due = dueTime(q.value(3), q.value(4));
             if (due.kind == DueTime::Kind::At)
-                m_otherRows.push_back({rowId, due.at});
+                m_known.otherRows.push_back({rowId, due.at});
             else if (due.kind == DueTime::Kind::Unreadable)
                 m_unreadable.push_back({rowId, q.value(1).toString(), q.value(2).toString(),
                                         due.unreadable, due.value});
@@ -400,14 +394,14 @@ std::optional<DueRowFinder::Moment> DueRowFinder::nextInOurForm(const QVariant &
     std::optional<Moment> next;
     while (q.next()) {
         const qint64 rowId = q.value(0).toLongLong();
-        if (m_skipped.contains(rowId))
+        if (m_known.skipped.contains(rowId))
             continue;
         const DueTime due = dueTime(q.value(3), q.value(4));
         if (due.kind == DueTime::Kind::Unreadable) {
             // Shaped like ours but no such day or time (a 30 February).
             m_unreadable.push_back(
                 {rowId, q.value(1).toString(), q.value(2).toString(), due.unreadable, due.value});
-            m_skipped.insert(rowId);
+            m_known.skipped.insert(rowId);
             continue;
         }
         if (next && !(due.at.date < next->date))
@@ -423,14 +417,14 @@ std::optional<DueRowFinder::Moment> DueRowFinder::nextInOurForm(const QVariant &
 
 void DueRowFinder::findNext()
 {
-    m_next.reset();
-    for (const QVariant &pending : std::as_const(m_pendingValues)) {
+    m_known.next.reset();
+    for (const QVariant &pending : std::as_const(m_known.pendingValues)) {
         const auto next = nextInOurForm(pending);
-        if (next && (!m_next || *next < *m_next))
-            m_next = next;
+        if (next && (!m_known.next || *next < *m_known.next))
+            m_known.next = next;
     }
-    for (const Waiting &row : std::as_const(m_otherRows)) {
-        if (!m_skipped.contains(row.rowId) && (!m_next || row.at < *m_next))
-            m_next = row.at;
+    for (const Waiting &row : std::as_const(m_known.otherRows)) {
+        if (!m_known.skipped.contains(row.rowId) && (!m_known.next || row.at < *m_known.next))
+            m_known.next = row.at;
     }
 }

@@ -149,15 +149,29 @@ private:
     // The application id the file had when it was found to be a schedule.
     qint64 m_ownId = 0;
     bool m_opened = false;
-    // The change counter when the rows were last looked at.
-    std::optional<qint64> m_version;
-    // Our own schedules keep dates and times in our form: the table says so.
-    bool m_ourForm = false;
-    // The stored RunYN values that mean pending (any but 0 and NULL).
-    QVariantList m_pendingValues;
-    // Pending rows whose date or time is in another form, readable.
-    QList<Waiting> m_otherRows;
-    QSet<qint64> m_skipped;
-    std::optional<Moment> m_next;
+    // What is known of the rows, read when the file last changed. All of it
+    // holds only while the file's change counter is `version`: a change, a
+    // reopening or a failed read drops all of it at once (invalidate), and
+    // the next pass reads it afresh. Between changes only the runner's own
+    // stores move rows, and passEnded() brings it up to date with them.
+    struct Known
+    {
+        // The change counter when the rows were read; none: read afresh.
+        std::optional<qint64> version;
+        // Our own schedules keep dates and times in our form: the table
+        // says so.
+        bool ourForm = false;
+        // The stored RunYN values that mean pending (any but 0 and NULL).
+        QVariantList pendingValues;
+        // Pending rows whose date or time is in another form, readable.
+        QList<Waiting> otherRows;
+        // Rows read as due that were not, left alone until the file changes.
+        QSet<qint64> skipped;
+        // When the first pending row not skipped comes due; none: no row will.
+        std::optional<Moment> next;
+
+        void invalidate() { *this = {}; }
+    };
+    Known m_known;
     QList<UnreadableRow> m_unreadable;
 };
