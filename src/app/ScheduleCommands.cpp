@@ -47,9 +47,9 @@ public:
     {
         QSqlQuery q(m_db.connection());
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw ScheduleError(Database::failureNumber(q.lastError()),
-                                QStringLiteral("The schedule %1 cannot be changed: %2.")
-                                    .arg(m_db.path(), q.lastError().text()));
+            throw Database::failure(
+                QStringLiteral("The schedule %1 cannot be changed").arg(m_db.path()),
+                q.lastError());
     }
     ~WriteTransaction()
     {

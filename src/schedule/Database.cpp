@@ -197,7 +197,7 @@ void refuseUnlessSchedule(const QString &path, const Look &look)
 void run(QSqlQuery &query, const QString &sql)
 {
     if (!query.exec(sql))
-        throw ScheduleError(Database::failureNumber(query.lastError()), query.lastError().text());
+        throw Database::failure({}, query.lastError());
 }
 
 ScheduleError busy(const QString &path)
@@ -337,6 +337,12 @@ std::shared_ptr<Database> Database::open(const QString &path, std::chrono::milli
     return db;
 }
 
+ScheduleError Database::failure(const QString &what, const QSqlError &error)
+{
+    return {failureNumber(error),
+            what.isEmpty() ? error.text() : what + QStringLiteral(": ") + error.text() + u'.'};
+}
+
 int Database::failureNumber(const QSqlError &error)
 {
     switch (failureKind(error)) {
@@ -458,7 +464,7 @@ void Database::upgradeSchedule()
         // Asked again inside the transaction: another copy may have been first.
         const auto now = version();
         if (!now)
-            throw ScheduleError(failureNumber(q.lastError()), q.lastError().text());
+            throw failure({}, q.lastError());
         if (*now < currentVersion) {
             run(q, QStringLiteral("SELECT count(*) FROM pragma_table_info('Table1') WHERE name = "
                                   "'Repeat' COLLATE NOCASE"));
@@ -518,31 +524,30 @@ void Database::createSchedule()
 
 void Database::beginWrite()
 {
+    // The toolkit's transaction() is a plain BEGIN, which takes the write
+    // lock only at the first store and may then fail half way.
     QSqlQuery q(connection());
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        throw ScheduleError(failureNumber(q.lastError()),
-                            QStringLiteral("The schedule %1 cannot be written now: %2.")
-                                .arg(m_path, q.lastError().text()));
+        throw failure(QStringLiteral("The schedule %1 cannot be written now").arg(m_path),
+                      q.lastError());
 }
 
 void Database::commit()
 {
-    QSqlQuery q(connection());
-    if (q.exec(QStringLiteral("COMMIT")))
+    QSqlDatabase db = connection();
+    if (db.commit())
         return;
     // A COMMIT that could not be made (another program reading, say) leaves
     // the transaction open; every later store would join it and be lost.
-    const QSqlError error = q.lastError();
+    const QSqlError error = db.lastError();
     rollback();
-    throw ScheduleError(failureNumber(error),
-                        QStringLiteral("The schedule %1 could not store the change: %2.")
-                            .arg(m_path, error.text()));
+    throw failure(QStringLiteral("The schedule %1 could not store the change").arg(m_path), error);
 }
 
 void Database::rollback() noexcept
 {
     // Fails only where no transaction is open any more.
-    QSqlQuery(connection()).exec(QStringLiteral("ROLLBACK"));
+    (void)connection().rollback();
 }
 
 QSqlDatabase Database::connection() const
@@ -561,8 +566,7 @@ int Database::execute(const QString &statement)
     for (const QVariant &v : st.values())
         q.addBindValue(v);
     if (!q.exec())
-        throw ScheduleError(failureNumber(q.lastError()),
-                            QStringLiteral("The schedule cannot run \"%1\": %2.")
-                                .arg(statement, q.lastError().text()));
+        throw failure(QStringLiteral("The schedule cannot run \"%1\"").arg(statement),
+                      q.lastError());
     return q.numRowsAffected();
 }

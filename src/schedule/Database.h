@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScheduleError.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -53,6 +55,9 @@ public:
     // another program holds the file locked, CannotWrite when the file or its
     // file system refuses the write, else StoreFailed.
     [[nodiscard]] static int failureNumber(const QSqlError &error);
+    // A statement the database refused, for the user: "<what>: <the
+    // database's words>.", or its words alone when `what` is empty.
+    [[nodiscard]] static ScheduleError failure(const QString &what, const QSqlError &error);
     // Why the schedule at `path` cannot be written, in words the user can act
     // on, after a store refused with `failure` (the database's own words).
     [[nodiscard]] static QString whyNotWritable(const QString &path, const QString &failure = {});

@@ -123,21 +123,22 @@ void DueRowFinder::close()
     m_known.invalidate();
 }
 
+ScheduleError DueRowFinder::unreadable(const QSqlQuery &q) const
+{
+    return Database::failure(QStringLiteral("The schedule %1 cannot be read").arg(m_path),
+                             q.lastError());
+}
+
 QSqlQuery DueRowFinder::query(const QString &sql, const QVariantList &values) const
 {
     QSqlQuery q(m_db->connection());
     q.setForwardOnly(true);
-    const auto failed = [this, &q] {
-        return ScheduleError(Database::failureNumber(q.lastError()),
-                             QStringLiteral("The schedule %1 cannot be read: %2.")
-                                 .arg(m_path, q.lastError().text()));
-    };
     if (!q.prepare(sql))
-        throw failed();
+        throw unreadable(q);
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw failed();
+        throw unreadable(q);
     return q;
 }
 
@@ -167,9 +168,7 @@ qint64 DueRowFinder::dataVersion()
 {
     QSqlQuery &q = *m_dataVersionQuery;
     if (!q.exec() || !q.next())
-        throw ScheduleError(Database::failureNumber(q.lastError()),
-                            QStringLiteral("The schedule %1 cannot be read: %2.")
-                                .arg(m_path, q.lastError().text()));
+        throw unreadable(q);
     const qint64 version = q.value(0).toLongLong();
     // No statement stays open between passes: other programs write freely.
     q.finish();

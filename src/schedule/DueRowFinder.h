@@ -17,6 +17,7 @@
 class Database;
 class QSqlQuery;
 class RecordSet;
+class ScheduleError;
 
 // Finds the schedule's pending rows whose time has come, for the runner's
 // pass every second. It keeps one connection between passes and remembers
@@ -128,6 +129,7 @@ private:
     void findNext();
     [[nodiscard]] std::optional<Moment> nextInOurForm(const QVariant &pending);
     [[nodiscard]] QSqlQuery query(const QString &sql, const QVariantList &values) const;
+    [[nodiscard]] ScheduleError unreadable(const QSqlQuery &q) const;
 
     std::chrono::milliseconds m_busyTimeout;
     QString m_path;

@@ -34,8 +34,7 @@ std::unique_ptr<RecordSet> RecordSet::openQuery(std::shared_ptr<Database> db,
         ok = q.exec();
     }
     if (!ok)
-        throw ScheduleError(Database::failureNumber(q.lastError()),
-                            QStringLiteral("The schedule cannot run \"%1\": %2.")
-                                .arg(statement, q.lastError().text()));
+        throw Database::failure(QStringLiteral("The schedule cannot run \"%1\"").arg(statement),
+                                q.lastError());
     return std::make_unique<SqlRecordSet>(std::move(db), q);
 }

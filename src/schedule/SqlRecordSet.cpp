@@ -16,10 +16,7 @@ namespace {
 class ReadTransaction
 {
 public:
-    explicit ReadTransaction(Database &db) : m_db(db)
-    {
-        m_open = QSqlQuery(m_db.connection()).exec(QStringLiteral("BEGIN"));
-    }
+    explicit ReadTransaction(Database &db) : m_db(db) { m_open = m_db.connection().transaction(); }
     ~ReadTransaction()
     {
         if (!m_open)
@@ -716,14 +713,13 @@ QSqlQuery SqlRecordSet::prepared(const QString &sql) const
 
 void SqlRecordSet::storeFailed(const QSqlQuery &query) const
 {
-    throw ScheduleError(Database::failureNumber(query.lastError()),
-                        QStringLiteral("The schedule %1 refused the change or read: %2.")
-                            .arg(m_db->path(), query.lastError().text()));
+    throw Database::failure(
+        QStringLiteral("The schedule %1 refused the change or read").arg(m_db->path()),
+        query.lastError());
 }
 
 void SqlRecordSet::readFailed(const QSqlQuery &query) const
 {
-    throw ScheduleError(Database::failureNumber(query.lastError()),
-                        QStringLiteral("The schedule %1 cannot be read: %2.")
-                            .arg(m_db->path(), query.lastError().text()));
+    throw Database::failure(QStringLiteral("The schedule %1 cannot be read").arg(m_db->path()),
+                            query.lastError());
 }
