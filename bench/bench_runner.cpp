@@ -74,19 +74,12 @@ struct Runner
         services.launcher = std::move(launcher);
         program = std::make_unique<ChimewellProgram>(std::move(services));
         program->dbPath = path;
-        runner = std::make_unique<DueCommandRunner>(
-            *program, nullptr, [] { return true; },
-            RunValues{runLog, ranNote, runDate, runTime, runRecords});
+        runner = std::make_unique<DueCommandRunner>(*program, nullptr, [] { return true; });
     }
     SettableTime *clock = nullptr;
     SilentBeeper *beeps = nullptr;
     CountingLauncher *launches = nullptr;
     std::unique_ptr<ChimewellProgram> program;
-    QString runLog;
-    QString ranNote;
-    QDate runDate;
-    QTime runTime;
-    std::unique_ptr<RecordSet> runRecords;
     std::unique_ptr<DueCommandRunner> runner;
 };
 

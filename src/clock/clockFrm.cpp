@@ -14,6 +14,7 @@
 #include "Twips.h"
 #include "WrappingCheckBox.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
@@ -53,12 +54,21 @@ clockFrm::clockFrm(Program &program, QWidget *parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     m_runner = std::make_unique<DueCommandRunner>(
         m_program, this, [this] { return check2->isChecked(); },
-        RunValues{m_runLog, ranNote, runDate, runTime, runRecords});
+        [this](const QString &text) {
+            // In a box that holds nothing up: the clock and the runner go on
+            // while it is open.
+            m_program.dialogs().notice(this, text, m_program.msgTitle, Dialogs::Icon::Warning);
+        });
 }
 
 clockFrm::~clockFrm()
 {
     endRinging();
+}
+
+const QString &clockFrm::runLog() const
+{
+    return m_runner->runLog();
 }
 
 void clockFrm::buildControls()
@@ -117,11 +127,14 @@ void clockFrm::buildControls()
     Option1->setFont(Twips::font(QStringLiteral("Verdana"), 9.75));
     Option1->setChecked(true);
 
-    // Laid over Frame1 but a child of the window, so the toolkit does not make
-    // the two exclusive; the click handlers do.
+    // Laid over Frame1 but a child of the window: the group, not the
+    // parent, makes the two exclusive.
     Option2 = new QRadioButton(QStringLiteral("long alarm"), this);
     Twips::place(Option2, "Option2", 2520, 3045, 1455, 270);
     Option2->setFont(sansSerif(9.75));
+    auto *alarmLength = new QButtonGroup(this);
+    alarmLength->addButton(Option1);
+    alarmLength->addButton(Option2);
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     Twips::place(OKButton, "OKButton", 4620, 150, 1400, 375);
@@ -160,14 +173,6 @@ void clockFrm::buildControls()
     connect(beepBx, &QCheckBox::toggled, this, [this](bool on) {
         if (!on)
             endRinging();
-    });
-    connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            Option1_Click();
-    });
-    connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            Option2_Click();
     });
     connect(arrowLeft2, &ArrowImage::clicked, this, &clockFrm::arrowLeft2_Click);
     connect(arrowRight2, &ArrowImage::clicked, this, &clockFrm::arrowRight2_Click);
@@ -310,7 +315,6 @@ void clockFrm::endRinging()
 void clockFrm::beepIt()
 {
     if (Option1->isChecked()) {
-        Option2->setChecked(false);
         m_program.beeper().beep();
         return;
     }
@@ -337,7 +341,8 @@ bool clockFrm::isTicking() const
 void clockFrm::OKButton_Click()
 {
     beepBx->setChecked(!beepBx->isChecked());
-    const QString message = QStringLiteral("Scheduled Programs: ") + crlf + crlf + m_runLog;
+    const QString message =
+        QStringLiteral("Scheduled Programs: ") + crlf + crlf + m_runner->runLog();
     if (!m_program.lastCmdText.isEmpty())
         m_program.dialogs().message(this, message, m_program.msgTitle, Dialogs::Icon::Information);
 }
@@ -346,16 +351,6 @@ void clockFrm::beepBx_Click()
 {
     if (!Option1->isChecked() && !Option2->isChecked())
         Option1->setChecked(true);
-}
-
-void clockFrm::Option1_Click()
-{
-    Option2->setChecked(false);
-}
-
-void clockFrm::Option2_Click()
-{
-    Option1->setChecked(false);
 }
 
 void clockFrm::arrowRight2_Click()

@@ -44,7 +44,7 @@ public:
     void beepIt();
     void runCommands_();
 
-    [[nodiscard]] const QString &runLog() const noexcept { return m_runLog; }
+    [[nodiscard]] const QString &runLog() const;
     [[nodiscard]] QString alarmTime() const;
     [[nodiscard]] bool isTicking() const;
 
@@ -54,8 +54,6 @@ protected:
 private:
     void OKButton_Click();
     void beepBx_Click();
-    void Option1_Click();
-    void Option2_Click();
     void arrowLeft2_Click();
     void arrowRight2_Click();
     void arrowLeft1_Click();
@@ -96,14 +94,6 @@ private:
     AlarmField *m_alarmTime = nullptr;
     AlarmField *m_alarmDate = nullptr;
 
-    // The run log, appended by the runner and shown by OK.
-    QString m_runLog;
-    // The runner's working values: the launch being recorded and this tick's
-    // pending rows.
-    QString ranNote;
-    QDate runDate;
-    QTime runTime;
-    std::unique_ptr<RecordSet> runRecords;
     std::unique_ptr<DueCommandRunner> m_runner;
     AlarmReader m_alarm;
     int beepCount = 0;

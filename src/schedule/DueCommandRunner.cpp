@@ -71,10 +71,10 @@ const QString DueCommandRunner::notKnownNote =
     QStringLiteral("Not known whether it ran: Chimewell stopped while starting it");
 
 DueCommandRunner::DueCommandRunner(Program &program, QWidget *owner,
-                                   std::function<bool()> runQueuedChecked, RunValues values,
+                                   std::function<bool()> runQueuedChecked, Tell tell,
                                    std::chrono::milliseconds budget)
     : m_program(program), m_owner(owner), m_runQueuedChecked(std::move(runQueuedChecked)),
-      m_values(values), m_budget(budget),
+      m_tell(std::move(tell)), m_budget(budget),
       // The tick must not stall while another program holds the schedule
       // locked: a busy pass ends and the next tick tries again.
       m_finder(runnerBusyTimeout)
@@ -100,7 +100,7 @@ void DueCommandRunner::runCommands_()
     // Nothing holds the schedule while the box is off; while it is on, one
     // connection stays open between passes, holding no lock.
     if (!m_runQueuedChecked()) {
-        m_values.runRecords.reset();
+        runRecords.reset();
         m_finder.close();
         m_toldUnusable = false;
         m_toldNotWritable = false;
@@ -109,13 +109,13 @@ void DueCommandRunner::runCommands_()
     try {
         runPass();
     } catch (const PassEnded &) {
-        m_values.runRecords.reset();
+        runRecords.reset();
         return;
     } catch (...) {
-        m_values.runRecords.reset();
+        runRecords.reset();
         throw;
     }
-    m_values.runRecords.reset();
+    runRecords.reset();
 }
 
 void DueCommandRunner::runPass()
@@ -145,8 +145,8 @@ void DueCommandRunner::runPass()
     tellUnreadable(m_finder.takeUnreadable());
     if (!due)
         return;
-    m_values.runRecords = std::move(due);
-    RecordSet &rows = *m_values.runRecords;
+    runRecords = std::move(due);
+    RecordSet &rows = *runRecords;
     if (rows.recordCount() == 0) {
         m_finder.passEnded({}, start);
         return;
@@ -242,11 +242,11 @@ DueCommandRunner::claimDue(RecordSet &rows, qint64 most, int &reached, QList<qin
 
 std::optional<DueCommandRunner::Launch> DueCommandRunner::claimCurrent()
 {
-    RecordSet &row = *m_values.runRecords;
+    RecordSet &row = *runRecords;
     const QDateTime now = m_program.time().now();
-    m_values.runDate = now.date();
-    m_values.runTime = now.time();
-    m_values.ranNote = ranNoteAt(now);
+    runDate = now.date();
+    runTime = now.time();
+    ranNote = ranNoteAt(now);
     try {
         // The claim says the launch is under way until what became of it is
         // known: a stop in between leaves a row that says so.
@@ -314,13 +314,10 @@ void DueCommandRunner::startClaimed(const QList<Launch> &claimed)
 
 void DueCommandRunner::tellLater(const QString &text)
 {
-    // Out of the tick, and in a box that holds nothing up: the clock and the
-    // runner go on while it is open.
-    Program *program = &m_program;
-    QWidget *owner = m_owner;
-    QTimer::singleShot(0, &m_toldLater, [program, owner, text] {
-        program->dialogs().notice(owner, text, program->msgTitle, Dialogs::Icon::Warning);
-    });
+    // Out of the tick: the window may say it in a box, and the pass goes on.
+    if (!m_tell)
+        return;
+    QTimer::singleShot(0, &m_toldLater, [tell = m_tell, text] { tell(text); });
 }
 
 void DueCommandRunner::tellUnreadable(const QList<DueRowFinder::UnreadableRow> &rows)
@@ -360,11 +357,11 @@ void DueCommandRunner::tellNotWritable(const QString &failure)
 void DueCommandRunner::rowFailed(const ScheduleError &e)
 {
     // Tried again at every tick, quietly: one beep and one message for the row.
-    if (!m_values.runRecords || !m_values.runRecords->hasCurrent()) {
+    if (!runRecords || !runRecords->hasCurrent()) {
         errHandler();
         return;
     }
-    const RecordSet &row = *m_values.runRecords;
+    const RecordSet &row = *runRecords;
     const qint64 rowId = row.bookmark().toLongLong();
     if (m_toldFailing.contains(rowId))
         return;
@@ -471,7 +468,7 @@ void DueCommandRunner::recordOutcome(const Launch &launch, const LaunchResult &r
     // did not run and why.
     const QString note =
         result.started ? ranNoteAt(launch.at) : notRunNote(launch.at, result.reason);
-    m_values.runLog += crlf + crlf + launch.cmdText + crlf + note;
+    m_runLog += crlf + crlf + launch.cmdText + crlf + note;
     try {
         std::unique_ptr<RecordSet> own;
         if (!row) {

@@ -21,24 +21,19 @@ class RecordSet;
 class ScheduleError;
 struct LaunchResult;
 
-// The clock window's values the runner works on; the window owns them.
-struct RunValues
-{
-    QString &runLog;
-    QString &ranNote;
-    QDate &runDate;
-    QTime &runTime;
-    std::unique_ptr<RecordSet> &runRecords;
-};
-
 // Launches the pending commands whose time has come, once each: every tick
 // while "Run Queued Commands" is checked. A launch is stored before the
 // command is opened, and only while the row is still pending, so a command is
 // never opened twice, even by two copies of the program on one schedule. A
 // command the desktop did not take is recorded as not run, with the reason.
+// What the user is to be told goes to the window that owns the runner, which
+// decides how to say it.
 class DueCommandRunner
 {
 public:
+    // Gives the window a message for the user, out of the tick.
+    using Tell = std::function<void(const QString &text)>;
+
     static constexpr std::chrono::milliseconds runnerBusyTimeout{200};
     // A pass launches a few rows, and more for so long at most; the rest
     // wait for the following ticks, so that the clock shows every second
@@ -46,11 +41,15 @@ public:
     static constexpr int launchesEachPass = 4;
     static constexpr std::chrono::milliseconds passBudget{50};
 
-    // `owner` is the window launches and messages belong to, or none; a
-    // window that has a runner owns it. Each pass handles launchesEachPass
-    // due rows, and more while `budget` is not spent.
+    // `owner` is the window launches belong to, or none; a window that has a
+    // runner owns it, and `tell` says what the runner has to say (nothing is
+    // said without one). Each pass handles launchesEachPass due rows, and
+    // more while `budget` is not spent.
     DueCommandRunner(Program &program, QWidget *owner, std::function<bool()> runQueuedChecked,
-                     RunValues values, std::chrono::milliseconds budget = passBudget);
+                     Tell tell = {}, std::chrono::milliseconds budget = passBudget);
+
+    // Every launch since the start: its command text and what became of it.
+    [[nodiscard]] const QString &runLog() const noexcept { return m_runLog; }
 
     // The notes a launch puts in front of a row's comments: the claim says
     // it is under way, and gives way to what became of it once known.
@@ -117,7 +116,13 @@ private:
     Program &m_program;
     QWidget *m_owner;
     std::function<bool()> m_runQueuedChecked;
-    RunValues m_values;
+    Tell m_tell;
+    QString m_runLog;
+    // The launch being claimed, and this pass's due rows.
+    QString ranNote;
+    QDate runDate;
+    QTime runTime;
+    std::unique_ptr<RecordSet> runRecords;
     std::chrono::milliseconds m_budget;
     DueRowFinder m_finder;
     // The user has been told the schedule cannot be used (not one, cannot be

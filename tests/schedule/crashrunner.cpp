@@ -64,15 +64,7 @@ int main(int argc, char *argv[])
     s.launcher = std::make_unique<DesktopLauncher>();
     ChimewellProgram program(std::move(s), [] {});
     program.dbPath = path;
-
-    QString runLog;
-    QString ranNote;
-    QDate runDate;
-    QTime runTime;
-    std::unique_ptr<RecordSet> runRecords;
-    DueCommandRunner runner(
-        program, nullptr, [] { return true; },
-        RunValues{runLog, ranNote, runDate, runTime, runRecords});
+    DueCommandRunner runner(program, nullptr, [] { return true; });
     for (;;) {
         try {
             runner.runCommands_();

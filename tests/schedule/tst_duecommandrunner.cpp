@@ -877,15 +877,9 @@ private slots:
         QVERIFY(other.exec(QStringLiteral("COMMIT")));
         TestProgram t(QDateTime(today, QTime(15, 0)));
         t.program->dbPath = m_path;
-        QString runLog;
-        QString ranNote;
-        QDate runDate;
-        QTime runTime;
-        std::unique_ptr<RecordSet> runRecords;
         // No time to spare: each pass launches its few rows only.
         DueCommandRunner runner(
-            *t.program, nullptr, [] { return true; },
-            RunValues{runLog, ranNote, runDate, runTime, runRecords}, std::chrono::milliseconds(0));
+            *t.program, nullptr, [] { return true; }, {}, std::chrono::milliseconds(0));
         for (qsizetype launched = 0; launched < due;) {
             runner.runCommands_();
             launched = std::min<qsizetype>(launched + DueCommandRunner::launchesEachPass, due);
