@@ -123,10 +123,7 @@ void frmAbout::Form_Load()
     // Enter and Esc reach OK only while About has the keyboard.
     activateWindow();
     setWindowTitle(QStringLiteral("Quennel Productions"));
-    lblVersion->setText(QStringLiteral("Version %1.%2.%3")
-                            .arg(AppInfo::versionMajor())
-                            .arg(AppInfo::versionMinor())
-                            .arg(AppInfo::versionRevision()));
+    lblVersion->setText(QStringLiteral("Version ") + AppInfo::versionText());
     lblProductName->setText(AppInfo::title());
     const int productNameWidth = static_cast<int>(std::lround(
         lblProductName->text().size() * 11.5 * lblProductName->font().pointSizeF() + 50));
