@@ -1,5 +1,7 @@
 #include "DesktopLauncher.h"
 
+#include "ProcessStarter.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -94,7 +96,7 @@ DesktopLauncher::DesktopLauncher(OpenUrl openUrl, StartProgram startProgram,
                                  std::chrono::milliseconds openerBound)
     : m_openUrl(std::move(openUrl)),
       m_startProgram(startProgram ? std::move(startProgram) : StartProgram([](const QString &p) {
-          return QProcess::startDetached(p, {});
+          return SystemProcessStarter().start(p, {});
       })),
       m_openerBound(openerBound)
 {}
