@@ -187,7 +187,6 @@ void clockFrm::Form_Load()
 {
     ClockModule::setDbPath(m_program);
     const QDateTime now = m_program.time().now();
-    beepDate->setText(TimeText::systemDateText(now.date()));
     clockTime->setText(TimeText::clockText(now.time()));
     show();
     // An alarm one minute ahead that passes midnight belongs to tomorrow.
@@ -315,7 +314,7 @@ void clockFrm::beepIt()
         return;
     }
     // The beeper plays the run after the tick, so the window never waits for it.
-    for (beepCount = 1; beepCount <= longAlarmBeeps; ++beepCount)
+    for (int beep = 0; beep < longAlarmBeeps; ++beep)
         m_program.beeper().beep();
 }
 

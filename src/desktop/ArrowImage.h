@@ -12,7 +12,6 @@ public:
     enum class Direction { Left, Right };
 
     explicit ArrowImage(Direction direction, QWidget *parent = nullptr);
-    [[nodiscard]] Direction direction() const noexcept { return m_direction; }
 
 protected:
     bool event(QEvent *event) override;

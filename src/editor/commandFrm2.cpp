@@ -541,9 +541,8 @@ void commandFrm2::cmdBtn_Click()
     const QString chosen = m_program.dialogs().openFileName(this);
     if (!chosen.isEmpty())
         m_dialogFileName = chosen;
-    pickedFile = m_dialogFileName;
-    if (!pickedFile.isEmpty())
-        cmdText->setText(pickedFile);
+    if (!m_dialogFileName.isEmpty())
+        cmdText->setText(m_dialogFileName);
 }
 
 bool commandFrm2::stepTime(bool up)

@@ -135,7 +135,6 @@ private:
     bool m_exitRefused = false;
     // Unloaded already by Exit: the close that follows only closes.
     bool m_unloaded = false;
-    QString pickedFile;
     // The file dialog remembers the last file chosen; a cancel gives it back.
     QString m_dialogFileName;
     // Steps at the pace's times while the event loop goes on, so ticks,

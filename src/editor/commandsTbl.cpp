@@ -93,8 +93,6 @@ void commandsTbl::Form_Load()
         Data2->setEnabled(false);
         m_program.dialogs().message(this, DataControl::describe(error));
     }
-    Grid1->repaint();
-    repaint();
     for (int column = 0; column < static_cast<int>(columnTwips.size()); ++column) {
         if (column < m_rows->columnCount())
             Grid1->setColumnWidth(column, Twips::toPixels(columnTwips.at(column)));
