@@ -501,26 +501,26 @@ void commandFrm2::delBtn_Click()
 
 void commandFrm2::nextBtn_Click()
 {
-    moveOrWrap(&DataControl::moveNext, &DataControl::moveFirst,
+    moveOrWrap([this] { return Data2->moveNext(); }, [this] { Data2->moveFirst(); },
                QStringLiteral("end of records encountered.. moving to beginning of file"));
 }
 
 void commandFrm2::prevBtn_Click()
 {
-    moveOrWrap(&DataControl::movePrevious, &DataControl::moveLast,
+    moveOrWrap([this] { return Data2->movePrevious(); }, [this] { Data2->moveLast(); },
                QStringLiteral("beginning of records encountered.. moving to end of file"));
 }
 
-void commandFrm2::moveOrWrap(bool (DataControl::*move)(), void (DataControl::*wrap)(),
+void commandFrm2::moveOrWrap(const std::function<bool()> &move, const std::function<void()> &wrap,
                              const QString &wrapNotice)
 {
-    attempt(noRecords(), [this, move, wrap, &wrapNotice] {
-        if ((Data2->*move)())
+    attempt(noRecords(), [this, &move, &wrap, &wrapNotice] {
+        if (move())
             return;
         // Past an end: one beep, and round to the other end.
         statusLbl->setText(wrapNotice);
         m_program.beeper().beep();
-        (Data2->*wrap)();
+        wrap();
     });
 }
 
