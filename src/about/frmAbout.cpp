@@ -49,7 +49,7 @@ frmAbout::frmAbout(Program &program, QWidget *parent)
                           Qt::WindowTitleHint),
       m_program(program)
 {
-    setFont(Twips::font(QStringLiteral("MS Sans Serif"), 8.25));
+    setFont(Twips::sansSerif(8.25));
     Twips::placeWindow(this, "frmAbout", 1590, 1395, 5760, 3600);
     buildControls();
 }
@@ -66,8 +66,7 @@ void frmAbout::buildControls()
 
     lblProductName = new QLabel(this);
     Twips::place(lblProductName, "lblProductName", productNameLeft, productNameTop, 0, 0);
-    lblProductName->setFont(
-        Twips::font(QStringLiteral("MS Sans Serif"), productNamePoints, /*bold=*/true));
+    lblProductName->setFont(Twips::sansSerif(productNamePoints, /*bold=*/true));
     lblProductName->installEventFilter(this);
 
     lblVersion = new QLabel(this);

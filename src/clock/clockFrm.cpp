@@ -26,10 +26,7 @@
 namespace {
 const QString crlf = QStringLiteral("\r\n");
 
-QFont sansSerif(double points)
-{
-    return Twips::font(QStringLiteral("MS Sans Serif"), points);
-}
+using Twips::sansSerif;
 
 void greyButton(QPushButton *button)
 {

@@ -29,10 +29,7 @@
 #include <utility>
 
 namespace {
-QFont sansSerif(double points = 9.75)
-{
-    return Twips::font(QStringLiteral("MS Sans Serif"), points);
-}
+using Twips::sansSerif;
 
 void paint(QWidget *control, QPalette::ColorRole role, const QColor &colour)
 {

@@ -44,7 +44,7 @@ void commandsTbl::buildControls()
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     Twips::place(OKButton, "OKButton", 4275, 150, 1065, 230);
-    OKButton->setFont(Twips::font(QStringLiteral("MS Sans Serif"), 8.25));
+    OKButton->setFont(Twips::sansSerif(8.25));
     QPalette p = OKButton->palette();
     p.setColor(QPalette::Button, Twips::colour(0xC0C0C0));
     OKButton->setPalette(p);
