@@ -93,10 +93,7 @@ void clockFrm::buildControls()
 
     const auto arrow = [this](ArrowImage::Direction direction, const char *name, int left,
                               const char *tip) {
-        auto *image = new ArrowImage(direction, this);
-        Twips::place(image, name, left, 2205, 240, 240);
-        image->setToolTip(QLatin1String(tip));
-        return image;
+        return ArrowImage::placed(this, direction, name, left, 2205, tip);
     };
     using Dir = ArrowImage::Direction;
     arrowLeft2 = arrow(Dir::Left, "arrowLeft2", 2520, "decrease time by 1 minute");

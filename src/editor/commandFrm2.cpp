@@ -180,10 +180,7 @@ void commandFrm2::buildControls()
 
     const auto arrow = [this](ArrowImage::Direction direction, const char *name, int left, int top,
                               const char *tip) {
-        auto *image = new ArrowImage(direction, this);
-        Twips::place(image, name, left, top, 240, 240);
-        image->setToolTip(QLatin1String(tip));
-        return image;
+        return ArrowImage::placed(this, direction, name, left, top, tip);
     };
     using Dir = ArrowImage::Direction;
     arrowLeft1 = arrow(Dir::Left, "arrowLeft1", 3180, 1560, "decrease date by 1 day");
