@@ -1,16 +1,15 @@
 #include "frmAbout.h"
 
 #include "AppInfo.h"
+#include "ControlKeys.h"
 #include "Program.h"
 #include "Twips.h"
 
-#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
-#include <QShortcut>
 
 #include <cmath>
 
@@ -107,13 +106,7 @@ void frmAbout::buildControls()
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
     // OK is both the default and the cancel button; Enter on a button that
     // has the focus presses that button, as in any dialog.
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-        auto *shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, this, [this, key] {
-            auto *focused = qobject_cast<QAbstractButton *>(focusWidget());
-            (key != Qt::Key_Escape && focused ? focused : cmdOK)->click();
-        });
-    }
+    pressOnEnterAndEscape(this, cmdOK);
 }
 
 void frmAbout::Form_Load()

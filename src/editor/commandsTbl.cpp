@@ -13,7 +13,6 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 #include <QToolTip>
 
@@ -71,10 +70,7 @@ void commandsTbl::buildControls()
     // A focused button takes Enter itself, the grid too; elsewhere OK is both
     // the default and the cancel button.
     pressFocusedButtonOnEnter(this);
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-        auto *shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, OKButton, &QPushButton::click);
-    }
+    pressOnEnterAndEscape(this, OKButton);
     connect(Grid1, &QTableView::clicked, this, &commandsTbl::Grid1_Click);
     connect(Data2, &DataControl::currentChanged, this, &commandsTbl::followNavigator);
 }
