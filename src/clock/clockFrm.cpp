@@ -7,6 +7,7 @@
 #include "ControlKeys.h"
 #include "DueCommandRunner.h"
 #include "FieldFit.h"
+#include "LineBreak.h"
 #include "Program.h"
 #include "RecordSet.h"
 #include "SecondTicker.h"
@@ -24,8 +25,6 @@
 #include <QScopedValueRollback>
 
 namespace {
-const QString crlf = QStringLiteral("\r\n");
-
 using Twips::sansSerif;
 
 void greyButton(QPushButton *button)
