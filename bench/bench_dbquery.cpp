@@ -4,9 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-// The runner's question each second: open the schedule and get the pending
-// rows as an open set. Its cost must not grow with the rows already run.
-static void runnersQuery(benchmark::State &state)
+// The query helper asked for the pending rows as an open set: its cost must
+// not grow with the rows already run.
+static void pendingRowsQuery(benchmark::State &state)
 {
     const QString path = scheduleWithRows(state.range(0), static_cast<Made>(state.range(1)));
     DataModule data;
@@ -20,7 +20,7 @@ static void runnersQuery(benchmark::State &state)
 }
 // The second argument: 0 a schedule the program made, 1 a Table1 made by
 // hand without the index, which the first open adds.
-BENCHMARK(runnersQuery)
+BENCHMARK(pendingRowsQuery)
     ->ArgNames({"rows", "byHand"})
     ->ArgsProduct({{1'000, 100'000, 1'000'000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
-// The statement reader takes the schedule's SQL dialect from the editor and
-// the query helper: any text is read or refused with a ScheduleError, never
-// a crash, and a statement read gives SQLite one of the shapes it knows.
+// The statement reader takes the schedule's SQL dialect from the query
+// helper: any text is read or refused with a ScheduleError, never a crash,
+// and a statement read gives SQLite one of the shapes it knows.
 #include "ScheduleError.h"
 #include "ScheduleStatement.h"
 

@@ -1,16 +1,15 @@
 #include "frmAbout.h"
 
 #include "AppInfo.h"
+#include "ControlKeys.h"
 #include "Program.h"
 #include "Twips.h"
 
-#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
-#include <QShortcut>
 
 #include <cmath>
 
@@ -49,7 +48,7 @@ frmAbout::frmAbout(Program &program, QWidget *parent)
                           Qt::WindowTitleHint),
       m_program(program)
 {
-    setFont(Twips::font(QStringLiteral("MS Sans Serif"), 8.25));
+    setFont(Twips::sansSerif(8.25));
     Twips::placeWindow(this, "frmAbout", 1590, 1395, 5760, 3600);
     buildControls();
 }
@@ -66,8 +65,7 @@ void frmAbout::buildControls()
 
     lblProductName = new QLabel(this);
     Twips::place(lblProductName, "lblProductName", productNameLeft, productNameTop, 0, 0);
-    lblProductName->setFont(
-        Twips::font(QStringLiteral("MS Sans Serif"), productNamePoints, /*bold=*/true));
+    lblProductName->setFont(Twips::sansSerif(productNamePoints, /*bold=*/true));
     lblProductName->installEventFilter(this);
 
     lblVersion = new QLabel(this);
@@ -108,13 +106,7 @@ void frmAbout::buildControls()
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
     // OK is both the default and the cancel button; Enter on a button that
     // has the focus presses that button, as in any dialog.
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-        auto *shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, this, [this, key] {
-            auto *focused = qobject_cast<QAbstractButton *>(focusWidget());
-            (key != Qt::Key_Escape && focused ? focused : cmdOK)->click();
-        });
-    }
+    pressOnEnterAndEscape(this, cmdOK);
 }
 
 void frmAbout::Form_Load()

@@ -7,6 +7,7 @@
 #include "ControlKeys.h"
 #include "DueCommandRunner.h"
 #include "FieldFit.h"
+#include "LineBreak.h"
 #include "Program.h"
 #include "RecordSet.h"
 #include "SecondTicker.h"
@@ -25,12 +26,7 @@
 #include <QScopedValueRollback>
 
 namespace {
-const QString crlf = QStringLiteral("\r\n");
-
-QFont sansSerif(double points)
-{
-    return Twips::font(QStringLiteral("MS Sans Serif"), points);
-}
+using Twips::sansSerif;
 
 void greyButton(QPushButton *button)
 {
@@ -106,10 +102,7 @@ void clockFrm::buildControls()
 
     const auto arrow = [this](ArrowImage::Direction direction, const char *name, int left,
                               const char *tip) {
-        auto *image = new ArrowImage(direction, this);
-        Twips::place(image, name, left, 2205, 240, 240);
-        image->setToolTip(QLatin1String(tip));
-        return image;
+        return ArrowImage::placed(this, direction, name, left, 2205, tip);
     };
     using Dir = ArrowImage::Direction;
     arrowLeft2 = arrow(Dir::Left, "arrowLeft2", 2520, "decrease time by 1 minute");
@@ -192,7 +185,6 @@ void clockFrm::Form_Load()
 {
     ClockModule::setDbPath(m_program);
     const QDateTime now = m_program.time().now();
-    beepDate->setText(TimeText::systemDateText(now.date()));
     clockTime->setText(TimeText::clockText(now.time()));
     show();
     // An alarm one minute ahead that passes midnight belongs to tomorrow.
@@ -319,7 +311,7 @@ void clockFrm::beepIt()
         return;
     }
     // The beeper plays the run after the tick, so the window never waits for it.
-    for (beepCount = 1; beepCount <= longAlarmBeeps; ++beepCount)
+    for (int beep = 0; beep < longAlarmBeeps; ++beep)
         m_program.beeper().beep();
 }
 

@@ -96,7 +96,6 @@ private:
 
     std::unique_ptr<DueCommandRunner> m_runner;
     AlarmReader m_alarm;
-    int beepCount = 0;
     // From the first tick that sounds the alarm until it is acknowledged or
     // moved: its notification is up.
     bool m_ringing = false;

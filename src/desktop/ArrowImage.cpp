@@ -1,5 +1,7 @@
 #include "ArrowImage.h"
 
+#include "Twips.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QPolygonF>
@@ -11,6 +13,15 @@ ArrowImage::ArrowImage(Direction direction, QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     if (direction == Direction::Right)
         setCursor(Qt::PointingHandCursor);
+}
+
+ArrowImage *ArrowImage::placed(QWidget *window, Direction direction, const char *name, int left,
+                               int top, const char *tip)
+{
+    auto *image = new ArrowImage(direction, window);
+    Twips::place(image, name, left, top, 240, 240);
+    image->setToolTip(QLatin1String(tip));
+    return image;
 }
 
 bool ArrowImage::event(QEvent *event)

@@ -12,7 +12,10 @@ public:
     enum class Direction { Left, Right };
 
     explicit ArrowImage(Direction direction, QWidget *parent = nullptr);
-    [[nodiscard]] Direction direction() const noexcept { return m_direction; }
+    // An arrow of `window` at its place in the window's table, 240 twips
+    // square, with `tip` for the pointer and a screen reader.
+    static ArrowImage *placed(QWidget *window, Direction direction, const char *name, int left,
+                              int top, const char *tip);
 
 protected:
     bool event(QEvent *event) override;

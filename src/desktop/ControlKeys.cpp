@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 
 #include <utility>
@@ -83,6 +84,17 @@ void pressFocusedButtonOnEnter(QWidget *window)
     for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
         if (qobject_cast<QPushButton *>(button) || qobject_cast<QToolButton *>(button))
             button->installEventFilter(filter);
+    }
+}
+
+void pressOnEnterAndEscape(QWidget *window, QAbstractButton *button)
+{
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), window);
+        QObject::connect(shortcut, &QShortcut::activated, window, [window, button, key] {
+            auto *focused = qobject_cast<QAbstractButton *>(window->focusWidget());
+            (key != Qt::Key_Escape && focused ? focused : button)->click();
+        });
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QLineEdit;
 class QWidget;
 
@@ -9,6 +10,10 @@ class QWidget;
 // focus, as Space does and as on every desktop. A window's own Enter
 // shortcut yields to the focused button.
 void pressFocusedButtonOnEnter(QWidget *window);
+
+// Enter, Return and Esc press `button`, the window's default and cancel
+// button; Enter presses the button that has the keyboard focus instead.
+void pressOnEnterAndEscape(QWidget *window, QAbstractButton *button);
 
 // True for the keys a desktop means by Enter: Return, and Enter on the keypad.
 bool isEnterKey(int key);

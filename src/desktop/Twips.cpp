@@ -114,6 +114,11 @@ QFont font(const QString &family, double pointSize, bool bold)
     return f;
 }
 
+QFont sansSerif(double pointSize, bool bold)
+{
+    return font(QStringLiteral("MS Sans Serif"), pointSize, bold);
+}
+
 QColor colour(unsigned int bgr)
 {
     return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),

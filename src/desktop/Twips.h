@@ -29,6 +29,8 @@ void placeWindow(QWidget *window, const char *name, int left, int top, int width
 void place(QWidget *control, const char *name, int left, int top, int width, int height);
 // A control font by its table name; families missing on the desktop fall back.
 QFont font(const QString &family, double pointSize, bool bold = false);
+// The tables' MS Sans Serif, at the size most controls have unless told.
+QFont sansSerif(double pointSize = 9.75, bool bold = false);
 // A colour written as &H00BBGGRR&.
 QColor colour(unsigned int bgr);
 } // namespace Twips

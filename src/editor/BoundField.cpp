@@ -1,5 +1,6 @@
 #include "BoundField.h"
 
+#include "LineBreak.h"
 #include "RepeatRule.h"
 #include "ScheduleError.h"
 #include "ScheduleTable.h"
@@ -13,7 +14,6 @@
 namespace {
 using ScheduleTable::Kind;
 
-const QString crlf = QStringLiteral("\r\n");
 const QString lf = QStringLiteral("\n");
 
 ScheduleError unreadable(const QString &text, const QString &what)

@@ -14,7 +14,6 @@ public:
     // Installs itself on `field`, which owns it.
     TypingLimit(QLineEdit *field, int limit);
 
-    [[nodiscard]] int limit() const noexcept { return m_limit; }
     State validate(QString &input, int &pos) const override;
 
 private:

@@ -29,10 +29,7 @@
 #include <utility>
 
 namespace {
-QFont sansSerif(double points = 9.75)
-{
-    return Twips::font(QStringLiteral("MS Sans Serif"), points);
-}
+using Twips::sansSerif;
 
 void paint(QWidget *control, QPalette::ColorRole role, const QColor &colour)
 {
@@ -183,10 +180,7 @@ void commandFrm2::buildControls()
 
     const auto arrow = [this](ArrowImage::Direction direction, const char *name, int left, int top,
                               const char *tip) {
-        auto *image = new ArrowImage(direction, this);
-        Twips::place(image, name, left, top, 240, 240);
-        image->setToolTip(QLatin1String(tip));
-        return image;
+        return ArrowImage::placed(this, direction, name, left, top, tip);
     };
     using Dir = ArrowImage::Direction;
     arrowLeft1 = arrow(Dir::Left, "arrowLeft1", 3180, 1560, "decrease date by 1 day");
@@ -501,26 +495,26 @@ void commandFrm2::delBtn_Click()
 
 void commandFrm2::nextBtn_Click()
 {
-    moveOrWrap(&DataControl::moveNext, &DataControl::moveFirst,
+    moveOrWrap([this] { return Data2->moveNext(); }, [this] { Data2->moveFirst(); },
                QStringLiteral("end of records encountered.. moving to beginning of file"));
 }
 
 void commandFrm2::prevBtn_Click()
 {
-    moveOrWrap(&DataControl::movePrevious, &DataControl::moveLast,
+    moveOrWrap([this] { return Data2->movePrevious(); }, [this] { Data2->moveLast(); },
                QStringLiteral("beginning of records encountered.. moving to end of file"));
 }
 
-void commandFrm2::moveOrWrap(bool (DataControl::*move)(), void (DataControl::*wrap)(),
+void commandFrm2::moveOrWrap(const std::function<bool()> &move, const std::function<void()> &wrap,
                              const QString &wrapNotice)
 {
-    attempt(noRecords(), [this, move, wrap, &wrapNotice] {
-        if ((Data2->*move)())
+    attempt(noRecords(), [this, &move, &wrap, &wrapNotice] {
+        if (move())
             return;
         // Past an end: one beep, and round to the other end.
         statusLbl->setText(wrapNotice);
         m_program.beeper().beep();
-        (Data2->*wrap)();
+        wrap();
     });
 }
 
@@ -541,9 +535,8 @@ void commandFrm2::cmdBtn_Click()
     const QString chosen = m_program.dialogs().openFileName(this);
     if (!chosen.isEmpty())
         m_dialogFileName = chosen;
-    pickedFile = m_dialogFileName;
-    if (!pickedFile.isEmpty())
-        cmdText->setText(pickedFile);
+    if (!m_dialogFileName.isEmpty())
+        cmdText->setText(m_dialogFileName);
 }
 
 bool commandFrm2::stepTime(bool up)

@@ -82,7 +82,7 @@ private:
     // failure "no current record" reads `noRow`.
     void attempt(const QString &noRow, const std::function<void()> &work);
     // Next and Previous: past an end, the set goes round to the other end.
-    void moveOrWrap(bool (DataControl::*move)(), void (DataControl::*wrap)(),
+    void moveOrWrap(const std::function<bool()> &move, const std::function<void()> &wrap,
                     const QString &wrapNotice);
     // A failure's number and description in the status line.
     void report(int number, const QString &description, const QString &noRow);
@@ -135,7 +135,6 @@ private:
     bool m_exitRefused = false;
     // Unloaded already by Exit: the close that follows only closes.
     bool m_unloaded = false;
-    QString pickedFile;
     // The file dialog remembers the last file chosen; a cancel gives it back.
     QString m_dialogFileName;
     // Steps at the pace's times while the event loop goes on, so ticks,

@@ -13,7 +13,6 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 #include <QToolTip>
 
@@ -44,7 +43,7 @@ void commandsTbl::buildControls()
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     Twips::place(OKButton, "OKButton", 4275, 150, 1065, 230);
-    OKButton->setFont(Twips::font(QStringLiteral("MS Sans Serif"), 8.25));
+    OKButton->setFont(Twips::sansSerif(8.25));
     QPalette p = OKButton->palette();
     p.setColor(QPalette::Button, Twips::colour(0xC0C0C0));
     OKButton->setPalette(p);
@@ -71,10 +70,7 @@ void commandsTbl::buildControls()
     // A focused button takes Enter itself, the grid too; elsewhere OK is both
     // the default and the cancel button.
     pressFocusedButtonOnEnter(this);
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-        auto *shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, OKButton, &QPushButton::click);
-    }
+    pressOnEnterAndEscape(this, OKButton);
     connect(Grid1, &QTableView::clicked, this, &commandsTbl::Grid1_Click);
     connect(Data2, &DataControl::currentChanged, this, &commandsTbl::followNavigator);
 }
@@ -93,8 +89,6 @@ void commandsTbl::Form_Load()
         Data2->setEnabled(false);
         m_program.dialogs().message(this, DataControl::describe(error));
     }
-    Grid1->repaint();
-    repaint();
     for (int column = 0; column < static_cast<int>(columnTwips.size()); ++column) {
         if (column < m_rows->columnCount())
             Grid1->setColumnWidth(column, Twips::toPixels(columnTwips.at(column)));

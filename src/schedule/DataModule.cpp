@@ -93,6 +93,7 @@ DataModule::Result DataModule::dbQuery(Arguments &args)
             dbRecords->moveFirst();
             result.value = dbRecords->value(args.returnField.value_or(QVariant()).toString());
         } else if (mode == u"recordset" || mode == u"rec") {
+            // What the call gives when the set cannot be opened.
             result.value = dbSql;
             result.records = RecordSet::openQuery(handle(), dbSql);
             result.value = QVariant();

@@ -47,6 +47,9 @@ public:
     // The caller's field and mode are replaced in place when absent or empty.
     // A time-of-day value and opening the database may throw ScheduleError; a
     // failure after that ends the call quietly with the result as far as it got.
+    // Its callers now are its tests and bench_dbquery alone: the runner finds
+    // its rows with DueRowFinder, the editor and the terminal commands open
+    // the table themselves.
     Result dbQuery(Arguments &args);
     Result dbQuery(const QString &path, Arg table = {}, Arg field = {}, Arg value = {},
                    Arg returnField = {}, Arg mode = {});

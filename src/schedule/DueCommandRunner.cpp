@@ -3,6 +3,7 @@
 #include "Beeper.h"
 #include "Database.h"
 #include "Dialogs.h"
+#include "LineBreak.h"
 #include "Module1.h"
 #include "Program.h"
 #include "RecordSet.h"
@@ -22,8 +23,6 @@
 #include <utility>
 
 namespace {
-const QString crlf = QStringLiteral("\r\n");
-
 // The row as it stands now: still pending, and its time has come.
 bool stillDue(const RecordSet &row, const QDateTime &now)
 {

@@ -32,7 +32,8 @@ public:
     [[nodiscard]] virtual bool eof() const = 0;
     [[nodiscard]] virtual bool bof() const = 0;
     [[nodiscard]] virtual bool hasCurrent() const = 0;
-    // Every row of the set: after moveLast, or where all are known already.
+    // Every row of the set; the rows not known yet are read first, which may
+    // throw ScheduleError.
     [[nodiscard]] virtual int recordCount() const = 0;
     // A table's rows become known in order as the set is walked, so a large
     // schedule opens at once; a query's are all known at opening. Coming to

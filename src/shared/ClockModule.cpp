@@ -104,8 +104,6 @@ QString padTime(const QString &text)
         s = s.left(3) + QLatin1Char('0') + s.mid(3, 10);
     if (s.size() > 7)
         return s;
-    if (s.isEmpty())
-        return s;
     return s.left(6) + QLatin1Char('0') + s.right(1);
 }
 

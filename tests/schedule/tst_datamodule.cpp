@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(namesOf(*rec.records), names);
     }
 
-    void runnersCallShouldAskForPendingRowsInTableOrder()
+    void pendingRowsShouldComeInTableOrder()
     {
         DataModule data;
         auto rec = data.dbQuery(m_path, QStringLiteral("table1"), QStringLiteral("runyn"),
