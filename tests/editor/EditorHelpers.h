@@ -18,11 +18,12 @@
 
 inline const QString isoTime = QStringLiteral("HH:mm:ss");
 
-inline QVariantMap commandRow(const QString &name, QDate date = {}, QTime time = {})
+inline QVariantMap commandRow(const QString &name, QDate date = {}, QTime time = {},
+                              bool run = true)
 {
     QVariantMap row{{QStringLiteral("cmdName"), name},
                     {QStringLiteral("cmdText"), QStringLiteral("/usr/bin/") + name},
-                    {QStringLiteral("RunYN"), 1}};
+                    {QStringLiteral("RunYN"), run ? 1 : 0}};
     if (date.isValid())
         row.insert(QStringLiteral("cmdDate"), date.toString(Qt::ISODate));
     if (time.isValid())
