@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QTime>
+#include <QTimer>
 #include <QVariantMap>
 
 // What the editor's tests share: a schedule row to store, the editor opened on
@@ -62,6 +63,12 @@ inline void click(QWidget *window, QLatin1String name)
 inline void click(QWidget *window, const char *name)
 {
     click(window, QLatin1String(name));
+}
+
+// The continuous arrows' timer, active while the field steps on.
+inline QTimer *stepper(QWidget *editor)
+{
+    return control<QTimer>(editor, "stepper");
 }
 
 inline void retype(QLineEdit *field, const QString &text)
