@@ -251,8 +251,7 @@ private slots:
         QFETCH(QStringList, names);
         QFETCH(bool, notes);
         const UsLocale locale;
-        const QTemporaryDir dir;
-        OtherProgram other(dir.filePath(QStringLiteral("Clock.mdb")));
+        OtherProgram other(OtherProgram::EmptyFolder{});
         makeByHand(other);
         const QDate day(2026, 12, 24);
         other.addCommand(QStringLiteral("later"), QStringLiteral("/bin/later"), day.addDays(1),
@@ -318,8 +317,7 @@ private slots:
     {
         QFETCH(bool, repeatColumn);
         const UsLocale locale;
-        const QTemporaryDir dir;
-        OtherProgram other(dir.filePath(QStringLiteral("Clock.mdb")));
+        OtherProgram other(OtherProgram::EmptyFolder{});
         makeByHand(other);
         if (repeatColumn)
             QVERIFY(other.exec(QStringLiteral("ALTER TABLE Table1 ADD COLUMN Repeat TEXT")));

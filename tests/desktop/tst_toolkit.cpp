@@ -38,40 +38,42 @@ private slots:
         QCOMPARE(beeper.pending(), PacedBeeper::maxPending);
     }
 
-    // The tick follows the wall clock's seconds, not a fixed interval.
+    // The tick follows the wall clock's seconds, not a fixed interval. A late
+    // tick (a busy or suspended machine) is one tick, and the next comes from
+    // the clock: no burst of ticks to catch up.
+    void tickShouldComeJustAfterTheNextWholeSecond_data()
+    {
+        // Milliseconds to the next whole second when the ticker starts, how
+        // late the program then is, and the milliseconds to the next whole
+        // second after that.
+        QTest::addColumn<int>("startMs");
+        QTest::addColumn<int>("lateMs");
+        QTest::addColumn<int>("laterMs");
+        QTest::addColumn<int>("ticks");
+        QTest::newRow("300 ms into a second") << 700 << 0 << 700 << 0;
+        QTest::newRow("1,800 ms after the tick was due") << 0 << 1800 << 200 << 1;
+    }
     void tickShouldComeJustAfterTheNextWholeSecond()
     {
+        QFETCH(int, startMs);
+        QFETCH(int, lateMs);
+        QFETCH(int, laterMs);
+        QFETCH(int, ticks);
         FakeTimeSource time(QDateTime(QDate(2002, 1, 2), QTime(14, 0)));
-        int ticks = 0;
-        SecondTicker ticker(time, [&ticks] { ++ticks; });
-        // 300 ms into a second.
-        time.nextSecondMs = 700;
+        int ticked = 0;
+        SecondTicker ticker(time, [&ticked] { ++ticked; });
+        time.nextSecondMs = startMs;
         ticker.start();
-        QVERIFY2(ticker.msecsToNextTick() > 600 &&
-                     ticker.msecsToNextTick() <= 700 + SecondTicker::afterSecondMs,
-                 qPrintable(QString::number(ticker.msecsToNextTick())));
-        QCOMPARE(ticks, 0);
-    }
-
-    // A late tick (a busy or suspended machine) is one tick, and the next
-    // comes from the clock: no burst of ticks to catch up.
-    void lateTickShouldNotBeCaughtUp()
-    {
-        FakeTimeSource time(QDateTime(QDate(2002, 1, 2), QTime(14, 0)));
-        int ticks = 0;
-        SecondTicker ticker(time, [&ticks] { ++ticks; });
-        time.nextSecondMs = 0;
-        ticker.start();
-        QThread::msleep(1800);
-        // 1,800 ms after the tick was due: 800 ms into a second.
-        time.nextSecondMs = 200;
+        // The program held up, as a busy machine does.
+        QThread::msleep(lateMs);
+        time.nextSecondMs = laterMs;
         QCoreApplication::processEvents();
-        QCOMPARE(ticks, 1);
-        QVERIFY2(ticker.msecsToNextTick() > 100 &&
-                     ticker.msecsToNextTick() <= 200 + SecondTicker::afterSecondMs,
+        QCOMPARE(ticked, ticks);
+        QVERIFY2(ticker.msecsToNextTick() > laterMs - 100 &&
+                     ticker.msecsToNextTick() <= laterMs + SecondTicker::afterSecondMs,
                  qPrintable(QString::number(ticker.msecsToNextTick())));
         QCoreApplication::processEvents();
-        QCOMPARE(ticks, 1);
+        QCOMPARE(ticked, ticks);
     }
 
     void untitledBoxesShouldShowTheApplicationTitle_data()

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QTime>
+#include <QTimer>
 #include <QVariantMap>
 
 // What the editor's tests share: a schedule row to store, the editor opened on
@@ -18,11 +19,12 @@
 
 inline const QString isoTime = QStringLiteral("HH:mm:ss");
 
-inline QVariantMap commandRow(const QString &name, QDate date = {}, QTime time = {})
+inline QVariantMap commandRow(const QString &name, QDate date = {}, QTime time = {},
+                              bool run = true)
 {
     QVariantMap row{{QStringLiteral("cmdName"), name},
                     {QStringLiteral("cmdText"), QStringLiteral("/usr/bin/") + name},
-                    {QStringLiteral("RunYN"), 1}};
+                    {QStringLiteral("RunYN"), run ? 1 : 0}};
     if (date.isValid())
         row.insert(QStringLiteral("cmdDate"), date.toString(Qt::ISODate));
     if (time.isValid())
@@ -61,6 +63,12 @@ inline void click(QWidget *window, QLatin1String name)
 inline void click(QWidget *window, const char *name)
 {
     click(window, QLatin1String(name));
+}
+
+// The continuous arrows' timer, active while the field steps on.
+inline QTimer *stepper(QWidget *editor)
+{
+    return control<QTimer>(editor, "stepper");
 }
 
 inline void retype(QLineEdit *field, const QString &text)

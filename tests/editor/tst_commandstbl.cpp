@@ -1,13 +1,9 @@
 #include "ControlTable.h"
-#include "Controls.h"
 #include "DataControl.h"
-#include "OtherProgram.h"
+#include "EditorHelpers.h"
 #include "RecordSet.h"
 #include "ScheduleTable.h"
-#include "TestProgram.h"
 #include "TimeText.h"
-#include "Twips.h"
-#include "commandFrm2.h"
 #include "commandsTbl.h"
 
 #include <QApplication>
@@ -20,13 +16,18 @@
 
 namespace {
 
-QVariantMap commandRow(int n)
+// Row n of a schedule whose rows differ in every column, to run when n is odd.
+QVariantMap numberedRow(int n)
 {
-    return {{QStringLiteral("cmdName"), QStringLiteral("command %1").arg(n)},
-            {QStringLiteral("cmdText"), QStringLiteral("/usr/bin/tool%1").arg(n)},
-            {QStringLiteral("cmdDate"), QDate(2002, 1, n).toString(Qt::ISODate)},
-            {QStringLiteral("cmdTime"), QTime(n, 5, 7).toString(QStringLiteral("HH:mm:ss"))},
-            {QStringLiteral("RunYN"), n % 2}};
+    return commandRow(QStringLiteral("tool%1").arg(n), QDate(2002, 1, n), QTime(n, 5, 7),
+                      n % 2 == 1);
+}
+
+// Rows 1 to `count`, as another program stores them.
+void addNumberedRows(OtherProgram &other, int count)
+{
+    for (int n = 1; n <= count; ++n)
+        other.addCommand(numberedRow(n));
 }
 
 // What the grid shows in a cell and over a column.
@@ -84,7 +85,6 @@ private slots:
     void init();
     void shouldLayOutEveryControl_data();
     void shouldLayOutEveryControl();
-    void windowHasNoTitleAndTheTablesClientArea();
     void clickWalksTheEditorToTheRowWithThatId_data();
     void clickWalksTheEditorToTheRowWithThatId();
     void rowWithEmptyFirstCellChangesNothing();
@@ -116,10 +116,7 @@ void CommandsTblTest::init()
 
 QTableView *CommandsTblTest::openList(TestProgram &t, const OtherProgram &other)
 {
-    t.program->showClock();
-    t.program->dbPath = other.path();
-    t.program->showEditor();
-    QTest::mouseClick(control<QPushButton>(t.program->editorWindow(), "listBtn"), Qt::LeftButton);
+    click(openEditor(t, other), "listBtn");
     commandsTbl *list = t.program->listWindow();
     return list ? control<QTableView>(list, "Grid1") : nullptr;
 }
@@ -137,22 +134,10 @@ void CommandsTblTest::shouldLayOutEveryControl()
 {
     TestProgram t;
     OtherProgram other;
-    other.addCommand(commandRow(1));
+    other.addCommand(numberedRow(1));
     QTableView *grid = openList(t, other);
     QVERIFY(grid);
     ControlTable::check(grid->window());
-}
-
-void CommandsTblTest::windowHasNoTitleAndTheTablesClientArea()
-{
-    TestProgram t;
-    OtherProgram other;
-    QVERIFY(openList(t, other));
-    QWidget *list = t.program->listWindow();
-    QVERIFY(list->windowTitle().isEmpty());
-    QCOMPARE(list->size(), Twips::rect(0, 0, 5400, 2880).size());
-    QCOMPARE(list->font().family(), QStringLiteral("Verdana"));
-    QCOMPARE(list->font().pointSizeF(), 9.75);
 }
 
 void CommandsTblTest::clickWalksTheEditorToTheRowWithThatId_data()
@@ -168,8 +153,7 @@ void CommandsTblTest::clickWalksTheEditorToTheRowWithThatId()
     QFETCH(QString, editorBefore);
     TestProgram t;
     OtherProgram other;
-    for (int n = 1; n <= 9; ++n)
-        other.addCommand(commandRow(n));
+    addNumberedRows(other, 9);
     QTableView *grid = openList(t, other);
     QVERIFY(grid);
     if (editorBefore == QLatin1String("last"))
@@ -201,7 +185,7 @@ void CommandsTblTest::rowWithEmptyFirstCellChangesNothing()
                                       "cmdText TEXT, cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT, "
                                       "Comments TEXT)")));
     for (int n = 1; n <= 3; ++n) {
-        QVariantMap row = commandRow(n);
+        QVariantMap row = numberedRow(n);
         if (n < 3)
             row.insert(QStringLiteral("ID"), QString::number(n));
         other.addCommand(row);
@@ -224,13 +208,9 @@ void CommandsTblTest::clickWhileTheEditorsSetIsEmptyReachesTheRow()
 {
     TestProgram t;
     OtherProgram other;
-    t.program->showClock();
-    t.program->dbPath = other.path();
-    t.program->showEditor();
-    commandFrm2 *editor = t.program->editorWindow();
+    commandFrm2 *editor = openEditor(t, other);
     // Rows another program stores after the editor opened its set.
-    for (int n = 1; n <= 3; ++n)
-        other.addCommand(commandRow(n));
+    addNumberedRows(other, 3);
     t.program->showList();
     auto *grid = control<QTableView>(t.program->listWindow(), "Grid1");
     QCOMPARE(rowCount(grid), 3);
@@ -260,7 +240,7 @@ void CommandsTblTest::columnWidths()
     QFETCH(int, twips);
     TestProgram t;
     OtherProgram other;
-    other.addCommand(commandRow(1));
+    other.addCommand(numberedRow(1));
     QTableView *grid = openList(t, other);
 
     QCOMPARE(header(grid, 0), QStringLiteral("ID"));
@@ -280,8 +260,7 @@ void CommandsTblTest::gridShowsTheTableAsItWasAtLoad()
     QLocale::setDefault(QLocale(locale));
     TestProgram t;
     OtherProgram other;
-    for (int n = 1; n <= 3; ++n)
-        other.addCommand(commandRow(n));
+    addNumberedRows(other, 3);
     QTableView *grid = openList(t, other);
     commandFrm2 *editor = t.program->editorWindow();
 
@@ -300,9 +279,8 @@ void CommandsTblTest::gridShowsTheTableAsItWasAtLoad()
         QCOMPARE(cellText(grid, r, dateColumn),
                  TimeText::systemDateText(
                      QDate::fromString(stored.value("cmdDate").toString(), Qt::ISODate)));
-        QCOMPARE(cellText(grid, r, timeColumn),
-                 TimeText::systemTimeText(QTime::fromString(stored.value("cmdTime").toString(),
-                                                            QStringLiteral("HH:mm:ss"))));
+        QCOMPARE(cellText(grid, r, timeColumn), TimeText::systemTimeText(QTime::fromString(
+                                                    stored.value("cmdTime").toString(), isoTime)));
     }
 }
 
@@ -310,8 +288,7 @@ void CommandsTblTest::tooltipIsTheCurrentCellsText()
 {
     TestProgram t;
     OtherProgram other;
-    for (int n = 1; n <= 3; ++n)
-        other.addCommand(commandRow(n));
+    addNumberedRows(other, 3);
     QTableView *grid = openList(t, other);
     QVERIFY(QTest::qWaitForWindowExposed(grid->window()));
     const int textColumn = columnNamed(grid, QStringLiteral("cmdText"));
@@ -328,11 +305,11 @@ void CommandsTblTest::everyCellReadsAsTheNavigatorShowsIt_data()
 {
     QTest::addColumn<QVariantMap>("stored");
     QTest::addColumn<QString>("locale");
-    QVariantMap empty = commandRow(2);
+    QVariantMap empty = numberedRow(2);
     for (const char *column : {"cmdName", "cmdText", "cmdDate", "cmdTime"})
         empty.insert(column, QVariant());
-    QTest::newRow("every column filled, to run") << commandRow(3) << "en_US";
-    QTest::newRow("every column filled, ran already") << commandRow(4) << "de_DE";
+    QTest::newRow("every column filled, to run") << numberedRow(3) << "en_US";
+    QTest::newRow("every column filled, ran already") << numberedRow(4) << "de_DE";
     QTest::newRow("texts, date and time empty") << empty << "en_US";
 }
 
@@ -343,7 +320,7 @@ void CommandsTblTest::everyCellReadsAsTheNavigatorShowsIt()
     QLocale::setDefault(QLocale(locale));
     TestProgram t;
     OtherProgram other;
-    other.addCommand(commandRow(1));
+    other.addCommand(numberedRow(1));
     other.addCommand(stored);
     t.program->dbPath = other.path();
     t.program->showList();
@@ -381,7 +358,7 @@ void CommandsTblTest::rowsFarDownReadAsStored()
     TestProgram t;
     OtherProgram other;
     for (int n = 1; n <= manyRows; ++n)
-        other.addCommand(commandRow(n % 23 + 1));
+        other.addCommand(numberedRow(n % 23 + 1));
     QTableView *grid = openList(t, other);
     QCOMPARE(rowCount(grid), manyRows);
     const QVariantMap stored = other.table().at(row);
@@ -412,7 +389,7 @@ void CommandsTblTest::gridFollowsTheListsNavigator()
     TestProgram t;
     OtherProgram other;
     for (int n = 1; n <= manyRows; ++n)
-        other.addCommand(commandRow(n % 23 + 1));
+        other.addCommand(numberedRow(n % 23 + 1));
     QTableView *grid = openList(t, other);
     QWidget *list = grid->window();
 
@@ -457,16 +434,12 @@ void CommandsTblTest::keysWorkTheList()
     QFETCH(int, editorRowAfter);
     TestProgram t;
     OtherProgram other;
-    for (int n = 1; n <= 3; ++n)
-        other.addCommand(commandRow(n));
-    t.program->showClock();
-    t.program->dbPath = other.path();
-    t.program->showEditor();
-    commandFrm2 *editor = t.program->editorWindow();
+    addNumberedRows(other, 3);
+    commandFrm2 *editor = openEditor(t, other);
     for (int n = 1; n < editorRow; ++n)
         QTest::mouseClick(control(editor, "Data2Next"), Qt::LeftButton);
     const auto editorShows = [editor] { return control<QLineEdit>(editor, "cmdName")->text(); };
-    QCOMPARE(editorShows(), commandRow(editorRow).value(QStringLiteral("cmdName")).toString());
+    QCOMPARE(editorShows(), numberedRow(editorRow).value(QStringLiteral("cmdName")).toString());
     // Opened from the keyboard, as a user without a pointer does.
     control(editor, "listBtn")->setFocus(Qt::TabFocusReason);
     QTest::keyClick(control(editor, "listBtn"), Qt::Key_Return);
@@ -486,15 +459,15 @@ void CommandsTblTest::keysWorkTheList()
     }
     QTRY_VERIFY(!t.program->listWindow());
     QCOMPARE(t.program->editorWindow(), editor);
-    QCOMPARE(editorShows(), commandRow(editorRowAfter).value(QStringLiteral("cmdName")).toString());
+    QCOMPARE(editorShows(),
+             numberedRow(editorRowAfter).value(QStringLiteral("cmdName")).toString());
 }
 
 void CommandsTblTest::tabReachesOk()
 {
     TestProgram t;
     OtherProgram other;
-    other.addCommand(commandRow(1));
-    other.addCommand(commandRow(2));
+    addNumberedRows(other, 2);
     QTableView *grid = openList(t, other);
     QWidget *list = grid->window();
     QVERIFY(QTest::qWaitForWindowActive(list));

@@ -22,10 +22,8 @@ private slots:
     void fieldsTakeNoTypingWhileNoRowIsShown_data();
     void fieldsTakeNoTypingWhileNoRowIsShown();
     void fileThatIsNotAScheduleOffersNothingAndStaysUntouched();
-    void cmdTextLimitHoldsTypingOnly_data();
-    void cmdTextLimitHoldsTypingOnly();
-    void pasteIntoCmdTextKeepsWhatFits_data();
-    void pasteIntoCmdTextKeepsWhatFits();
+    void cmdTextLimitHoldsTypingAndPasting_data();
+    void cmdTextLimitHoldsTypingAndPasting();
     void emptyDateAndTimeFillOnFocus_data();
     void emptyDateAndTimeFillOnFocus();
     void commandButtonPutsThePickedFileIntoCmdText_data();
@@ -98,21 +96,32 @@ void EditorFieldsTest::fileThatIsNotAScheduleOffersNothingAndStaysUntouched()
     QCOMPARE(f.readAll(), contents);
 }
 
-void EditorFieldsTest::cmdTextLimitHoldsTypingOnly_data()
+void EditorFieldsTest::cmdTextLimitHoldsTypingAndPasting_data()
 {
     QTest::addColumn<int>("storedLength");
     // Characters typed, or (negative) deleted with Backspace.
     QTest::addColumn<int>("keys");
-    QTest::newRow("short text grows") << 10 << 5;
-    QTest::newRow("typing stops at the limit") << commandFrm2::cmdTextLimit - 2 << 5;
-    QTest::newRow("longer stored text does not grow") << 150 << 3;
-    QTest::newRow("longer stored text can be shortened") << 150 << -2;
+    QTest::addColumn<int>("pastedLength");
+    QTest::addColumn<QString>("expected");
+    const int limit = commandFrm2::cmdTextLimit;
+    const auto text = [](int length, char c) { return QString(length, QLatin1Char(c)); };
+    QTest::newRow("short text grows") << 10 << 5 << 0 << text(10, 'c') + text(5, 't');
+    QTest::newRow("typing stops at the limit")
+        << limit - 2 << 5 << 0 << text(limit - 2, 'c') + text(2, 't');
+    QTest::newRow("longer stored text does not grow") << 150 << 3 << 0 << text(150, 'c');
+    QTest::newRow("longer stored text can be shortened") << 150 << -2 << 0 << text(148, 'c');
+    QTest::newRow("long paste into a short text")
+        << 10 << 0 << 120 << text(10, 'c') + text(limit - 10, 'p');
+    QTest::newRow("paste that fits") << 10 << 0 << 30 << text(10, 'c') + text(30, 'p');
+    QTest::newRow("paste into a longer stored text") << 150 << 0 << 5 << text(150, 'c');
 }
 
-void EditorFieldsTest::cmdTextLimitHoldsTypingOnly()
+void EditorFieldsTest::cmdTextLimitHoldsTypingAndPasting()
 {
     QFETCH(int, storedLength);
     QFETCH(int, keys);
+    QFETCH(int, pastedLength);
+    QFETCH(QString, expected);
     TestProgram t;
     OtherProgram other;
     QVariantMap row = commandRow(QStringLiteral("A"));
@@ -127,45 +136,16 @@ void EditorFieldsTest::cmdTextLimitHoldsTypingOnly()
         QTest::keyClick(cmdText, Qt::Key_T);
     for (int i = 0; i > keys; --i)
         QTest::keyClick(cmdText, Qt::Key_Backspace);
+    if (pastedLength > 0) {
+        QGuiApplication::clipboard()->setText(QString(pastedLength, QLatin1Char('p')));
+        cmdText->setFocus();
+        cmdText->end(false);
+        QTest::keyClick(cmdText, Qt::Key_V, Qt::ControlModifier);
+    }
     click(editor, "saveBtn");
 
-    const int limit = commandFrm2::cmdTextLimit;
-    const int expected =
-        keys < 0 ? storedLength + keys : qMin(storedLength + keys, qMax(storedLength, limit));
-    QCOMPARE(cmdText->text().size(), expected);
-    QCOMPARE(other.table().first().value("cmdText").toString(), cmdText->text());
-}
-
-void EditorFieldsTest::pasteIntoCmdTextKeepsWhatFits_data()
-{
-    QTest::addColumn<int>("storedLength");
-    QTest::addColumn<int>("pastedLength");
-    QTest::newRow("long paste into a short text") << 10 << 120;
-    QTest::newRow("paste that fits") << 10 << 30;
-    QTest::newRow("paste into a longer stored text") << 150 << 5;
-}
-
-void EditorFieldsTest::pasteIntoCmdTextKeepsWhatFits()
-{
-    QFETCH(int, storedLength);
-    QFETCH(int, pastedLength);
-    TestProgram t;
-    OtherProgram other;
-    QVariantMap row = commandRow(QStringLiteral("A"));
-    const QString stored(storedLength, QLatin1Char('c'));
-    row.insert(QStringLiteral("cmdText"), stored);
-    other.addCommand(row);
-    commandFrm2 *editor = openEditor(t, other);
-    auto *cmdText = control<QLineEdit>(editor, "cmdText");
-
-    const QString pasted(pastedLength, QLatin1Char('p'));
-    QGuiApplication::clipboard()->setText(pasted);
-    cmdText->setFocus();
-    cmdText->end(false);
-    QTest::keyClick(cmdText, Qt::Key_V, Qt::ControlModifier);
-
-    const int room = qMax(storedLength, int(commandFrm2::cmdTextLimit)) - storedLength;
-    QCOMPARE(cmdText->text(), stored + pasted.left(room));
+    QCOMPARE(cmdText->text(), expected);
+    QCOMPARE(other.table().first().value("cmdText").toString(), expected);
 }
 
 void EditorFieldsTest::emptyDateAndTimeFillOnFocus_data()

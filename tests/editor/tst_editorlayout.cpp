@@ -11,7 +11,8 @@
 
 using namespace Qt::StringLiterals;
 
-// The editor window as its control table draws it, and the hints and focus its controls give.
+// The editor window as its control table draws it, the list beside it, and the hints and focus
+// the editor's controls give.
 class EditorLayoutTest : public QObject
 {
     Q_OBJECT
@@ -20,6 +21,7 @@ private slots:
     void init();
     void shouldLayOutEveryControl_data();
     void shouldLayOutEveryControl();
+    void windowHasNoTitleAndTheTablesClientArea_data();
     void windowHasNoTitleAndTheTablesClientArea();
     void hintsFollowThePointer_data();
     void hintsFollowThePointer();
@@ -87,15 +89,30 @@ void EditorLayoutTest::shouldLayOutEveryControl()
     ControlTable::check(openEditor(t, other));
 }
 
+void EditorLayoutTest::windowHasNoTitleAndTheTablesClientArea_data()
+{
+    QTest::addColumn<bool>("list");
+    QTest::addColumn<QSize>("twips");
+    QTest::newRow("editor") << false << QSize(7965, 5025);
+    QTest::newRow("list from its List button") << true << QSize(5400, 2880);
+}
+
 void EditorLayoutTest::windowHasNoTitleAndTheTablesClientArea()
 {
+    QFETCH(bool, list);
+    QFETCH(QSize, twips);
     TestProgram t;
     OtherProgram other;
-    commandFrm2 *editor = openEditor(t, other);
-    QVERIFY(editor->windowTitle().isEmpty());
-    QCOMPARE(editor->size(), Twips::rect(0, 0, 7965, 5025).size());
-    QCOMPARE(editor->font().family(), QStringLiteral("Verdana"));
-    QCOMPARE(editor->font().pointSizeF(), 9.75);
+    QWidget *window = openEditor(t, other);
+    if (list) {
+        click(window, "listBtn");
+        window = t.program->listWindow();
+        QVERIFY(window);
+    }
+    QVERIFY(window->windowTitle().isEmpty());
+    QCOMPARE(window->size(), Twips::rect(0, 0, twips.width(), twips.height()).size());
+    QCOMPARE(window->font().family(), QStringLiteral("Verdana"));
+    QCOMPARE(window->font().pointSizeF(), 9.75);
 }
 
 void EditorLayoutTest::hintsFollowThePointer_data()

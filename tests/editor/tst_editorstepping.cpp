@@ -90,7 +90,7 @@ void EditorSteppingTest::continuousTimeStepperMovesDateBackAtEachMidnight()
     else
         QTest::mouseMove(editor->windowHandle(), surfacePoint());
     const QDateTime stopped = shown();
-    QTest::qWait(50);
+    QTRY_VERIFY(!stepper(editor)->isActive());
 
     QCOMPARE(shown(), stopped);
     QCOMPARE(stopped, start.addSecs(-60 * steps.count()));
@@ -124,7 +124,7 @@ void EditorSteppingTest::continuousStepperStopsWhenTheEditorCloses()
     editor->close();
     const int stepsAtClose = steps();
     const QVariant dateAtClose = t.program->alarmDateOverride;
-    QTest::qWait(50);
+    QTRY_VERIFY(!stepper(editor)->isActive());
 
     QCOMPARE(steps(), stepsAtClose);
     QCOMPARE(t.program->alarmDateOverride, dateAtClose);
@@ -179,7 +179,7 @@ void EditorSteppingTest::continuousStepperStopsWhereTheUserLetsGo()
     const QString stopped = time->text();
     // The clock goes on; the field does not.
     t.time->advance(5);
-    QTest::qWait(200);
+    QTRY_VERIFY(!stepper(editor)->isActive());
     QCOMPARE(time->text(), stopped);
 }
 
@@ -193,17 +193,20 @@ void EditorSteppingTest::continuousStepperGoesByTheProgramsClock()
     auto *time = control<QLineEdit>(editor, "beepTime");
     const auto shown = [time] { return TimeText::readTime(time->text()); };
 
-    // The click's own step at once; while the clock stands, no more.
+    // The click's own step at once; while the clock stands, no more, however
+    // often the stepper wakes.
+    QSignalSpy woke(stepper(editor), &QTimer::timeout);
     click(editor, "arrowRight2b");
     QCOMPARE(shown(), std::optional<QTime>(start.addSecs(60)));
-    QTest::qWait(300);
+    QTRY_VERIFY(woke.count() >= 2);
     QCOMPARE(shown(), std::optional<QTime>(start.addSecs(60)));
 
     // A second later by the program's clock: one step, not a burst of the
     // steps the pause left out.
     t.time->advance(1);
     QTRY_COMPARE(shown(), std::optional<QTime>(start.addSecs(120)));
-    QTest::qWait(300);
+    woke.clear();
+    QTRY_VERIFY(woke.count() >= 2);
     QCOMPARE(shown(), std::optional<QTime>(start.addSecs(120)));
     editor->close();
 }

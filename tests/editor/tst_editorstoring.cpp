@@ -211,7 +211,9 @@ void EditorStoringTest::failuresLeaveTableAndFieldAsTheyWere()
         retype(control<QLineEdit>(editor, field), text);
 
     click(editor, button);
-    QTest::qWait(20);
+    // A continuous arrow that fails its first step leaves nothing running to
+    // change the field later.
+    QVERIFY(!stepper(editor)->isActive());
 
     QVERIFY(!control<QLabel>(editor, "statusLbl")->text().isEmpty());
     QCOMPARE(other.table(), before);
@@ -465,8 +467,8 @@ void EditorStoringTest::laterSuccessClearsAnOldFailure()
     retype(date, goodDate);
     click(button.startsWith("Data2"_L1) ? control<QWidget>(editor, "Data2") : editor, button);
     QCOMPARE(status->text(), QString());
-}
 
+}
 
 void EditorStoringTest::repeatIsStoredAsItsRule_data()
 {

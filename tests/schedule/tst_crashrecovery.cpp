@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -67,21 +66,18 @@ private slots:
     {
         // On a disk, where each store waits for its flushes: a kill then
         // often finds a journal that the next runner has to roll back.
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("Clock.mdb"));
-        const QString log = dir.filePath(QStringLiteral("launched.log"));
+        OtherProgram other;
+        const QString path = other.path();
+        const QString log = other.filePath(QStringLiteral("launched.log"));
         const QString journal = path + QStringLiteral("-journal");
-        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("commands")));
-        (void)Database::open(path);
-        OtherProgram other(path);
+        QVERIFY(QDir(other.folder()).mkpath(QStringLiteral("commands")));
         // Each command is a small script that notes its row in the log.
         const auto addRows = [&](int count) {
             QVERIFY(other.exec(QStringLiteral("BEGIN")));
             for (int i = 0; i < count; ++i) {
                 const qint64 id = other.addCommand(QStringLiteral("row"), {},
                                                    QDate::currentDate().addDays(-1), QTime(12, 0));
-                const QString script = dir.filePath(QStringLiteral("commands/%1.sh").arg(id));
+                const QString script = other.filePath(QStringLiteral("commands/%1.sh").arg(id));
                 QFile f(script);
                 QVERIFY(f.open(QIODevice::WriteOnly));
                 f.write(QStringLiteral("#!/bin/sh\necho %1 >> '%2'\n").arg(id).arg(log).toUtf8());
@@ -142,7 +138,7 @@ private slots:
                 QVERIFY(child.waitForFinished());
                 ++kills;
                 const QString integrity =
-                    integrityAfterRecovery(path, dir.filePath(QStringLiteral("check")));
+                    integrityAfterRecovery(path, other.filePath(QStringLiteral("check")));
                 QVERIFY2(integrity == u"ok",
                          qPrintable(QStringLiteral("after kill %1: %2").arg(kills).arg(integrity)));
             }

@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -36,11 +35,8 @@ private slots:
 
     void init()
     {
-        QVERIFY(m_dir.isValid());
-        m_path = m_dir.filePath(QStringLiteral("Clock.mdb"));
-        QFile::remove(m_path);
-        (void)Database::open(m_path);
-        m_other = std::make_unique<OtherProgram>(m_path);
+        m_other = std::make_unique<OtherProgram>();
+        m_path = m_other->path();
         m_other->addCommand(QStringLiteral("alpha"), QStringLiteral("a.txt"), day, QTime(9, 0));
         m_other->addCommand(QStringLiteral("beta"), QStringLiteral("b.txt"), day.addDays(1), {},
                             false);
@@ -265,7 +261,7 @@ private slots:
     void argumentsShouldBeFilledInPlaceAndNoTableOpensNothing()
     {
         DataModule data;
-        const QString missing = m_dir.filePath(QStringLiteral("none.mdb"));
+        const QString missing = m_other->filePath(QStringLiteral("none.mdb"));
         DataModule::Arguments args{missing, {}, QVariant(QString()), {}, {}, {}};
         const auto result = data.dbQuery(args);
         QCOMPARE(args.field, DataModule::Arg(QStringLiteral("*")));
@@ -277,7 +273,7 @@ private slots:
 
     void strangersFileShouldFailTheCallAndStayAsItWas()
     {
-        const QString path = m_dir.filePath(QStringLiteral("notes.mdb"));
+        const QString path = m_other->filePath(QStringLiteral("notes.mdb"));
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -296,7 +292,6 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_dir;
     QString m_path;
     std::unique_ptr<OtherProgram> m_other;
 };

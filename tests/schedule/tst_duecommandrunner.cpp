@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSqlDatabase>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -22,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -76,11 +76,10 @@ private slots:
 
     void init()
     {
-        QVERIFY(m_dir.isValid());
-        m_path = m_dir.filePath(QStringLiteral("Clock.mdb"));
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
-        QFile::remove(m_path);
+        m_folder = std::make_unique<OtherProgram>(OtherProgram::EmptyFolder{});
+        m_path = m_folder->path();
     }
+    void cleanup() { m_folder.reset(); }
 
     // While the box is on one connection stays open between passes, and
     // switching it off lets the file go.
@@ -324,7 +323,7 @@ private slots:
         QFETCH(QString, told);
         const QString command = QStringLiteral("/tmp/a.txt");
         const QString journal = m_path + QStringLiteral("-journal");
-        const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere"));
+        const QString elsewhere = m_folder->filePath(QStringLiteral("elsewhere"));
         (void)Database::open(m_path);
         {
             OtherProgram other(m_path);
@@ -416,7 +415,7 @@ private slots:
         const bool stranger = how == QLatin1String("stranger");
         QByteArray copied;
         if (how == QLatin1String("copied") || stranger) {
-            const QString byHand = m_dir.filePath(QStringLiteral("byhand.mdb"));
+            const QString byHand = m_folder->filePath(QStringLiteral("byhand.mdb"));
             QFile::remove(byHand);
             {
                 OtherProgram other(byHand);
@@ -439,7 +438,7 @@ private slots:
             QVERIFY(target.resize(0));
             QCOMPARE(target.write(bytes), bytes.size());
         } else if (replaced) {
-            const QString newer = m_dir.filePath(QStringLiteral("newer.mdb"));
+            const QString newer = m_folder->filePath(QStringLiteral("newer.mdb"));
             QFile::remove(newer);
             (void)Database::open(newer);
             {
@@ -776,8 +775,8 @@ private slots:
     {
         QFETCH(QString, steps);
         QFETCH(int, messages);
-        const QString foreign = m_dir.filePath(QStringLiteral("foreign.mdb"));
-        const QString schedule = m_dir.filePath(QStringLiteral("schedule.mdb"));
+        const QString foreign = m_folder->filePath(QStringLiteral("foreign.mdb"));
+        const QString schedule = m_folder->filePath(QStringLiteral("schedule.mdb"));
         {
             QFile::remove(foreign);
             OtherProgram stranger(foreign);
@@ -1183,7 +1182,8 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_dir;
+    // The folder the schedule is made in, with no schedule in it yet.
+    std::unique_ptr<OtherProgram> m_folder;
     QString m_path;
 };
 

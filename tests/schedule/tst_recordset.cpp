@@ -7,10 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 // The error number a call raises, or 0.
@@ -54,10 +54,10 @@ class RecordSetTest : public QObject
 private slots:
     void init()
     {
-        QVERIFY(m_dir.isValid());
-        m_path = m_dir.filePath(QStringLiteral("Clock.mdb"));
-        QFile::remove(m_path);
+        m_folder = std::make_unique<OtherProgram>(OtherProgram::EmptyFolder{});
+        m_path = m_folder->path();
     }
+    void cleanup() { m_folder.reset(); }
 
     void newScheduleShouldBeCreatedWithItsTableAndPendingIndex_data()
     {
@@ -117,9 +117,8 @@ private slots:
         QFETCH(bool, makerOpen);
         QFETCH(QString, folder);
         QFETCH(QString, table);
-        QVERIFY(QDir(m_dir.path()).mkpath(folder.isEmpty() ? QStringLiteral(".") : folder));
-        m_path = QDir(m_dir.filePath(folder)).filePath(QStringLiteral("Clock.mdb"));
-        QFile::remove(m_path);
+        QVERIFY(QDir(m_folder->folder()).mkpath(folder.isEmpty() ? QStringLiteral(".") : folder));
+        m_path = QDir(m_folder->filePath(folder)).filePath(QStringLiteral("Clock.mdb"));
         auto maker = std::make_unique<OtherProgram>(m_path);
         if (writeAhead)
             QVERIFY(maker->exec(QStringLiteral("PRAGMA journal_mode = WAL")));
@@ -200,7 +199,7 @@ private slots:
             }
         }
         const QByteArray before = fileBytes(m_path);
-        const QStringList filesBefore = QDir(m_dir.path()).entryList(QDir::Files);
+        const QStringList filesBefore = QDir(m_folder->folder()).entryList(QDir::Files);
         for (int attempt = 0; attempt < 2; ++attempt) {
             try {
                 (void)Database::open(m_path);
@@ -211,7 +210,7 @@ private slots:
                 QVERIFY2(e.description().contains(why), qPrintable(e.description()));
             }
             QCOMPARE(fileBytes(m_path), before);
-            QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), filesBefore);
+            QCOMPARE(QDir(m_folder->folder()).entryList(QDir::Files), filesBefore);
         }
     }
 
@@ -729,7 +728,8 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_dir;
+    // The folder the schedule is made in, with no schedule in it yet.
+    std::unique_ptr<OtherProgram> m_folder;
     QString m_path;
 };
 

@@ -3,7 +3,6 @@
 #include "RepeatRule.h"
 
 #include <QDateTime>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -152,9 +151,8 @@ private slots:
     void versionOneScheduleShouldGainTheColumnOnce()
     {
         QFETCH(bool, lockedMeanwhile);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("Clock.mdb"));
-        OtherProgram other(path);
+        OtherProgram other(OtherProgram::EmptyFolder{});
+        const QString path = other.path();
         for (const QString &sql : versionOneSchedule)
             QVERIFY2(other.exec(sql), qPrintable(other.error));
         if (lockedMeanwhile)
@@ -183,16 +181,13 @@ private slots:
     // all run once.
     void handMadeTableShouldBeLeftByteForByte()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("Clock.mdb"));
-        {
-            OtherProgram maker(path);
-            QVERIFY(maker.exec(QStringLiteral(
-                "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, RunYN INTEGER, cmdName TEXT, "
-                "cmdText TEXT, cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT, Comments TEXT)")));
-            QVERIFY(maker.exec(
-                QStringLiteral("CREATE INDEX Table1_Due ON Table1 (RunYN, cmdDate, cmdTime)")));
-        }
+        OtherProgram maker(OtherProgram::EmptyFolder{});
+        const QString path = maker.path();
+        QVERIFY(maker.exec(QStringLiteral(
+            "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, RunYN INTEGER, cmdName TEXT, "
+            "cmdText TEXT, cmdDesc TEXT, cmdDate TEXT, cmdTime TEXT, Comments TEXT)")));
+        QVERIFY(maker.exec(
+            QStringLiteral("CREATE INDEX Table1_Due ON Table1 (RunYN, cmdDate, cmdTime)")));
         const QByteArray before = fileBytes(path);
         (void)Database::open(path);
         QCOMPARE(fileBytes(path), before);

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -91,12 +90,15 @@ class ScheduleFileTest : public QObject
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("live")));
-        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("crashed")));
-        m_live = m_dir->filePath(QStringLiteral("live/Clock.mdb"));
-        m_crashed = m_dir->filePath(QStringLiteral("crashed/Clock.mdb"));
+        m_liveFolder = std::make_unique<OtherProgram>(OtherProgram::EmptyFolder{});
+        m_crashedFolder = std::make_unique<OtherProgram>(OtherProgram::EmptyFolder{});
+        m_live = m_liveFolder->path();
+        m_crashed = m_crashedFolder->path();
+    }
+    void cleanup()
+    {
+        m_liveFolder.reset();
+        m_crashedFolder.reset();
     }
 
     // A crash of any writer, ours or another program, leaves a hot journal:
@@ -196,7 +198,7 @@ private slots:
         QVERIFY2(description.contains(why), qPrintable(description));
         QCOMPARE(fileBytes(m_crashed), file);
         QCOMPARE(fileBytes(journalOf(m_crashed)), journal);
-        QCOMPARE(QDir(m_dir->filePath(QStringLiteral("crashed"))).entryList(QDir::Files),
+        QCOMPARE(QDir(m_crashedFolder->folder()).entryList(QDir::Files),
                  (QStringList{QStringLiteral("Clock.mdb"), QStringLiteral("Clock.mdb-journal")}));
     }
 
@@ -270,7 +272,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(int, number);
         QFETCH(QString, why);
-        const QString target = m_dir->filePath(QStringLiteral("elsewhere.mdb"));
+        const QString target = m_liveFolder->filePath(QStringLiteral("elsewhere.mdb"));
         if (kind == u"folder") {
             QVERIFY(QDir().mkpath(m_live));
         } else if (kind == u"link") {
@@ -288,7 +290,8 @@ private slots:
             QCOMPARE(::mkfifo(QFile::encodeName(m_live).constData(), 0600), 0);
 #endif
         }
-        const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System);
+        const QStringList before =
+            QDir(m_liveFolder->folder()).entryList(QDir::AllEntries | QDir::System);
         const qint64 targetSize = QFileInfo(target).size();
         const QByteArray schedule = QFileInfo(m_live).isFile() ? fileBytes(m_live) : QByteArray();
         QString description;
@@ -297,7 +300,7 @@ private slots:
         if (kind != u"folder")
             QVERIFY2(!description.contains(QStringLiteral("folder")), qPrintable(description));
         QCOMPARE(QFileInfo(target).size(), targetSize);
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System), before);
+        QCOMPARE(QDir(m_liveFolder->folder()).entryList(QDir::AllEntries | QDir::System), before);
         if (QFileInfo(m_live).isFile())
             QCOMPARE(fileBytes(m_live), schedule);
     }
@@ -323,13 +326,15 @@ private slots:
         QVERIFY2(number == ScheduleError::CannotWrite || number == ScheduleError::CannotOpen,
                  qPrintable(description));
         QVERIFY(description.contains(QStringLiteral("cannot be created")));
-        QCOMPARE(QDir(m_dir->filePath(QStringLiteral("live"))).entryList(QDir::Files),
-                 QStringList());
+        QCOMPARE(QDir(m_liveFolder->folder()).entryList(QDir::Files), QStringList());
     }
 #endif
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    // Where the schedule lives, and where a copy of it is left as a crash
+    // leaves it; no schedule is in either yet.
+    std::unique_ptr<OtherProgram> m_liveFolder;
+    std::unique_ptr<OtherProgram> m_crashedFolder;
     QString m_live;
     QString m_crashed;
 };

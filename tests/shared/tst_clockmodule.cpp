@@ -3,7 +3,6 @@
 #include "ClockModule.h"
 #include "TimeText.h"
 
-#include <QDir>
 #include <QLocale>
 #include <QTest>
 
@@ -176,14 +175,6 @@ private slots:
             QVERIFY(stepDay(text, days));
             QCOMPARE(text, TimeText::systemDateText(expected));
         }
-    }
-
-    void scheduleFileShouldSitInTheProgramFolder()
-    {
-        const QString folder = QDir::tempPath();
-        const QString path = dbPathIn(folder);
-        QCOMPARE(QDir::fromNativeSeparators(path), folder + QStringLiteral("/Clock.mdb"));
-        QVERIFY(!QDir::fromNativeSeparators(path).contains(QLatin1Char('\\')));
     }
 
     void alarmShouldSoundFromItsTimeOfDay_data()

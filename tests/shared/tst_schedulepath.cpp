@@ -34,8 +34,8 @@ private slots:
         const QString path = ClockModule::dbPathFor(programDir.path(), programDirWritable, dataDir);
 
         const QString folder = inDataDir ? dataDir : programDir.path();
-        QCOMPARE(QDir::fromNativeSeparators(path),
-                 QDir(folder).filePath(QLatin1String(ClockModule::scheduleFileName)));
+        QCOMPARE(QDir::fromNativeSeparators(path), folder + QStringLiteral("/Clock.mdb"));
+        QVERIFY(!QDir::fromNativeSeparators(path).contains(QLatin1Char('\\')));
         // The data folder is made only when the schedule goes there.
         QCOMPARE(QFileInfo(dataDir).isDir(), dataDirExists || inDataDir);
     }

@@ -2,7 +2,9 @@
 
 #include "Database.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -10,14 +12,18 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-OtherProgram::OtherProgram() : m_dir(std::make_unique<QTemporaryDir>())
+OtherProgram::OtherProgram() : OtherProgram(EmptyFolder{})
+{
+    // The program's own opening makes the file and its table.
+    (void)Database::open(m_path);
+    openConnection();
+}
+
+OtherProgram::OtherProgram(EmptyFolder) : m_dir(std::make_unique<QTemporaryDir>())
 {
     if (!m_dir->isValid())
         qFatal("other program: no folder for a schedule");
     m_path = m_dir->filePath(QStringLiteral("Clock.mdb"));
-    // The program's own opening makes the file and its table.
-    (void)Database::open(m_path);
-    openConnection();
 }
 
 OtherProgram::OtherProgram(const QString &path) : m_path(path)
@@ -27,8 +33,20 @@ OtherProgram::OtherProgram(const QString &path) : m_path(path)
 
 OtherProgram::~OtherProgram()
 {
+    if (m_name.isEmpty())
+        return;
     QSqlDatabase::database(m_name, false).close();
     QSqlDatabase::removeDatabase(m_name);
+}
+
+QString OtherProgram::folder() const
+{
+    return QFileInfo(m_path).absolutePath();
+}
+
+QString OtherProgram::filePath(const QString &name) const
+{
+    return QDir(folder()).filePath(name);
 }
 
 void OtherProgram::openConnection()
@@ -42,6 +60,8 @@ void OtherProgram::openConnection()
 
 QSqlQuery OtherProgram::run(const QString &sql, const QVariantList &values)
 {
+    if (m_name.isEmpty())
+        openConnection();
     QSqlQuery q(QSqlDatabase::database(m_name, false));
     q.prepare(sql);
     for (const QVariant &v : values)

@@ -23,6 +23,12 @@ public:
     // On a schedule of its own, in a folder of its own, made as the program
     // makes a new one.
     OtherProgram();
+    // In a folder of its own where no schedule is yet: the program's opening
+    // or this one's first statement makes it.
+    struct EmptyFolder
+    {
+    };
+    explicit OtherProgram(EmptyFolder);
     // On the file at `path` as it is; a missing file is made, empty.
     explicit OtherProgram(const QString &path);
     ~OtherProgram();
@@ -30,6 +36,9 @@ public:
     OtherProgram &operator=(const OtherProgram &) = delete;
 
     [[nodiscard]] QString path() const { return m_path; }
+    // The schedule's folder, and another file in it.
+    [[nodiscard]] QString folder() const;
+    [[nodiscard]] QString filePath(const QString &name) const;
 
     // False, with the driver's message in `error`, when the statement fails.
     bool exec(const QString &sql, const QVariantList &values = {});
