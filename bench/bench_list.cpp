@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <malloc.h>
 
 namespace {
 class SilentBeeper final : public Beeper
@@ -80,6 +81,9 @@ void BM_ListOpens(benchmark::State &state)
     double everyRowMs = 0;
     double memory = 0;
     for (auto _ : state) {
+        // Memory the last opening freed goes back first: otherwise this one
+        // would reuse it and seem to hold nothing.
+        malloc_trim(0);
         const double before = residentBytes();
         QElapsedTimer opening;
         opening.start();

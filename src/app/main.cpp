@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
@@ -30,8 +32,13 @@ int main(int argc, char *argv[])
     // The desktop matches the windows to the menu entry and its icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("chimewell"));
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 256})
-        icon.addFile(QStringLiteral(":/chimewell/chimewell-%1.png").arg(size));
+    for (const int size : {16, 32, 48, 64, 256}) {
+        // Read as the PNGs they are: a reader left to guess would first load
+        // every image format plugin to ask each of them.
+        QImageReader png(QStringLiteral(":/chimewell/chimewell-%1.png").arg(size), "png");
+        png.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(png.read()));
+    }
     QApplication::setWindowIcon(icon);
     // The program ends when its last window closes, hidden ones included.
     QApplication::setQuitOnLastWindowClosed(false);

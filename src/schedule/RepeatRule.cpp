@@ -2,6 +2,7 @@
 
 #include "DueRowFinder.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <libical/ical.h>
@@ -129,13 +130,22 @@ bool isReadable(const QString &nameOrRule)
     const QString rule = ruleOf(nameOrRule);
     if (rule.isEmpty())
         return true;
+    // Asked of each due row in every pass, mostly of the same few rules: the
+    // answers are kept, and a row that comes due reads its rule only once,
+    // to step on.
+    thread_local QHash<QString, bool> answered;
+    if (const auto known = answered.constFind(rule); known != answered.cend())
+        return *known;
     const auto parsedRule = parsed(rule);
-    if (!parsedRule)
-        return false;
     // A rule such as 30 February is read but never comes: from a day that
     // all the others accept, it gives no occurrence.
-    const Iterator it = iterate(*parsedRule, {QDate(2000, 1, 1), QTime(0, 0)});
-    return it && next(it.get()).has_value();
+    const Iterator it =
+        parsedRule ? iterate(*parsedRule, {QDate(2000, 1, 1), QTime(0, 0)}) : Iterator();
+    const bool readable = it && next(it.get()).has_value();
+    if (answered.size() >= 256)
+        answered.clear();
+    answered.insert(rule, readable);
+    return readable;
 }
 
 Step step(const QString &nameOrRule, const QDate &startDate, const QTime &startTime,

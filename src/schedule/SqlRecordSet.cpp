@@ -586,7 +586,7 @@ QList<QVariantList> SqlRecordSet::readAll() const
     TypedValues typedValues;
     (void)rowCount();
     // Both in row id order: the set's rows are met in one walk.
-    QList<qint64> wanted = m_rowIds;
+    QList<qint64> wanted = m_rowIds.mid(0, m_rowIds.size());
     std::sort(wanted.begin(), wanted.end());
     auto next = wanted.cbegin();
     QList<QVariantList> all;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RecordSet.h"
+#include "RowIdList.h"
 
 #include <QHash>
 #include <QList>
@@ -110,7 +111,7 @@ private:
     QString m_table;
     QStringList m_columns;
     // The set's rows known so far, in order.
-    mutable QList<qint64> m_rowIds;
+    mutable RowIdList m_rowIds;
     mutable bool m_everyRowKnown = true;
     mutable qint64 m_lastRowIdKnown = std::numeric_limits<qint64>::min();
     // Rows added later are not the set's.

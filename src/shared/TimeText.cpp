@@ -1,7 +1,6 @@
 #include "TimeText.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <utility>
@@ -31,6 +30,24 @@ QString asciiDigits(const QString &text)
             out += QLatin1Char(char('0' + digit));
         else
             out += QString::fromUcs4(&c, 1);
+    }
+    return out;
+}
+
+// Each run of blanks, tabs and line breaks as one plain space. Looked at by
+// hand: the clock reads its time format at start, and a pattern would load
+// the pattern engine for it.
+QString oneSpaceForBlanks(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool inBlanks = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool blank = u == u' ' || (u >= u'\t' && u <= u'\r');
+        if (!blank || !inBlanks)
+            out += blank ? QChar(u' ') : c;
+        inBlanks = blank;
     }
     return out;
 }
@@ -136,10 +153,9 @@ QString withoutZone(const QString &format)
         }
         kept.push_back(piece);
     }
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     for (Piece &piece : kept) {
         if (!piece.field)
-            piece.text.replace(blanks, QStringLiteral(" "));
+            piece.text = oneSpaceForBlanks(piece.text);
     }
     const auto bare = [](const Piece &piece) {
         if (piece.field)

@@ -251,7 +251,7 @@ private slots:
         auto rs = RecordSet::openTable(db, QStringLiteral("table1"));
         QCOMPARE(rs->value(QStringLiteral("cmdName")).toString(), names.first());
         rs->moveLast();
-        QCOMPARE(rs->recordCount(), names.size());
+        QCOMPARE(rs->recordCount(), int(names.size()));
         rs->moveNext();
         QVERIFY(rs->eof() && !rs->hasCurrent());
         QCOMPARE(failureOf([&] { rs->moveNext(); }), 3021);
@@ -660,53 +660,81 @@ private slots:
         QCOMPARE(rows, expected);
     }
 
-    // More rows than a set comes to know at a time: each way to a row far
-    // down reaches the row stored there, and rows added after the opening
+    // More rows than a set comes to know at a time, their ids one after
+    // another or with gaps where rows were deleted: each way to a row far
+    // down reaches the row stored there, a row deleted through the set
+    // leaves the others in their order, and rows added after the opening
     // stay out of the set.
     void tableShouldReachEveryRowOfItsOpening_data()
     {
         QTest::addColumn<QString>("way");
-        QTest::newRow("move last") << "last";
-        QTest::newRow("walk") << "walk";
-        QTest::newRow("bookmark") << "bookmark";
-        QTest::newRow("read") << "read";
+        QTest::addColumn<bool>("gaps");
+        for (const bool gaps : {false, true}) {
+            for (const char *way : {"last", "walk", "bookmark", "read", "delete"})
+                QTest::addRow("%s%s", way, gaps ? ", ids with gaps" : "")
+                    << QString::fromLatin1(way) << gaps;
+        }
     }
     void tableShouldReachEveryRowOfItsOpening()
     {
         QFETCH(QString, way);
+        QFETCH(bool, gaps);
         auto db = Database::open(m_path);
         OtherProgram other(m_path);
-        const int rows = SqlRecordSet::moreRowsAtATime * 2 + 5;
         QVERIFY(other.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
                                           "FROM n WHERE i < ?) INSERT INTO Table1 (cmdName) "
                                           "SELECT 'row ' || i FROM n"),
-                           {rows}));
+                           {SqlRecordSet::moreRowsAtATime * 2 + 5}));
+        if (gaps)
+            QVERIFY(other.exec(QStringLiteral("DELETE FROM Table1 WHERE ID % 7 = 3 OR ID = 1 OR "
+                                              "ID BETWEEN 2000 AND 2100")));
+        QVariantList ids;
+        QStringList names;
+        for (const QVariantList &row :
+             other.rows(QStringLiteral("SELECT ID, cmdName FROM Table1 ORDER BY ID"))) {
+            ids.push_back(row.at(0));
+            names.push_back(row.at(1).toString());
+        }
         auto rs = RecordSet::openTable(db, QStringLiteral("Table1"));
         other.addCommand(QStringLiteral("added since"), QStringLiteral("x"), {}, {});
-        const QVariantList last = other
-                                      .rows(QStringLiteral("SELECT ID, cmdName FROM Table1 "
-                                                           "ORDER BY ID LIMIT 1 OFFSET ?"),
-                                            {rows - 1})
-                                      .first();
+        const auto walked = [&rs] {
+            QStringList seen;
+            for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+                seen.push_back(rs->value(QStringLiteral("cmdName")).toString());
+            return seen;
+        };
+        const int cmdName = rs->columnNames().indexOf(QStringLiteral("cmdName"));
 
-        QString name;
         if (way == u"last") {
             rs->moveLast();
-            name = rs->value(QStringLiteral("cmdName")).toString();
+            QCOMPARE(rs->value(QStringLiteral("cmdName")).toString(), names.last());
         } else if (way == u"walk") {
-            for (rs->moveFirst(); !rs->eof(); rs->moveNext())
-                name = rs->value(QStringLiteral("cmdName")).toString();
+            QCOMPARE(walked(), names);
         } else if (way == u"bookmark") {
-            rs->setBookmark(last.at(0));
-            name = rs->value(QStringLiteral("cmdName")).toString();
+            rs->setBookmark(ids.last());
+            QCOMPARE(rs->value(QStringLiteral("cmdName")).toString(), names.last());
+            QCOMPARE(rs->position(), int(names.size()) - 1);
+        } else if (way == u"read") {
+            const QList<QVariantList> tail = rs->readRows(int(names.size()) - 1, 10);
+            QCOMPARE(tail.size(), 1);
+            QCOMPARE(tail.first().at(cmdName).toString(), names.last());
+            QStringList middle;
+            for (const QVariantList &row : rs->readRows(SqlRecordSet::moreRowsAtATime - 50, 100))
+                middle.push_back(row.at(cmdName).toString());
+            QCOMPARE(middle, names.mid(SqlRecordSet::moreRowsAtATime - 50, 100));
         } else {
-            const QList<QVariantList> read = rs->readRows(rows - 1, 10);
-            QCOMPARE(read.size(), 1);
-            name = read.first().at(rs->columnNames().indexOf(QStringLiteral("cmdName"))).toString();
+            // In the middle, first, and last but one of what is left.
+            const QList<int> deleted = {int(names.size()) / 2, 0, int(names.size()) - 4};
+            for (const int position : deleted) {
+                rs->setBookmark(ids.at(position));
+                QCOMPARE(rs->value(QStringLiteral("cmdName")).toString(), names.at(position));
+                rs->deleteCurrent();
+                ids.removeAt(position);
+                names.removeAt(position);
+            }
+            QCOMPARE(walked(), names);
         }
-
-        QCOMPARE(name, last.at(1).toString());
-        QCOMPARE(rs->recordCount(), rows);
+        QCOMPARE(rs->recordCount(), int(names.size()));
     }
 
     void querySetShouldEditTheRowAsStoredNow()
