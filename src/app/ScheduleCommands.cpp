@@ -267,6 +267,19 @@ int ScheduleCommands::run(const QStringList &arguments, QTextStream &out, QTextS
     }
 }
 
+bool ScheduleCommands::parseSubcommand(QCommandLineParser &parser, const QStringList &arguments,
+                                       QTextStream &out)
+{
+    parse(parser, arguments);
+    if (parser.isSet(helpOption)) {
+        out << CommandLine::usage();
+        return false;
+    }
+    if (parser.isSet(scheduleOption))
+        m_schedule = schedulePathFrom(parser);
+    return true;
+}
+
 int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextStream &)
 {
     QCommandLineParser parser;
@@ -276,13 +289,8 @@ int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextS
     const QCommandLineOption in(QStringLiteral("in"), {}, QStringLiteral("DURATION"));
     const QCommandLineOption repeat(QStringLiteral("repeat"), {}, QStringLiteral("RULE"));
     parser.addOptions({name, description, at, in, repeat});
-    parse(parser, arguments);
-    if (parser.isSet(helpOption)) {
-        out << CommandLine::usage();
+    if (!parseSubcommand(parser, arguments, out))
         return 0;
-    }
-    if (parser.isSet(scheduleOption))
-        m_schedule = schedulePathFrom(parser);
 
     if (parser.isSet(at) == parser.isSet(in))
         throw WrongUse{QStringLiteral("add needs either --at \"DATE TIME\" or --in DURATION")};
@@ -351,13 +359,8 @@ int ScheduleCommands::list(const QStringList &arguments, QTextStream &out, QText
     const QCommandLineOption all(QStringLiteral("all"));
     const QCommandLineOption json(QStringLiteral("json"));
     parser.addOptions({all, json});
-    parse(parser, arguments);
-    if (parser.isSet(helpOption)) {
-        out << CommandLine::usage();
+    if (!parseSubcommand(parser, arguments, out))
         return 0;
-    }
-    if (parser.isSet(scheduleOption))
-        m_schedule = schedulePathFrom(parser);
     if (!parser.positionalArguments().isEmpty())
         throw WrongUse{QStringLiteral("unexpected argument '%1' for list")
                            .arg(parser.positionalArguments().first())};
@@ -469,13 +472,8 @@ int ScheduleCommands::list(const QStringList &arguments, QTextStream &out, QText
 int ScheduleCommands::remove(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     QCommandLineParser parser;
-    parse(parser, arguments);
-    if (parser.isSet(helpOption)) {
-        out << CommandLine::usage();
+    if (!parseSubcommand(parser, arguments, out))
         return 0;
-    }
-    if (parser.isSet(scheduleOption))
-        m_schedule = schedulePathFrom(parser);
     QList<qint64> ids;
     for (const QString &word : parser.positionalArguments()) {
         bool ok = false;

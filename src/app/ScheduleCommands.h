@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+class QCommandLineParser;
 class QTextStream;
 class TimeSource;
 
@@ -28,6 +29,10 @@ public:
     std::chrono::milliseconds busyTimeout = Database::defaultBusyTimeout;
 
 private:
+    // Reads a subcommand's arguments and the options all of them take; false
+    // when the usage was asked for and written, and nothing more is to be done.
+    [[nodiscard]] bool parseSubcommand(QCommandLineParser &parser, const QStringList &arguments,
+                                       QTextStream &out);
     int add(const QStringList &arguments, QTextStream &out, QTextStream &err);
     int list(const QStringList &arguments, QTextStream &out, QTextStream &err);
     int remove(const QStringList &arguments, QTextStream &out, QTextStream &err);
