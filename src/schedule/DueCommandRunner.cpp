@@ -2,7 +2,6 @@
 
 #include "Beeper.h"
 #include "Database.h"
-#include "Dialogs.h"
 #include "LineBreak.h"
 #include "Module1.h"
 #include "Program.h"
