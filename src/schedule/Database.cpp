@@ -534,12 +534,15 @@ void Database::beginWrite()
 
 void Database::commit()
 {
-    QSqlDatabase db = connection();
-    if (db.commit())
+    // As text: the toolkit's commit() reports a refusal without the
+    // database's error number, and a COMMIT held up by another program's
+    // read must still read as busy.
+    QSqlQuery q(connection());
+    if (q.exec(QStringLiteral("COMMIT")))
         return;
     // A COMMIT that could not be made (another program reading, say) leaves
     // the transaction open; every later store would join it and be lost.
-    const QSqlError error = db.lastError();
+    const QSqlError error = q.lastError();
     rollback();
     throw failure(QStringLiteral("The schedule %1 could not store the change").arg(m_path), error);
 }

@@ -142,12 +142,14 @@ QVariant storable(const QString &column, const QVariant &value)
             return 0;
         throw badValue(column, value, "yes or no");
     }
+    // Text to be stored is read as the user types it only: the stored form's
+    // reading takes any punctuation and ignores what follows the date.
     case Kind::Date:
-        if (const auto d = dateOf(value))
+        if (const auto d = isText(value) ? TimeText::readDate(value.toString()) : dateOf(value))
             return d->toString(Qt::ISODate);
         throw badValue(column, value, "a date");
     case Kind::Time:
-        if (const auto t = timeOf(value))
+        if (const auto t = isText(value) ? TimeText::readTime(value.toString()) : timeOf(value))
             return t->toString(storedTimeFormat);
         throw badValue(column, value, "a time of day");
     case Kind::Repeat: {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <functional>
@@ -351,12 +352,37 @@ private slots:
             << "cmdDate" << QVariant(QStringLiteral("soon")) << ScheduleError::BadValue;
         QTest::newRow("time text")
             << "cmdTime" << QVariant(QStringLiteral("25:99")) << ScheduleError::BadValue;
+        QTest::newRow("date with more after it")
+            << "cmdDate" << QVariant(QStringLiteral("2002-01-03 or so")) << ScheduleError::BadValue;
+        QTest::newRow("date with other marks")
+            << "cmdDate" << QVariant(QStringLiteral("2002.01.03")) << ScheduleError::BadValue;
         QTest::newRow("yes/no text")
             << "RunYN" << QVariant(QStringLiteral("maybe")) << ScheduleError::BadValue;
         QTest::newRow("another ID") << "ID" << QVariant(999) << ScheduleError::BadValue;
         QTest::newRow("unknown column")
             << "cmdColour" << QVariant(QStringLiteral("red")) << ScheduleError::UnknownColumn;
     }
+    // A store whose COMMIT waits in vain for another program's read is
+    // busy, as any write held up by another program is, and leaves nothing.
+    void commitHeldUpByAnotherProgramsReadShouldBeBusyAndStoreNothing()
+    {
+        auto db = Database::open(m_path, std::chrono::milliseconds(100));
+        OtherProgram other(m_path);
+        other.addCommand(QStringLiteral("a"), QStringLiteral("x"), QDate(2002, 1, 2), {});
+        db->beginWrite();
+        QVERIFY(QSqlQuery(db->connection()).exec(QStringLiteral("UPDATE Table1 SET RunYN = 0")));
+        QVERIFY(other.exec(QStringLiteral("BEGIN")));
+        QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), 1);
+        QCOMPARE(failureOf([&] { db->commit(); }), int(ScheduleError::Busy));
+        QVERIFY(other.exec(QStringLiteral("COMMIT")));
+        QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), 1);
+        // Nothing of it left open: the next store goes through.
+        db->beginWrite();
+        QVERIFY(QSqlQuery(db->connection()).exec(QStringLiteral("UPDATE Table1 SET RunYN = 0")));
+        QCOMPARE(failureOf([&] { db->commit(); }), 0);
+        QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), 0);
+    }
+
     void unreadableValuesShouldBeRefused()
     {
         QFETCH(QString, column);
