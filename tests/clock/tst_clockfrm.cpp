@@ -312,6 +312,10 @@ private slots:
         QVERIFY(longAlarm->isChecked() && !shortAlarm->isChecked());
         QTest::mouseClick(shortAlarm, Qt::LeftButton);
         QVERIFY(shortAlarm->isChecked() && !longAlarm->isChecked());
+        // A click on the option already chosen leaves it chosen: one of the
+        // two always is.
+        QTest::mouseClick(shortAlarm, Qt::LeftButton);
+        QVERIFY(shortAlarm->isChecked() && !longAlarm->isChecked());
     }
 
     void arrowsShouldStepTheAlarm_data()
