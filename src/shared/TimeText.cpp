@@ -34,17 +34,16 @@ QString asciiDigits(const QString &text)
     return out;
 }
 
-// Each run of blanks, tabs and line breaks as one plain space. Looked at by
-// hand: the clock reads its time format at start, and a pattern would load
-// the pattern engine for it.
+// Each run of blanks of any kind (tabs, line breaks, thin and wide spaces) as
+// one plain space. Looked at by hand: the clock reads its time format at
+// start, and a pattern would load the pattern engine for it.
 QString oneSpaceForBlanks(const QString &text)
 {
     QString out;
     out.reserve(text.size());
     bool inBlanks = false;
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool blank = u == u' ' || (u >= u'\t' && u <= u'\r');
+        const bool blank = c.isSpace();
         if (!blank || !inBlanks)
             out += blank ? QChar(u' ') : c;
         inBlanks = blank;
