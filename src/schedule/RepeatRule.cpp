@@ -142,9 +142,14 @@ bool isReadable(const QString &nameOrRule)
     const Iterator it =
         parsedRule ? iterate(*parsedRule, {QDate(2000, 1, 1), QTime(0, 0)}) : Iterator();
     const bool readable = it && next(it.get()).has_value();
-    if (answered.size() >= 256)
-        answered.clear();
-    answered.insert(rule, readable);
+    // A few short rules are what schedules hold; a long text another
+    // program wrote is not kept.
+    constexpr qsizetype longestKept = 1000;
+    if (rule.size() <= longestKept) {
+        if (answered.size() >= 256)
+            answered.clear();
+        answered.insert(rule, readable);
+    }
     return readable;
 }
 
