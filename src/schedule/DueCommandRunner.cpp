@@ -242,9 +242,6 @@ std::optional<DueCommandRunner::Launch> DueCommandRunner::claimCurrent()
 {
     RecordSet &row = *runRecords;
     const QDateTime now = m_program.time().now();
-    runDate = now.date();
-    runTime = now.time();
-    ranNote = ranNoteAt(now);
     try {
         // The claim says the launch is under way until what became of it is
         // known: a stop in between leaves a row that says so.
@@ -283,7 +280,7 @@ void DueCommandRunner::startClaimed(const QList<Launch> &claimed)
         const QPointer<QObject> alive(&m_toldLater);
         result.later->whenGiven([this, alive, launch](const LaunchResult &answer) {
             if (alive)
-                recordOutcome(launch, answer, nullptr);
+                recordOutcome(launch, answer);
         });
     }
     m_startCost = std::max<qint64>(1, starting.nsecsElapsed() / claimed.size());
@@ -299,7 +296,7 @@ void DueCommandRunner::startClaimed(const QList<Launch> &claimed)
         }
     }
     for (const auto &[launch, result] : answered)
-        recordOutcome(launch, result, nullptr);
+        recordOutcome(launch, result);
     if (together) {
         try {
             db->commit();
@@ -458,8 +455,7 @@ bool DueCommandRunner::storeLaunch(RecordSet &row, const QDateTime &now)
     }
 }
 
-void DueCommandRunner::recordOutcome(const Launch &launch, const LaunchResult &result,
-                                     RecordSet *row)
+void DueCommandRunner::recordOutcome(const Launch &launch, const LaunchResult &result)
 {
     m_awaited.remove(launch.rowId);
     // Not retried when it did not start: the row stays claimed, and says it
@@ -467,12 +463,9 @@ void DueCommandRunner::recordOutcome(const Launch &launch, const LaunchResult &r
     const QString note =
         result.started ? ranNoteAt(launch.at) : notRunNote(launch.at, result.reason);
     m_runLog += crlf + crlf + launch.cmdText + crlf + note;
+    std::unique_ptr<RecordSet> row;
     try {
-        std::unique_ptr<RecordSet> own;
-        if (!row) {
-            own = m_finder.row(launch.path, launch.rowId);
-            row = own.get();
-        }
+        row = m_finder.row(launch.path, launch.rowId);
         if (row->hasCurrent())
             storeOutcome(*row, startingNote(launch.at), note);
     } catch (const ScheduleError &) {

@@ -2,13 +2,11 @@
 
 #include "DueRowFinder.h"
 
-#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <QTime>
 
 #include <chrono>
 #include <functional>
@@ -105,7 +103,7 @@ private:
     [[nodiscard]] std::optional<Launch> claimCurrent();
     // Starts the claimed commands in order and records what became of them.
     void startClaimed(const QList<Launch> &claimed);
-    void recordOutcome(const Launch &launch, const LaunchResult &result, RecordSet *row);
+    void recordOutcome(const Launch &launch, const LaunchResult &result);
     void settleInterrupted();
     void rowFailed(const ScheduleError &e);
     void tellUnusable(const QString &text);
@@ -118,10 +116,8 @@ private:
     std::function<bool()> m_runQueuedChecked;
     Tell m_tell;
     QString m_runLog;
-    // The launch being claimed, and this pass's due rows.
-    QString ranNote;
-    QDate runDate;
-    QTime runTime;
+    // This pass's due rows. A launch carries its own moment, from which its
+    // notes are made.
     std::unique_ptr<RecordSet> runRecords;
     std::chrono::milliseconds m_budget;
     DueRowFinder m_finder;
