@@ -124,31 +124,41 @@ inline QString scheduleWithRows(qint64 rows, Made made = Made::ByProgram, Rows k
     return path;
 }
 
+// Runs one statement on the schedule at `path` through a connection of its
+// own, as another program would; false, with the reason on stderr, when the
+// statement fails.
+inline bool runOnSchedule(const QString &path, const QString &sql, const QVariantList &values = {})
+{
+    const QString connection = QStringLiteral("bench-other-statement");
+    bool done = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        QSqlQuery q(db);
+        if (db.open() && q.prepare(sql)) {
+            for (const QVariant &v : values)
+                q.addBindValue(v);
+            done = q.exec();
+        }
+        if (!done)
+            std::fprintf(stderr, "%s %s\n", qPrintable(db.lastError().text()),
+                         qPrintable(q.lastError().text()));
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return done;
+}
+
 // Puts the `dueInTurn` rows of a schedule from scheduleWithRows back as they
 // were built: pending, on their day, without a note. A run that launched them
 // leaves them run, or moved to the next day where they repeat, and the next
 // run of the same schedule would find nothing due.
 inline void dueInTurnPendingAgain(const QString &path, qint64 dueInTurn)
 {
-    const QString connection = QStringLiteral("bench-reset");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        QSqlQuery q(db);
-        if (!db.open() ||
-            !q.prepare(QStringLiteral("UPDATE Table1 SET RunYN = 1, Comments = NULL, cmdDate = ? "
-                                      "WHERE rowid > (SELECT max(rowid) FROM Table1) - ?"))) {
-            std::fprintf(stderr, "%s\n", qPrintable(db.lastError().text()));
-            std::exit(1);
-        }
-        q.addBindValue(firstDueInTurn().date().toString(Qt::ISODate));
-        q.addBindValue(dueInTurn);
-        if (!q.exec()) {
-            std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
-            std::exit(1);
-        }
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
+    if (!runOnSchedule(path,
+                       QStringLiteral("UPDATE Table1 SET RunYN = 1, Comments = NULL, cmdDate = ? "
+                                      "WHERE rowid > (SELECT max(rowid) FROM Table1) - ?"),
+                       {firstDueInTurn().date().toString(Qt::ISODate), dueInTurn}))
+        std::exit(1);
 }

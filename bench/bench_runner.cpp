@@ -158,21 +158,11 @@ void runnerManyDueAtOnce(benchmark::State &state)
     const qint64 due = state.range(0);
     const QString path = scheduleWithRows(1'000, Made::ByProgram, Rows::Run, due);
     // Every one of them at the first row's second.
-    const QString connection = QStringLiteral("bench-at-once");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        QSqlQuery q(db);
-        if (!db.open() ||
-            !q.exec(QStringLiteral("UPDATE Table1 SET cmdTime = '00:00:00' WHERE RunYN = 1 AND "
-                                   "cmdName LIKE 'in turn %'"))) {
-            state.SkipWithError("the rows could not be made due at once");
-            return;
-        }
-        q.finish();
-        db.close();
+    if (!runOnSchedule(path, QStringLiteral("UPDATE Table1 SET cmdTime = '00:00:00' WHERE RunYN "
+                                            "= 1 AND cmdName LIKE 'in turn %'"))) {
+        state.SkipWithError("the rows could not be made due at once");
+        return;
     }
-    QSqlDatabase::removeDatabase(connection);
     double ticks = 0;
     double toLastStart = 0;
     double writes = 0;
