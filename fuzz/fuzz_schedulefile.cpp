@@ -57,8 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // Accepted: a schedule, which may then be written like any other.
         return 0;
     } catch (const ScheduleError &error) {
+        // A file that can be read but not written (a database whose header
+        // asks for a newer writer) is refused as one that cannot be written.
         check(error.number() == ScheduleError::NotASchedule ||
-              error.number() == ScheduleError::CannotOpen || error.number() == ScheduleError::Busy);
+              error.number() == ScheduleError::CannotOpen ||
+              error.number() == ScheduleError::CannotWrite ||
+              error.number() == ScheduleError::Busy);
     }
     QFile file(path);
     check(file.open(QIODevice::ReadOnly) && file.readAll() == bytes);
