@@ -31,8 +31,11 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(AppInfo::versionText());
     // The desktop matches the windows to the menu entry and its icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("chimewell"));
+    // The sizes title bars, taskbars and switchers draw: every window sends
+    // each of them to the desktop as it opens. Larger views (menus, docks)
+    // take the installed theme icon the desktop file name points them to.
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 256}) {
+    for (const int size : {16, 32, 48, 64}) {
         // Read as the PNGs they are: a reader left to guess would first load
         // every image format plugin to ask each of them.
         QImageReader png(QStringLiteral(":/chimewell/chimewell-%1.png").arg(size), "png");
