@@ -39,8 +39,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CHIMEWELL_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The schedule is opened through Qt's SQLite driver, a plugin loaded at run time,
-# which dpkg-shlibdeps cannot see; without it there is no schedule.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
+# which dpkg-shlibdeps cannot see; without it there is no schedule. The
+# recurrence library is also loaded at run time, at the first repeat rule.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libical${CHIMEWELL_ICAL_MAJOR}")
 # The alarm is heard through the desktop's sound server, by the sound library
 # loaded at the first alarm (so dpkg-shlibdeps cannot see it; without it the
 # toolkit's beep sounds); addresses, documents and folders are opened by the

@@ -3,11 +3,13 @@
 #include "DueRowFinder.h"
 
 #include <QHash>
+#include <QLibrary>
 #include <QRegularExpression>
 
 #include <libical/ical.h>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -18,24 +20,75 @@ constexpr int maxSteps = 100'000;
 // A local wall-clock moment, as the runner compares them.
 using Wall = DueRowFinder::Moment;
 
+// The recurrence library's calls, found when the first rule is read, not at
+// start: the clock window needs none of it, and most runs read no rule.
+struct Ical
+{
+    decltype(&icalerror_set_errors_are_fatal) setErrorsAreFatal = nullptr;
+    decltype(&icalerrno_return) errorNumber = nullptr;
+    decltype(&icalrecurrencetype_from_string) ruleFromString = nullptr;
+    decltype(&icaltime_null_time) nullTime = nullptr;
+    decltype(&icaltime_is_null_time) isNullTime = nullptr;
+    decltype(&icalrecur_iterator_new) iteratorNew = nullptr;
+    decltype(&icalrecur_iterator_next) iteratorNext = nullptr;
+    decltype(&icalrecur_iterator_free) iteratorFree = nullptr;
+};
+
+// Null when the library cannot be loaded: then no rule can be read.
+const Ical *ical()
+{
+    static const std::optional<Ical> loaded = []() -> std::optional<Ical> {
+        // Never unloaded: iterators and the error number live in it.
+        static QLibrary library(QStringLiteral("ical"), CHIMEWELL_ICAL_MAJOR);
+        Ical calls;
+        bool complete = true;
+        const auto find = [&complete](auto &call, const char *name) {
+            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(
+                library.resolve(name));
+            complete = complete && call != nullptr;
+        };
+        find(calls.setErrorsAreFatal, "icalerror_set_errors_are_fatal");
+        find(calls.errorNumber, "icalerrno_return");
+        find(calls.ruleFromString, "icalrecurrencetype_from_string");
+        find(calls.nullTime, "icaltime_null_time");
+        find(calls.isNullTime, "icaltime_is_null_time");
+        find(calls.iteratorNew, "icalrecur_iterator_new");
+        find(calls.iteratorNext, "icalrecur_iterator_next");
+        find(calls.iteratorFree, "icalrecur_iterator_free");
+        if (!complete) {
+            qWarning("Repeat rules cannot be read: %s", qPrintable(library.errorString()));
+            return std::nullopt;
+        }
+        // The library reports what it cannot read through its error number;
+        // it must not end the program over a stranger's text.
+        calls.setErrorsAreFatal(0);
+        return calls;
+    }();
+    return loaded ? &*loaded : nullptr;
+}
+
+// The library's error number, kept for each thread.
+icalerrorenum &icalError(const Ical &calls)
+{
+    return *calls.errorNumber();
+}
+
 struct IteratorFree
 {
-    void operator()(icalrecur_iterator *it) const { icalrecur_iterator_free(it); }
+    void operator()(icalrecur_iterator *it) const { ical()->iteratorFree(it); }
 };
 using Iterator = std::unique_ptr<icalrecur_iterator, IteratorFree>;
 
 std::optional<icalrecurrencetype> parsed(const QString &rule)
 {
-    // The library reports what it cannot read through its error number; it
-    // must not end the program over a stranger's text.
-    icalerror_set_errors_are_fatal(0);
-    icalerrno = ICAL_NO_ERROR;
     const QByteArray text = rule.toUtf8();
-    if (text.isEmpty() || text.contains('\0'))
+    const Ical *calls = ical();
+    if (!calls || text.isEmpty() || text.contains('\0'))
         return std::nullopt;
-    const icalrecurrencetype parsedRule = icalrecurrencetype_from_string(text.constData());
-    if (parsedRule.freq == ICAL_NO_RECURRENCE || icalerrno != ICAL_NO_ERROR) {
-        icalerrno = ICAL_NO_ERROR;
+    icalError(*calls) = ICAL_NO_ERROR;
+    const icalrecurrencetype parsedRule = calls->ruleFromString(text.constData());
+    if (parsedRule.freq == ICAL_NO_RECURRENCE || icalError(*calls) != ICAL_NO_ERROR) {
+        icalError(*calls) = ICAL_NO_ERROR;
         return std::nullopt;
     }
     return parsedRule;
@@ -44,7 +97,7 @@ std::optional<icalrecurrencetype> parsed(const QString &rule)
 icaltimetype toIcal(const Wall &at)
 {
     // Floating: local wall-clock time, as the row stores it.
-    icaltimetype t = icaltime_null_time();
+    icaltimetype t = ical()->nullTime();
     t.year = at.date.year();
     t.month = at.date.month();
     t.day = at.date.day();
@@ -57,8 +110,8 @@ icaltimetype toIcal(const Wall &at)
 
 std::optional<Wall> next(icalrecur_iterator *it)
 {
-    const icaltimetype t = icalrecur_iterator_next(it);
-    if (icaltime_is_null_time(t))
+    const icaltimetype t = ical()->iteratorNext(it);
+    if (ical()->isNullTime(t))
         return std::nullopt;
     const Wall at{QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second)};
     if (!at.date.isValid() || !at.time.isValid())
@@ -68,10 +121,11 @@ std::optional<Wall> next(icalrecur_iterator *it)
 
 Iterator iterate(const icalrecurrencetype &rule, const Wall &start)
 {
-    icalerrno = ICAL_NO_ERROR;
-    Iterator it(icalrecur_iterator_new(rule, toIcal(start)));
-    if (icalerrno != ICAL_NO_ERROR) {
-        icalerrno = ICAL_NO_ERROR;
+    const Ical &calls = *ical();
+    icalError(calls) = ICAL_NO_ERROR;
+    Iterator it(calls.iteratorNew(rule, toIcal(start)));
+    if (icalError(calls) != ICAL_NO_ERROR) {
+        icalError(calls) = ICAL_NO_ERROR;
         it.reset();
     }
     return it;
