@@ -1,9 +1,9 @@
 #include "CanberraSound.h"
 
 #include "AppInfo.h"
+#include "LibraryCall.h"
 
 #include <canberra.h>
-#include <type_traits>
 
 namespace {
 // Every alarm sound carries the same id, so the next one can cut it short.
@@ -42,17 +42,13 @@ bool CanberraSound::open()
         return false;
     if (!m_calls) {
         auto calls = std::make_unique<Calls>();
-        const auto find = [this](auto &call, const char *name) {
-            call =
-                reinterpret_cast<std::remove_reference_t<decltype(call)>>(m_library.resolve(name));
-        };
-        find(calls->create, "ca_context_create");
-        find(calls->setDriver, "ca_context_set_driver");
-        find(calls->changeProps, "ca_context_change_props");
-        find(calls->open, "ca_context_open");
-        find(calls->destroy, "ca_context_destroy");
-        find(calls->cancel, "ca_context_cancel");
-        find(calls->play, "ca_context_play");
+        findCall(m_library, calls->create, "ca_context_create");
+        findCall(m_library, calls->setDriver, "ca_context_set_driver");
+        findCall(m_library, calls->changeProps, "ca_context_change_props");
+        findCall(m_library, calls->open, "ca_context_open");
+        findCall(m_library, calls->destroy, "ca_context_destroy");
+        findCall(m_library, calls->cancel, "ca_context_cancel");
+        findCall(m_library, calls->play, "ca_context_play");
         if (!calls->complete()) {
             // No sound library: the toolkit's beep it is.
             m_sinceFailedOpen.start();

@@ -1,15 +1,14 @@
 #include "RepeatRule.h"
 
 #include "DueRowFinder.h"
+#include "LibraryCall.h"
 
 #include <QHash>
-#include <QLibrary>
 #include <QRegularExpression>
 
 #include <libical/ical.h>
 #include <memory>
 #include <optional>
-#include <type_traits>
 
 namespace {
 
@@ -43,9 +42,7 @@ const Ical *ical()
         Ical calls;
         bool complete = true;
         const auto find = [&complete](auto &call, const char *name) {
-            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(
-                library.resolve(name));
-            complete = complete && call != nullptr;
+            complete = findCall(library, call, name) && complete;
         };
         find(calls.setErrorsAreFatal, "icalerror_set_errors_are_fatal");
         find(calls.errorNumber, "icalerrno_return");
