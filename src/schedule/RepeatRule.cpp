@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 
 #include <libical/ical.h>
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -15,6 +17,9 @@ namespace {
 // Occurrences walked at most for one launch (a fraction of a second): a
 // rule of every second left for weeks is not walked for ever inside a tick.
 constexpr int maxSteps = 100'000;
+// Steps the library may take to find one occurrence of a rule of hours,
+// minutes or seconds: about a tenth of a second.
+constexpr qint64 maxSearchSteps = 100'000;
 
 // A local wall-clock moment, as the runner compares them.
 using Wall = DueRowFinder::Moment;
@@ -76,6 +81,84 @@ struct IteratorFree
 };
 using Iterator = std::unique_ptr<icalrecur_iterator, IteratorFree>;
 
+// The values of one of the rule's BY lists.
+template <std::size_t Size> QList<int> values(const short (&list)[Size])
+{
+    QList<int> result;
+    for (const short v : list) {
+        if (v == ICAL_RECURRENCE_ARRAY_MAX)
+            break;
+        result.push_back(v);
+    }
+    return result;
+}
+
+// The library finds the next occurrence of a rule of hours, minutes or
+// seconds by stepping one interval at a time and testing each step against
+// the rule's day filters, inside one call that cannot be stopped. Where the
+// filters never agree (the third last day, the first Monday, 30 February, a
+// day of the year in another month, a leap second) it steps for ever; where
+// they agree only months apart it steps for seconds. Such a rule would freeze
+// the clock, so it is read only where the search stays short.
+bool searchEnds(const icalrecurrencetype &rule)
+{
+    int stepSeconds = 0;
+    switch (rule.freq) {
+    case ICAL_SECONDLY_RECURRENCE:
+        stepSeconds = 1;
+        break;
+    case ICAL_MINUTELY_RECURRENCE:
+        stepSeconds = 60;
+        break;
+    case ICAL_HOURLY_RECURRENCE:
+        stepSeconds = 3600;
+        break;
+    default:
+        // Day by day at the finest, and the library gives up at its last year.
+        return true;
+    }
+    const QList<int> days = values(rule.by_day);
+    const QList<int> monthDays = values(rule.by_month_day);
+    const QList<int> yearDays = values(rule.by_year_day);
+    const QList<int> months = values(rule.by_month);
+    if (values(rule.by_second).contains(60) || !values(rule.by_week_no).isEmpty() ||
+        !values(rule.by_set_pos).isEmpty() || (rule.rscale && *rule.rscale))
+        return false;
+    // A weekday with a position (1MO) has one only within a month or a year.
+    if (std::any_of(days.cbegin(), days.cend(), [](int d) { return std::abs(d) >= 8; }))
+        return false;
+    if (std::any_of(monthDays.cbegin(), monthDays.cend(), [](int d) { return d < 1; }) ||
+        std::any_of(yearDays.cbegin(), yearDays.cend(), [](int d) { return d < 1; }) ||
+        std::any_of(months.cbegin(), months.cend(), [](int m) { return m < 1 || m > 12; }))
+        return false;
+    if (!yearDays.isEmpty() && !(days.isEmpty() && monthDays.isEmpty() && months.isEmpty()))
+        return false;
+    if (!months.isEmpty() && !monthDays.isEmpty()) {
+        // At least one of the days in one of the months (29 February counts).
+        const bool meet = std::any_of(months.cbegin(), months.cend(), [&monthDays](int m) {
+            const int longest = QDate(2000, m, 1).daysInMonth();
+            return std::any_of(monthDays.cbegin(), monthDays.cend(),
+                               [longest](int d) { return d <= longest; });
+        });
+        if (!meet)
+            return false;
+    }
+    // The longest wait between two days the filters let through.
+    int gapDays = 1;
+    if (!yearDays.isEmpty())
+        gapDays = 4 * 366; // 366 comes in leap years only
+    else if (!days.isEmpty() && !monthDays.isEmpty())
+        gapDays = months.isEmpty() ? 430 : 11 * 366; // Friday the 13th (of February)
+    else if (!months.isEmpty())
+        gapDays = 366;
+    else if (!monthDays.isEmpty())
+        gapDays = 62;
+    else if (!days.isEmpty())
+        gapDays = 7;
+    const qint64 steps = qint64(gapDays) * 86'400 / (qint64(stepSeconds) * std::max<short>(rule.interval, 1));
+    return steps <= maxSearchSteps;
+}
+
 std::optional<icalrecurrencetype> parsed(const QString &rule)
 {
     const QByteArray text = rule.toUtf8();
@@ -88,6 +171,8 @@ std::optional<icalrecurrencetype> parsed(const QString &rule)
         icalError(*calls) = ICAL_NO_ERROR;
         return std::nullopt;
     }
+    if (!searchEnds(parsedRule))
+        return std::nullopt;
     return parsedRule;
 }
 

@@ -102,6 +102,26 @@ private slots:
             << unreadable << none << "";
         QTest::newRow("prose") << "every other Tuesday" << at(2026, 1, 1, 9, 0)
                                << at(2026, 1, 1, 9, 0) << unreadable << none << "";
+        // Hours, minutes or seconds whose day filters the library would
+        // search for ever, or for seconds on end: refused, not frozen on.
+        for (const char *rule : {"FREQ=MINUTELY;INTERVAL=6;BYMONTHDAY=-3", "FREQ=HOURLY;BYDAY=1MO",
+                                 "FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=30",
+                                 "FREQ=HOURLY;BYYEARDAY=1;BYMONTH=2", "FREQ=SECONDLY;BYSECOND=60",
+                                 "FREQ=SECONDLY;BYDAY=MO", "FREQ=MINUTELY;BYMONTH=12"})
+            QTest::newRow(rule) << rule << at(2026, 1, 1, 9, 0) << at(2026, 1, 1, 9, 0)
+                                << unreadable << none << "";
+        // Their everyday kin are read as before.
+        QTest::newRow("every hour on weekdays")
+            << "FREQ=HOURLY;BYDAY=MO,TU,WE,TH,FR" << at(2026, 12, 11, 23, 0)
+            << at(2026, 12, 11, 23, 0) << due << at(2026, 12, 14, 0, 0)
+            << "FREQ=HOURLY;BYDAY=MO,TU,WE,TH,FR";
+        QTest::newRow("every quarter hour on Mondays")
+            << "FREQ=MINUTELY;INTERVAL=15;BYDAY=MO" << at(2026, 12, 14, 23, 45)
+            << at(2026, 12, 14, 23, 45) << due << at(2026, 12, 21, 0, 0)
+            << "FREQ=MINUTELY;INTERVAL=15;BYDAY=MO";
+        QTest::newRow("every hour in December")
+            << "FREQ=HOURLY;BYMONTH=12" << at(2026, 12, 31, 23, 0) << at(2026, 12, 31, 23, 0) << due
+            << at(2027, 12, 1, 0, 0) << "FREQ=HOURLY;BYMONTH=12";
     }
     void nextOccurrenceShouldFollowTheRule()
     {
