@@ -1,6 +1,6 @@
 // A repeat rule may come from another program writing the schedule: any text
 // is read or refused, never crashes, and a rule that is read never moves a
-// row to a moment that has already come.
+// row to a moment that has already come, unless the row is far behind.
 #include "RepeatRule.h"
 
 #include <QDateTime>
@@ -36,6 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(step.date.isValid() && step.time.isValid());
         check(step.date > now.date() || (step.date == now.date() && step.time > now.time()));
         check(RepeatRule::isReadable(step.rule) || !RepeatRule::isReadable(rule));
+    }
+    // A row far behind moves on, never past now, and reads on from there.
+    if (step.kind == Kind::Behind) {
+        const QDateTime moved(step.date, step.time);
+        check(moved.isValid() && moved > start && moved <= now);
+        check(RepeatRule::isReadable(step.rule));
     }
     return 0;
 }

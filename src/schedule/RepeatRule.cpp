@@ -8,18 +8,19 @@
 
 #include <libical/ical.h>
 #include <algorithm>
-#include <cstdlib>
+#include <array>
 #include <memory>
 #include <optional>
 
 namespace {
 
-// Occurrences walked at most for one launch (a fraction of a second): a
-// rule of every second left for weeks is not walked for ever inside a tick.
+// Occurrences walked at most in one tick (a fraction of a second): a rule
+// of every second left for weeks catches up over a few ticks instead.
 constexpr int maxSteps = 100'000;
 // Steps the library may take to find one occurrence of a rule of hours,
-// minutes or seconds: about a tenth of a second.
-constexpr qint64 maxSearchSteps = 100'000;
+// minutes or seconds (about a tenth of a second), and to walk the ones
+// missed in one tick.
+constexpr qint64 maxSearchSteps = 50'000;
 
 // A local wall-clock moment, as the runner compares them.
 using Wall = DueRowFinder::Moment;
@@ -93,27 +94,82 @@ template <std::size_t Size> QList<int> values(const short (&list)[Size])
     return result;
 }
 
+// The seconds one step of the library's search covers for a rule of hours,
+// minutes or seconds; 0 for a rule of days or longer.
+int stepSeconds(const icalrecurrencetype &rule)
+{
+    switch (rule.freq) {
+    case ICAL_SECONDLY_RECURRENCE:
+        return 1;
+    case ICAL_MINUTELY_RECURRENCE:
+        return 60;
+    case ICAL_HOURLY_RECURRENCE:
+        return 3600;
+    default:
+        return 0;
+    }
+}
+
+// The longest wait in days from one day the day filters let through to the
+// next (1 when every day passes), over the calendar's 400-year cycle; none
+// when no day ever passes. Weekdays are the library's (Sunday 1 to 7).
+std::optional<int> longestGapDays(const QList<int> &months, const QList<int> &monthDays,
+                                  const QList<int> &yearDays, const QList<int> &weekdays)
+{
+    std::array<bool, 13> inMonths{};
+    std::array<bool, 32> onMonthDays{};
+    std::array<bool, 386> onYearDays{};
+    std::array<bool, 8> onWeekdays{};
+    const auto mark = [](auto &set, const QList<int> &list) {
+        for (const int v : list)
+            set.at(std::size_t(v)) = true;
+        if (list.isEmpty())
+            set.fill(true);
+    };
+    mark(inMonths, months);
+    mark(onMonthDays, monthDays);
+    mark(onYearDays, yearDays);
+    mark(onWeekdays, weekdays);
+    constexpr int cycleDays = 146'097;
+    int first = -1;
+    int previous = -1;
+    int longest = 0;
+    int index = 0;
+    int weekday = 7; // 1 January 2000 was a Saturday
+    for (int year = 2000; year < 2400; ++year) {
+        int dayOfYear = 0;
+        for (int month = 1; month <= 12; ++month) {
+            const int length = QDate(year, month, 1).daysInMonth();
+            for (int day = 1; day <= length; ++day, ++index) {
+                ++dayOfYear;
+                if (inMonths[month] && onMonthDays[day] && onYearDays[dayOfYear] &&
+                    onWeekdays[weekday]) {
+                    if (first < 0)
+                        first = index;
+                    else
+                        longest = std::max(longest, index - previous);
+                    previous = index;
+                }
+                weekday = weekday % 7 + 1;
+            }
+        }
+    }
+    if (first < 0)
+        return std::nullopt;
+    return std::max(longest, first + cycleDays - previous);
+}
+
 // The library finds the next occurrence of a rule of hours, minutes or
 // seconds by stepping one interval at a time and testing each step against
 // the rule's day filters, inside one call that cannot be stopped. Where the
-// filters never agree (the third last day, the first Monday, 30 February, a
-// day of the year in another month, a leap second) it steps for ever; where
-// they agree only months apart it steps for seconds. Such a rule would freeze
-// the clock, so it is read only where the search stays short.
+// filters never agree (30 February, a leap second) or it does not follow
+// them (the third last day, the first Monday) it steps for ever; where they
+// agree only months apart it steps for seconds. Such a rule would freeze the
+// clock, so it is read only where the search stays short.
 bool searchEnds(const icalrecurrencetype &rule)
 {
-    int stepSeconds = 0;
-    switch (rule.freq) {
-    case ICAL_SECONDLY_RECURRENCE:
-        stepSeconds = 1;
-        break;
-    case ICAL_MINUTELY_RECURRENCE:
-        stepSeconds = 60;
-        break;
-    case ICAL_HOURLY_RECURRENCE:
-        stepSeconds = 3600;
-        break;
-    default:
+    const int seconds = stepSeconds(rule);
+    if (seconds == 0) {
         // Day by day at the finest, and the library gives up at its last year.
         return true;
     }
@@ -125,37 +181,17 @@ bool searchEnds(const icalrecurrencetype &rule)
         !values(rule.by_set_pos).isEmpty() || (rule.rscale && *rule.rscale))
         return false;
     // A weekday with a position (1MO) has one only within a month or a year.
-    if (std::any_of(days.cbegin(), days.cend(), [](int d) { return std::abs(d) >= 8; }))
-        return false;
-    if (std::any_of(monthDays.cbegin(), monthDays.cend(), [](int d) { return d < 1; }) ||
-        std::any_of(yearDays.cbegin(), yearDays.cend(), [](int d) { return d < 1; }) ||
+    if (std::any_of(days.cbegin(), days.cend(), [](int d) { return d < 1 || d > 7; }) ||
+        std::any_of(monthDays.cbegin(), monthDays.cend(), [](int d) { return d < 1 || d > 31; }) ||
+        std::any_of(yearDays.cbegin(), yearDays.cend(), [](int d) { return d < 1 || d > 385; }) ||
         std::any_of(months.cbegin(), months.cend(), [](int m) { return m < 1 || m > 12; }))
         return false;
-    if (!yearDays.isEmpty() && !(days.isEmpty() && monthDays.isEmpty() && months.isEmpty()))
+    const std::optional<int> gapDays = longestGapDays(months, monthDays, yearDays, days);
+    if (!gapDays)
         return false;
-    if (!months.isEmpty() && !monthDays.isEmpty()) {
-        // At least one of the days in one of the months (29 February counts).
-        const bool meet = std::any_of(months.cbegin(), months.cend(), [&monthDays](int m) {
-            const int longest = QDate(2000, m, 1).daysInMonth();
-            return std::any_of(monthDays.cbegin(), monthDays.cend(),
-                               [longest](int d) { return d <= longest; });
-        });
-        if (!meet)
-            return false;
-    }
-    // The longest wait between two days the filters let through.
-    int gapDays = 1;
-    if (!yearDays.isEmpty())
-        gapDays = 4 * 366; // 366 comes in leap years only
-    else if (!days.isEmpty() && !monthDays.isEmpty())
-        gapDays = months.isEmpty() ? 430 : 11 * 366; // Friday the 13th (of February)
-    else if (!months.isEmpty())
-        gapDays = 366;
-    else if (!monthDays.isEmpty())
-        gapDays = 62;
-    else if (!days.isEmpty())
-        gapDays = 7;
-    const qint64 steps = qint64(gapDays) * 86'400 / (qint64(stepSeconds) * std::max<short>(rule.interval, 1));
+    // Steps on the days in between are the ones the filters turn down.
+    const qint64 steps =
+        qint64(*gapDays - 1) * 86'400 / (qint64(seconds) * std::max<short>(rule.interval, 1));
     return steps <= maxSearchSteps;
 }
 
@@ -313,12 +349,30 @@ Step step(const QString &nameOrRule, const QDate &startDate, const QTime &startT
         return result;
     }
     // Counted out from the start, which each launch moves on: only the
-    // occurrences missed since the last launch are walked.
+    // occurrences missed since the last launch are walked, and no more of
+    // them in one tick than the search allows. A row left far behind moves,
+    // unlaunched, to the last one walked, and goes on from there at the next
+    // tick.
+    const int seconds = stepSeconds(*parsedRule);
+    const qint64 stepLength = qint64(seconds) * std::max<short>(parsedRule->interval, 1);
+    const QDateTime from(start.date, start.time, Qt::UTC);
     std::optional<Wall> after = next(it.get());
     int passed = 1;
     for (; after && !(at < *after); after = next(it.get())) {
-        if (++passed > maxSteps)
+        ++passed;
+        const bool walkedFar =
+            passed >= maxSteps ||
+            (seconds > 0 &&
+             from.secsTo(QDateTime(after->date, after->time, Qt::UTC)) / stepLength >
+                 maxSearchSteps);
+        if (walkedFar) {
+            result.kind = Step::Kind::Behind;
+            result.date = after->date;
+            result.time = after->time;
+            if (parsedRule->count > 0)
+                result.rule = withCount(rule, parsedRule->count - (passed - 1));
             return result;
+        }
     }
     result.kind = Step::Kind::Due;
     if (after && parsedRule->count > 0) {

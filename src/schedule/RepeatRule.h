@@ -42,13 +42,17 @@ struct Step
         // moved to `date` and `time`, the first occurrence after now; when
         // none is left (`ended`) the row is run, as a one-shot row is.
         Due,
+        // So many occurrences were missed that walking them all would hold
+        // up the clock: the row moves, unlaunched, to `date` and `time`, the
+        // last one walked (not after now), and goes on from there.
+        Behind,
     };
     Kind kind = Kind::Unreadable;
     bool ended = false;
     QDate date;
     QTime time;
     // The rule to store with the new start: a COUNT less the occurrences
-    // that passed, else the rule as it was.
+    // before it, else the rule as it was.
     QString rule;
 };
 [[nodiscard]] Step step(const QString &nameOrRule, const QDate &startDate, const QTime &startTime,

@@ -1129,6 +1129,37 @@ private slots:
                  refused ? 0 : launchedAtTick.size());
     }
 
+    // A repeating row left behind for years catches up over a few ticks
+    // without holding up the clock, then launches once and waits for its
+    // next occurrence.
+    void rowFarBehindShouldLaunchOnceWhenCaughtUp()
+    {
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        const qint64 id = other.addCommand(
+            {{QStringLiteral("cmdName"), QStringLiteral("quarterly")},
+             {QStringLiteral("cmdText"), QStringLiteral("/tmp/quarter.txt")},
+             {QStringLiteral("cmdDate"), QStringLiteral("2000-01-03")},
+             {QStringLiteral("cmdTime"), QStringLiteral("00:00:00")},
+             {QStringLiteral("Repeat"), QStringLiteral("FREQ=MINUTELY;INTERVAL=15;BYDAY=MO")}});
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        const QDateTime monday(QDate(2026, 12, 14), QTime(9, 0));
+        for (int second = 0; second < 60; ++second) {
+            clock.t.time->set(monday.addSecs(second));
+            clock.window->Timer1_Timer();
+        }
+        QCOMPARE(int(clock.t.launcher->opened.size()), 1);
+        QVERIFY(clock.t.dialogs->notices.empty());
+        const QVariantList row =
+            other.rows(QStringLiteral("SELECT RunYN, cmdDate, cmdTime FROM Table1 WHERE ID = ?"),
+                       {id})
+                .value(0);
+        QCOMPARE(row.value(0).toInt(), 1);
+        QCOMPARE(row.value(1).toString(), QStringLiteral("2026-12-14"));
+        QCOMPARE(row.value(2).toString(), QStringLiteral("09:15:00"));
+    }
+
     // A rule another program wrote that cannot be read is never launched,
     // and the row is named once.
     void unreadableRuleShouldNeverLaunchAndBeToldOnce()

@@ -107,7 +107,9 @@ private slots:
         for (const char *rule : {"FREQ=MINUTELY;INTERVAL=6;BYMONTHDAY=-3", "FREQ=HOURLY;BYDAY=1MO",
                                  "FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=30",
                                  "FREQ=HOURLY;BYYEARDAY=1;BYMONTH=2", "FREQ=SECONDLY;BYSECOND=60",
-                                 "FREQ=SECONDLY;BYDAY=MO", "FREQ=MINUTELY;BYMONTH=12"})
+                                 "FREQ=SECONDLY;BYDAY=MO", "FREQ=MINUTELY;BYMONTH=12",
+                                 "FREQ=MINUTELY;INTERVAL=6;BYMONTH=2;BYMONTHDAY=29",
+                                 "FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=29;BYDAY=FR"})
             QTest::newRow(rule) << rule << at(2026, 1, 1, 9, 0) << at(2026, 1, 1, 9, 0)
                                 << unreadable << none << "";
         // Their everyday kin are read as before.
@@ -144,6 +146,55 @@ private slots:
             QCOMPARE(step.time, next.time());
             QCOMPARE(step.rule, storedRule);
         }
+    }
+
+    // A row left far behind catches up over several steps, unlaunched, and
+    // then launches once, where one walk over all it missed would have put it.
+    void rowFarBehindShouldCatchUpToWhereOneWalkEnds_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QDateTime>("next");
+        QTest::addColumn<QString>("storedRule");
+        const QDateTime newYear(QDate(2026, 1, 1), QTime(0, 0));
+        QTest::newRow("every quarter hour on Mondays since 2000")
+            << "FREQ=MINUTELY;INTERVAL=15;BYDAY=MO" << QDateTime(QDate(2000, 1, 3), QTime(0, 0))
+            << QDateTime(QDate(2026, 12, 14), QTime(2, 0))
+            << QDateTime(QDate(2026, 12, 14), QTime(2, 15)) << "FREQ=MINUTELY;INTERVAL=15;BYDAY=MO";
+        QTest::newRow("every minute, counted, 150,000 missed")
+            << "FREQ=MINUTELY;COUNT=200000" << newYear << newYear.addSecs(150'000 * 60 + 30)
+            << newYear.addSecs(150'001 * 60) << "FREQ=MINUTELY;COUNT=49999";
+        QTest::newRow("every second for two weeks")
+            << "FREQ=SECONDLY" << newYear << newYear.addDays(14) << newYear.addDays(14).addSecs(1)
+            << "FREQ=SECONDLY";
+    }
+    void rowFarBehindShouldCatchUpToWhereOneWalkEnds()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, now);
+        QFETCH(QDateTime, next);
+        QFETCH(QString, storedRule);
+        QDateTime at = start;
+        QString stored = rule;
+        for (int tick = 0; tick < 1000; ++tick) {
+            const RepeatRule::Step step = RepeatRule::step(stored, at.date(), at.time(), now);
+            if (step.kind != Kind::Behind) {
+                QCOMPARE(int(step.kind), int(Kind::Due));
+                QVERIFY(!step.ended);
+                QCOMPARE(QDateTime(step.date, step.time), next);
+                QCOMPARE(step.rule, storedRule);
+                return;
+            }
+            // Moved on, never past now: the next tick finds it due again.
+            const QDateTime moved(step.date, step.time);
+            QVERIFY(moved > at);
+            QVERIFY(moved <= now);
+            at = moved;
+            stored = step.rule;
+        }
+        QFAIL("never caught up");
     }
 
     // The editor's names read back as the rules they stand for, and a rule
