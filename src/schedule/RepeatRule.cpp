@@ -9,6 +9,7 @@
 #include <libical/ical.h>
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <memory>
 #include <optional>
 
@@ -189,10 +190,49 @@ bool searchEnds(const icalrecurrencetype &rule)
     const std::optional<int> gapDays = longestGapDays(months, monthDays, yearDays, days);
     if (!gapDays)
         return false;
-    // Steps on the days in between are the ones the filters turn down.
-    const qint64 steps =
-        qint64(*gapDays - 1) * 86'400 / (qint64(seconds) * std::max<short>(rule.interval, 1));
+    const qsizetype hours = values(rule.by_hour).size();
+    const qsizetype minutes = values(rule.by_minute).size();
+    const qsizetype secondsSet = values(rule.by_second).size();
+    // A list of the rule's own unit makes the library step one unit larger
+    // whatever the interval; the lists of finer units are each tried at
+    // every step.
+    qint64 stepLength = qint64(seconds) * std::max<short>(rule.interval, 1);
+    qint64 tries = 1;
+    const auto widen = [&](qsizetype own, int larger) {
+        if (own > 0)
+            stepLength = larger;
+    };
+    switch (rule.freq) {
+    case ICAL_SECONDLY_RECURRENCE:
+        widen(secondsSet, 60);
+        tries = std::max<qsizetype>(secondsSet, 1);
+        break;
+    case ICAL_MINUTELY_RECURRENCE:
+        widen(minutes, 3600);
+        tries = std::max<qsizetype>(minutes, 1) * std::max<qsizetype>(secondsSet, 1);
+        break;
+    default:
+        widen(hours, 86'400);
+        tries = std::max<qsizetype>(hours, 1) * std::max<qsizetype>(minutes, 1) *
+                std::max<qsizetype>(secondsSet, 1);
+        break;
+    }
+    // Steps on the days in between are the ones the filters turn down; a
+    // time of day the rule asks for may lie at the far end of its day too.
+    const bool timeOfDay = hours > 0 || minutes > 0 || secondsSet > 0;
+    const qint64 waitSeconds = qint64(timeOfDay ? *gapDays : *gapDays - 1) * 86'400;
+    const qint64 steps = waitSeconds / stepLength * tries;
     return steps <= maxSearchSteps;
+}
+
+// Whether the rule picks days or times with any BY list.
+bool filters(const icalrecurrencetype &rule)
+{
+    return !values(rule.by_second).isEmpty() || !values(rule.by_minute).isEmpty() ||
+           !values(rule.by_hour).isEmpty() || !values(rule.by_day).isEmpty() ||
+           !values(rule.by_month_day).isEmpty() || !values(rule.by_year_day).isEmpty() ||
+           !values(rule.by_week_no).isEmpty() || !values(rule.by_month).isEmpty() ||
+           !values(rule.by_set_pos).isEmpty();
 }
 
 std::optional<icalrecurrencetype> parsed(const QString &rule)
@@ -355,7 +395,22 @@ Step step(const QString &nameOrRule, const QDate &startDate, const QTime &startT
     // tick.
     const int seconds = stepSeconds(*parsedRule);
     const qint64 stepLength = qint64(seconds) * std::max<short>(parsedRule->interval, 1);
-    const QDateTime from(start.date, start.time, Qt::UTC);
+    QDateTime from(start.date, start.time, Qt::UTC);
+    if (seconds > 0 && parsedRule->count <= 0) {
+        // With no count to keep, the missed ones need not be walked: the walk
+        // starts at the last whole stretch of the rule's steps before now (a
+        // week at least where it picks days or times), where every
+        // occurrence keeps its place.
+        const qint64 stretch =
+            filters(*parsedRule) ? std::lcm(stepLength, qint64(7 * 86'400)) : stepLength;
+        const qint64 stretches = from.secsTo(QDateTime(at.date, at.time, Qt::UTC)) / stretch;
+        if (stretches > 0) {
+            from = from.addSecs(stretches * stretch);
+            it = iterate(*parsedRule, {from.date(), from.time()});
+            if (!it)
+                return result;
+        }
+    }
     std::optional<Wall> after = next(it.get());
     int passed = 1;
     for (; after && !(at < *after); after = next(it.get())) {

@@ -109,7 +109,10 @@ private slots:
                                  "FREQ=HOURLY;BYYEARDAY=1;BYMONTH=2", "FREQ=SECONDLY;BYSECOND=60",
                                  "FREQ=SECONDLY;BYDAY=MO", "FREQ=MINUTELY;BYMONTH=12",
                                  "FREQ=MINUTELY;INTERVAL=6;BYMONTH=2;BYMONTHDAY=29",
-                                 "FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=29;BYDAY=FR"})
+                                 "FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=29;BYDAY=FR",
+                                 "FREQ=MINUTELY;BYSECOND=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,"
+                                 "16,17,18,19,20,21,22,23,24,25,26,27,28,29;BYDAY=MO",
+                                 "FREQ=SECONDLY;INTERVAL=32767;BYSECOND=0;BYYEARDAY=1"})
             QTest::newRow(rule) << rule << at(2026, 1, 1, 9, 0) << at(2026, 1, 1, 9, 0)
                                 << unreadable << none << "";
         // Their everyday kin are read as before.
@@ -121,6 +124,10 @@ private slots:
             << "FREQ=MINUTELY;INTERVAL=15;BYDAY=MO" << at(2026, 12, 14, 23, 45)
             << at(2026, 12, 14, 23, 45) << due << at(2026, 12, 21, 0, 0)
             << "FREQ=MINUTELY;INTERVAL=15;BYDAY=MO";
+        QTest::newRow("at 9 and 17 on weekdays")
+            << "FREQ=HOURLY;BYHOUR=9,17;BYDAY=MO,TU,WE,TH,FR" << at(2026, 12, 11, 17, 0)
+            << at(2026, 12, 11, 17, 0) << due << at(2026, 12, 14, 9, 0)
+            << "FREQ=HOURLY;BYHOUR=9,17;BYDAY=MO,TU,WE,TH,FR";
         QTest::newRow("every hour in December")
             << "FREQ=HOURLY;BYMONTH=12" << at(2026, 12, 31, 23, 0) << at(2026, 12, 31, 23, 0) << due
             << at(2027, 12, 1, 0, 0) << "FREQ=HOURLY;BYMONTH=12";
@@ -165,6 +172,17 @@ private slots:
         QTest::newRow("every minute, counted, 150,000 missed")
             << "FREQ=MINUTELY;COUNT=200000" << newYear << newYear.addSecs(150'000 * 60 + 30)
             << newYear.addSecs(150'001 * 60) << "FREQ=MINUTELY;COUNT=49999";
+        const QDateTime since2000(QDate(2000, 1, 1), QTime(0, 0, 3));
+        const QDateTime monday(QDate(2026, 12, 14), QTime(9, 0));
+        // Its phase kept: the first step of seven seconds after now.
+        QTest::newRow("every seven seconds since 2000")
+            << "FREQ=SECONDLY;INTERVAL=7" << since2000 << monday
+            << since2000.addSecs((since2000.secsTo(monday) / 7 + 1) * 7)
+            << "FREQ=SECONDLY;INTERVAL=7";
+        QTest::newRow("every five minutes at 9 since 2000")
+            << "FREQ=MINUTELY;INTERVAL=5;BYHOUR=9" << QDateTime(QDate(2000, 1, 1), QTime(9, 2))
+            << QDateTime(QDate(2026, 12, 14), QTime(10, 0))
+            << QDateTime(QDate(2026, 12, 15), QTime(9, 2)) << "FREQ=MINUTELY;INTERVAL=5;BYHOUR=9";
         QTest::newRow("every second for two weeks")
             << "FREQ=SECONDLY" << newYear << newYear.addDays(14) << newYear.addDays(14).addSecs(1)
             << "FREQ=SECONDLY";
