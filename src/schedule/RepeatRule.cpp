@@ -6,11 +6,11 @@
 #include <QHash>
 #include <QRegularExpression>
 
-#include <libical/ical.h>
 #include <algorithm>
 #include <array>
-#include <numeric>
+#include <libical/ical.h>
 #include <memory>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -95,20 +95,31 @@ template <std::size_t Size> QList<int> values(const short (&list)[Size])
     return result;
 }
 
-// The seconds one step of the library's search covers for a rule of hours,
-// minutes or seconds; 0 for a rule of days or longer.
-int stepSeconds(const icalrecurrencetype &rule)
+// Whether one of the rule's BY lists holds anything.
+template <std::size_t Size> bool listed(const short (&list)[Size])
 {
+    return list[0] != ICAL_RECURRENCE_ARRAY_MAX;
+}
+
+// The seconds one step of a rule of hours, minutes or seconds covers, its
+// interval counted; 0 for a rule of days or longer.
+qint64 stepSeconds(const icalrecurrencetype &rule)
+{
+    qint64 unit = 0;
     switch (rule.freq) {
     case ICAL_SECONDLY_RECURRENCE:
-        return 1;
+        unit = 1;
+        break;
     case ICAL_MINUTELY_RECURRENCE:
-        return 60;
+        unit = 60;
+        break;
     case ICAL_HOURLY_RECURRENCE:
-        return 3600;
+        unit = 3600;
+        break;
     default:
-        return 0;
+        break;
     }
+    return unit * std::max<short>(rule.interval, 1);
 }
 
 // The longest wait in days from one day the day filters let through to the
@@ -169,8 +180,8 @@ std::optional<int> longestGapDays(const QList<int> &months, const QList<int> &mo
 // clock, so it is read only where the search stays short.
 bool searchEnds(const icalrecurrencetype &rule)
 {
-    const int seconds = stepSeconds(rule);
-    if (seconds == 0) {
+    qint64 stepLength = stepSeconds(rule);
+    if (stepLength == 0) {
         // Day by day at the finest, and the library gives up at its last year.
         return true;
     }
@@ -178,8 +189,8 @@ bool searchEnds(const icalrecurrencetype &rule)
     const QList<int> monthDays = values(rule.by_month_day);
     const QList<int> yearDays = values(rule.by_year_day);
     const QList<int> months = values(rule.by_month);
-    if (values(rule.by_second).contains(60) || !values(rule.by_week_no).isEmpty() ||
-        !values(rule.by_set_pos).isEmpty() || (rule.rscale && *rule.rscale))
+    if (values(rule.by_second).contains(60) || listed(rule.by_week_no) || listed(rule.by_set_pos) ||
+        (rule.rscale && *rule.rscale))
         return false;
     // A weekday with a position (1MO) has one only within a month or a year.
     if (std::any_of(days.cbegin(), days.cend(), [](int d) { return d < 1 || d > 7; }) ||
@@ -194,29 +205,24 @@ bool searchEnds(const icalrecurrencetype &rule)
     const qsizetype minutes = values(rule.by_minute).size();
     const qsizetype secondsSet = values(rule.by_second).size();
     // A list of the rule's own unit makes the library step one unit larger
-    // whatever the interval; the lists of finer units are each tried at
-    // every step.
-    qint64 stepLength = qint64(seconds) * std::max<short>(rule.interval, 1);
-    qint64 tries = 1;
-    const auto widen = [&](qsizetype own, int larger) {
-        if (own > 0)
-            stepLength = larger;
-    };
-    switch (rule.freq) {
-    case ICAL_SECONDLY_RECURRENCE:
-        widen(secondsSet, 60);
-        tries = std::max<qsizetype>(secondsSet, 1);
-        break;
-    case ICAL_MINUTELY_RECURRENCE:
-        widen(minutes, 3600);
-        tries = std::max<qsizetype>(minutes, 1) * std::max<qsizetype>(secondsSet, 1);
-        break;
-    default:
-        widen(hours, 86'400);
-        tries = std::max<qsizetype>(hours, 1) * std::max<qsizetype>(minutes, 1) *
-                std::max<qsizetype>(secondsSet, 1);
-        break;
+    // whatever the interval; it and the lists of finer units are each tried
+    // at every step.
+    const auto tried = [](qsizetype listedValues) { return std::max<qint64>(listedValues, 1); };
+    qsizetype own = hours;
+    qint64 larger = 86'400;
+    qint64 tries = tried(minutes) * tried(secondsSet);
+    if (rule.freq == ICAL_SECONDLY_RECURRENCE) {
+        own = secondsSet;
+        larger = 60;
+        tries = 1;
+    } else if (rule.freq == ICAL_MINUTELY_RECURRENCE) {
+        own = minutes;
+        larger = 3600;
+        tries = tried(secondsSet);
     }
+    if (own > 0)
+        stepLength = larger;
+    tries *= tried(own);
     // Steps on the days in between are the ones the filters turn down; a
     // time of day the rule asks for may lie at the far end of its day too.
     const bool timeOfDay = hours > 0 || minutes > 0 || secondsSet > 0;
@@ -228,11 +234,9 @@ bool searchEnds(const icalrecurrencetype &rule)
 // Whether the rule picks days or times with any BY list.
 bool filters(const icalrecurrencetype &rule)
 {
-    return !values(rule.by_second).isEmpty() || !values(rule.by_minute).isEmpty() ||
-           !values(rule.by_hour).isEmpty() || !values(rule.by_day).isEmpty() ||
-           !values(rule.by_month_day).isEmpty() || !values(rule.by_year_day).isEmpty() ||
-           !values(rule.by_week_no).isEmpty() || !values(rule.by_month).isEmpty() ||
-           !values(rule.by_set_pos).isEmpty();
+    return listed(rule.by_second) || listed(rule.by_minute) || listed(rule.by_hour) ||
+           listed(rule.by_day) || listed(rule.by_month_day) || listed(rule.by_year_day) ||
+           listed(rule.by_week_no) || listed(rule.by_month) || listed(rule.by_set_pos);
 }
 
 std::optional<icalrecurrencetype> parsed(const QString &rule)
@@ -247,8 +251,6 @@ std::optional<icalrecurrencetype> parsed(const QString &rule)
         icalError(*calls) = ICAL_NO_ERROR;
         return std::nullopt;
     }
-    if (!searchEnds(parsedRule))
-        return std::nullopt;
     return parsedRule;
 }
 
@@ -351,8 +353,9 @@ bool isReadable(const QString &nameOrRule)
     const auto parsedRule = parsed(rule);
     // A rule such as 30 February is read but never comes: from a day that
     // all the others accept, it gives no occurrence.
-    const Iterator it =
-        parsedRule ? iterate(*parsedRule, {QDate(2000, 1, 1), QTime(0, 0)}) : Iterator();
+    const Iterator it = parsedRule && searchEnds(*parsedRule)
+                            ? iterate(*parsedRule, {QDate(2000, 1, 1), QTime(0, 0)})
+                            : Iterator();
     const bool readable = it && next(it.get()).has_value();
     // A few short rules are what schedules hold; a long text another
     // program wrote is not kept.
@@ -370,6 +373,9 @@ Step step(const QString &nameOrRule, const QDate &startDate, const QTime &startT
 {
     Step result;
     const QString rule = ruleOf(nameOrRule);
+    // Whether its search ends is known once for each rule text.
+    if (!isReadable(rule))
+        return result;
     const auto parsedRule = parsed(rule);
     const Wall start{startDate, startTime.isValid() ? startTime : QTime(0, 0)};
     const Wall at{now.date(), now.time()};
@@ -393,10 +399,9 @@ Step step(const QString &nameOrRule, const QDate &startDate, const QTime &startT
     // them in one tick than the search allows. A row left far behind moves,
     // unlaunched, to the last one walked, and goes on from there at the next
     // tick.
-    const int seconds = stepSeconds(*parsedRule);
-    const qint64 stepLength = qint64(seconds) * std::max<short>(parsedRule->interval, 1);
+    const qint64 stepLength = stepSeconds(*parsedRule);
     QDateTime from(start.date, start.time, Qt::UTC);
-    if (seconds > 0 && parsedRule->count <= 0) {
+    if (stepLength > 0 && parsedRule->count <= 0) {
         // With no count to keep, the missed ones need not be walked: the walk
         // starts at the last whole stretch of the rule's steps before now (a
         // week at least where it picks days or times), where every
@@ -417,7 +422,7 @@ Step step(const QString &nameOrRule, const QDate &startDate, const QTime &startT
         ++passed;
         const bool walkedFar =
             passed >= maxSteps ||
-            (seconds > 0 &&
+            (stepLength > 0 &&
              from.secsTo(QDateTime(after->date, after->time, Qt::UTC)) / stepLength >
                  maxSearchSteps);
         if (walkedFar) {

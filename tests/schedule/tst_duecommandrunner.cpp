@@ -1152,8 +1152,9 @@ private slots:
         QCOMPARE(int(clock.t.launcher->opened.size()), 1);
         QVERIFY(clock.t.dialogs->notices.empty());
         const QVariantList row =
-            other.rows(QStringLiteral("SELECT RunYN, cmdDate, cmdTime FROM Table1 WHERE ID = ?"),
-                       {id})
+            other
+                .rows(QStringLiteral("SELECT RunYN, cmdDate, cmdTime FROM Table1 WHERE ID = ?"),
+                      {id})
                 .value(0);
         QCOMPARE(row.value(0).toInt(), 1);
         QCOMPARE(row.value(1).toString(), QStringLiteral("2026-12-14"));

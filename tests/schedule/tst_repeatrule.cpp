@@ -104,15 +104,15 @@ private slots:
                                << at(2026, 1, 1, 9, 0) << unreadable << none << "";
         // Hours, minutes or seconds whose day filters the library would
         // search for ever, or for seconds on end: refused, not frozen on.
-        for (const char *rule : {"FREQ=MINUTELY;INTERVAL=6;BYMONTHDAY=-3", "FREQ=HOURLY;BYDAY=1MO",
-                                 "FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=30",
-                                 "FREQ=HOURLY;BYYEARDAY=1;BYMONTH=2", "FREQ=SECONDLY;BYSECOND=60",
-                                 "FREQ=SECONDLY;BYDAY=MO", "FREQ=MINUTELY;BYMONTH=12",
-                                 "FREQ=MINUTELY;INTERVAL=6;BYMONTH=2;BYMONTHDAY=29",
-                                 "FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=29;BYDAY=FR",
-                                 "FREQ=MINUTELY;BYSECOND=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,"
-                                 "16,17,18,19,20,21,22,23,24,25,26,27,28,29;BYDAY=MO",
-                                 "FREQ=SECONDLY;INTERVAL=32767;BYSECOND=0;BYYEARDAY=1"})
+        for (const char *rule :
+             {"FREQ=MINUTELY;INTERVAL=6;BYMONTHDAY=-3", "FREQ=HOURLY;BYDAY=1MO",
+              "FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=30", "FREQ=HOURLY;BYYEARDAY=1;BYMONTH=2",
+              "FREQ=SECONDLY;BYSECOND=60", "FREQ=SECONDLY;BYDAY=MO", "FREQ=MINUTELY;BYMONTH=12",
+              "FREQ=MINUTELY;INTERVAL=6;BYMONTH=2;BYMONTHDAY=29",
+              "FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=29;BYDAY=FR",
+              "FREQ=MINUTELY;BYSECOND=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,"
+              "16,17,18,19,20,21,22,23,24,25,26,27,28,29;BYDAY=MO",
+              "FREQ=SECONDLY;INTERVAL=32767;BYSECOND=0;BYYEARDAY=1"})
             QTest::newRow(rule) << rule << at(2026, 1, 1, 9, 0) << at(2026, 1, 1, 9, 0)
                                 << unreadable << none << "";
         // Their everyday kin are read as before.
