@@ -12,6 +12,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <span>
 
 namespace {
 
@@ -83,22 +84,18 @@ struct IteratorFree
 };
 using Iterator = std::unique_ptr<icalrecur_iterator, IteratorFree>;
 
-// The values of one of the rule's BY lists.
-template <std::size_t Size> QList<int> values(const short (&list)[Size])
+// One of the rule's BY lists, read in place: its values run up to the
+// library's end mark, or fill the array.
+template <std::size_t Size> std::span<const short> values(const short (&list)[Size])
 {
-    QList<int> result;
-    for (const short v : list) {
-        if (v == ICAL_RECURRENCE_ARRAY_MAX)
-            break;
-        result.push_back(v);
-    }
-    return result;
+    const auto end = std::find(std::begin(list), std::end(list), short(ICAL_RECURRENCE_ARRAY_MAX));
+    return {std::begin(list), end};
 }
 
 // Whether one of the rule's BY lists holds anything.
 template <std::size_t Size> bool listed(const short (&list)[Size])
 {
-    return list[0] != ICAL_RECURRENCE_ARRAY_MAX;
+    return !values(list).empty();
 }
 
 // The seconds one step of a rule of hours, minutes or seconds covers, its
@@ -125,17 +122,17 @@ qint64 stepSeconds(const icalrecurrencetype &rule)
 // The longest wait in days from one day the day filters let through to the
 // next (1 when every day passes), over the calendar's 400-year cycle; none
 // when no day ever passes. Weekdays are the library's (Sunday 1 to 7).
-std::optional<int> longestGapDays(const QList<int> &months, const QList<int> &monthDays,
-                                  const QList<int> &yearDays, const QList<int> &weekdays)
+std::optional<int> longestGapDays(std::span<const short> months, std::span<const short> monthDays,
+                                  std::span<const short> yearDays, std::span<const short> weekdays)
 {
     std::array<bool, 13> inMonths{};
     std::array<bool, 32> onMonthDays{};
     std::array<bool, 386> onYearDays{};
     std::array<bool, 8> onWeekdays{};
-    const auto mark = [](auto &set, const QList<int> &list) {
-        for (const int v : list)
+    const auto mark = [](auto &set, std::span<const short> list) {
+        for (const short v : list)
             set.at(std::size_t(v)) = true;
-        if (list.isEmpty())
+        if (list.empty())
             set.fill(true);
     };
     mark(inMonths, months);
@@ -185,25 +182,26 @@ bool searchEnds(const icalrecurrencetype &rule)
         // Day by day at the finest, and the library gives up at its last year.
         return true;
     }
-    const QList<int> days = values(rule.by_day);
-    const QList<int> monthDays = values(rule.by_month_day);
-    const QList<int> yearDays = values(rule.by_year_day);
-    const QList<int> months = values(rule.by_month);
-    if (values(rule.by_second).contains(60) || listed(rule.by_week_no) || listed(rule.by_set_pos) ||
+    const auto days = values(rule.by_day);
+    const auto monthDays = values(rule.by_month_day);
+    const auto yearDays = values(rule.by_year_day);
+    const auto months = values(rule.by_month);
+    const auto seconds = values(rule.by_second);
+    if (std::find(seconds.begin(), seconds.end(), 60) != seconds.end() || listed(rule.by_week_no) || listed(rule.by_set_pos) ||
         (rule.rscale && *rule.rscale))
         return false;
     // A weekday with a position (1MO) has one only within a month or a year.
-    if (std::any_of(days.cbegin(), days.cend(), [](int d) { return d < 1 || d > 7; }) ||
-        std::any_of(monthDays.cbegin(), monthDays.cend(), [](int d) { return d < 1 || d > 31; }) ||
-        std::any_of(yearDays.cbegin(), yearDays.cend(), [](int d) { return d < 1 || d > 385; }) ||
-        std::any_of(months.cbegin(), months.cend(), [](int m) { return m < 1 || m > 12; }))
+    if (std::any_of(days.begin(), days.end(), [](int d) { return d < 1 || d > 7; }) ||
+        std::any_of(monthDays.begin(), monthDays.end(), [](int d) { return d < 1 || d > 31; }) ||
+        std::any_of(yearDays.begin(), yearDays.end(), [](int d) { return d < 1 || d > 385; }) ||
+        std::any_of(months.begin(), months.end(), [](int m) { return m < 1 || m > 12; }))
         return false;
     const std::optional<int> gapDays = longestGapDays(months, monthDays, yearDays, days);
     if (!gapDays)
         return false;
-    const qsizetype hours = values(rule.by_hour).size();
-    const qsizetype minutes = values(rule.by_minute).size();
-    const qsizetype secondsSet = values(rule.by_second).size();
+    const qsizetype hours = qsizetype(values(rule.by_hour).size());
+    const qsizetype minutes = qsizetype(values(rule.by_minute).size());
+    const qsizetype secondsSet = qsizetype(seconds.size());
     // A list of the rule's own unit makes the library step one unit larger
     // whatever the interval; it and the lists of finer units are each tried
     // at every step.

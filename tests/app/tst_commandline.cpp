@@ -208,6 +208,18 @@ private slots:
         const QDateTime due = QDateTime::currentDateTime().addSecs(-60);
         const qint64 id =
             schedule.addCommand(QStringLiteral("due"), command, due.date(), due.time());
+        // Rules with long lists of hours and minutes, read at the first tick:
+        // the build users get once died of them at every start.
+        for (const QString &rule :
+             {QStringLiteral("FREQ=HOURLY;BYHOUR=9,10,11,12,13,14,15,16,17;BYMINUTE=0,30;BYSECOND=0"),
+              QStringLiteral("FREQ=MINUTELY;BYMINUTE=0,5,10,15,20,25,30,35,40,45,50,55;"
+                             "BYHOUR=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,"
+                             "23")})
+            schedule.addCommand({{QStringLiteral("cmdName"), QStringLiteral("repeating")},
+                                 {QStringLiteral("cmdText"), command},
+                                 {QStringLiteral("cmdDate"), due.date().toString(Qt::ISODate)},
+                                 {QStringLiteral("cmdTime"), due.time().toString(u"HH:mm:ss")},
+                                 {QStringLiteral("Repeat"), rule}});
 
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -225,6 +237,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(comments().startsWith(u"Ran "), 30000);
         QCOMPARE(schedule.scalar(QStringLiteral("SELECT RunYN FROM Table1 WHERE ID = ?"), {id}),
                  QVariant(0));
+        // The repeating rows moved on to their next times, still pending.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            schedule
+                .scalar(QStringLiteral("SELECT count(*) FROM Table1 WHERE cmdName = 'repeating' "
+                                       "AND RunYN = 1 AND cmdDate || ' ' || cmdTime > ?"),
+                        {due.toString(u"yyyy-MM-dd HH:mm:ss")})
+                .toInt(),
+            2, 30000);
         QCOMPARE(program.state(), QProcess::Running);
         program.kill();
         QVERIFY(program.waitForFinished(20000));

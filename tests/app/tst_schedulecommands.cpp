@@ -539,6 +539,20 @@ private slots:
         QCOMPARE(rows.at(0)[u"cmdDate"].toString(), QStringLiteral("2026-12-24"));
         QCOMPARE(rows.at(0)[u"cmdTime"].toString(), QStringLiteral("18:30:00"));
 
+        // A rule of long lists is refused in words, and the program ends as
+        // it says, storing nothing.
+        QStringList minutes, hours;
+        for (int v = 0; v < 60; ++v)
+            minutes << QString::number(v);
+        for (int v = 0; v < 24; ++v)
+            hours << QString::number(v);
+        const Answer refused = chimewell(
+            {"--schedule", path, "add", "--repeat",
+             QStringLiteral("FREQ=SECONDLY;BYMINUTE=%1;BYHOUR=%2").arg(minutes.join(u','), hours.join(u',')),
+             "--at", "2026-12-24 18:30", "/usr/bin/true"});
+        QCOMPARE(refused.status, 2);
+        QVERIFY2(refused.err.contains(u"--repeat takes a recurrence rule"), qPrintable(refused.err));
+
         const Answer removed = chimewell({"--schedule", path, "remove", QString::number(id)});
         QCOMPARE(removed.status, 0);
         QCOMPARE(removed.out, QStringLiteral("Removed %1: Backup ✓\n").arg(id));

@@ -115,6 +115,26 @@ private slots:
               "FREQ=SECONDLY;INTERVAL=32767;BYSECOND=0;BYYEARDAY=1"})
             QTest::newRow(rule) << rule << at(2026, 1, 1, 9, 0) << at(2026, 1, 1, 9, 0)
                                 << unreadable << none << "";
+        // Lists as long as the library's arrays hold are read in place.
+        const auto every = [](int last) {
+            QStringList all;
+            for (int v = 0; v <= last; ++v)
+                all << QString::number(v);
+            return all.join(QLatin1Char(','));
+        };
+        QTest::newRow("every second of every minute of every hour")
+            << QStringLiteral("FREQ=SECONDLY;BYMINUTE=%1;BYHOUR=%2").arg(every(59), every(23))
+            << at(2026, 1, 1, 9, 0) << at(2026, 1, 1, 9, 0) << unreadable << none << "";
+        QTest::newRow("working hours on the half hour")
+            << "FREQ=HOURLY;BYHOUR=9,10,11,12,13,14,15,16,17;BYMINUTE=0,30;BYSECOND=0"
+            << at(2026, 12, 14, 17, 30) << at(2026, 12, 14, 17, 30) << due
+            << at(2026, 12, 15, 9, 0)
+            << "FREQ=HOURLY;BYHOUR=9,10,11,12,13,14,15,16,17;BYMINUTE=0,30;BYSECOND=0";
+        QTest::newRow("every minute of the hours 0 to 23")
+            << QStringLiteral("FREQ=MINUTELY;BYMINUTE=%1;BYHOUR=%2").arg(every(59), every(23))
+            << at(2026, 12, 14, 23, 59) << at(2026, 12, 14, 23, 59) << due
+            << at(2026, 12, 15, 0, 0)
+            << QStringLiteral("FREQ=MINUTELY;BYMINUTE=%1;BYHOUR=%2").arg(every(59), every(23));
         // Their everyday kin are read as before.
         QTest::newRow("every hour on weekdays")
             << "FREQ=HOURLY;BYDAY=MO,TU,WE,TH,FR" << at(2026, 12, 11, 23, 0)
