@@ -8,8 +8,15 @@ FUZZ_SECONDS ?= 60
 deps:
 	tools/install-deps
 
+# The suite runs on the build users get: Release with Debian's hardening
+# flags, as the package is made, so what the optimiser changes is tested too.
+export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+SHIPPED_FLAGS = -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+
 configure: deps
-	cmake -S . -B $(BUILD) -DCHIMEWELL_BUILD_TESTS=ON
+	cmake -S . -B $(BUILD) -DCHIMEWELL_BUILD_TESTS=ON $(SHIPPED_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -23,9 +30,11 @@ test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The suite again with AddressSanitizer and UndefinedBehaviorSanitizer, which
-# stop a test at their first report.
+# stop a test at their first report. Optimised, so that what the optimiser
+# makes of the code is in sight, with the toolkit's own checks kept.
 sanitize: deps
-	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DCHIMEWELL_BUILD_TESTS=ON -DCHIMEWELL_SANITIZE=ON
+	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	  -DCHIMEWELL_BUILD_TESTS=ON -DCHIMEWELL_SANITIZE=ON
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
@@ -51,11 +60,8 @@ install: deps
 # The Debian package, chimewell_<version>_<arch>.deb in build-package: a Release
 # build of the program alone with Debian's hardening flags, stripped, then
 # checked by lintian.
-package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
 package: deps
-	cmake -S . -B $(BUILD)-package -DCMAKE_BUILD_TYPE=Release -DCHIMEWELL_BUILD_TESTS=OFF \
-	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+	cmake -S . -B $(BUILD)-package -DCHIMEWELL_BUILD_TESTS=OFF $(SHIPPED_FLAGS)
 	cmake --build $(BUILD)-package -j $(JOBS)
 	tools/check-package $(BUILD)-package
 
