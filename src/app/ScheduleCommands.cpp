@@ -314,6 +314,14 @@ int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextS
         throw WrongUse{QStringLiteral("--repeat takes a recurrence rule such as FREQ=DAILY or "
                                       "FREQ=WEEKLY;BYDAY=MO,FR, not '%1'")
                            .arg(parser.value(repeat))};
+    // A rule that ends before the command's time would leave it pending
+    // for ever, never launched.
+    if (!rule.isEmpty() &&
+        RepeatRule::step(rule, when->date(), when->time(), *when).kind ==
+            RepeatRule::Step::Kind::Never)
+        throw WrongUse{QStringLiteral("--repeat '%1' ends before %2: the command would never run")
+                           .arg(parser.value(repeat), parser.isSet(at) ? parser.value(at)
+                                                                       : when->toString(Qt::ISODate))};
     const QStringList command = parser.positionalArguments();
     if (command.isEmpty() || command.first().isEmpty())
         throw WrongUse{QStringLiteral("add needs the command: a program, document, folder or "

@@ -65,6 +65,9 @@ class PassEnded
 };
 } // namespace
 
+const QString DueCommandRunner::endsBeforeStart =
+    QStringLiteral("its repeat rule ends before its date and time");
+
 const QString DueCommandRunner::notKnownNote =
     QStringLiteral("Not known whether it ran: Chimewell stopped while starting it");
 
@@ -246,9 +249,13 @@ std::optional<DueCommandRunner::Launch> DueCommandRunner::claimCurrent()
         // The claim says the launch is under way until what became of it is
         // known: a stop in between leaves a row that says so.
         const auto cmdText = markLaunched(row, now, startingNote(now));
+        if (!cmdText) {
+            tellEnded(row);
+            return std::nullopt;
+        }
         // Stored first: a launch that cannot be recorded is not made, or it
         // would be made again every second.
-        if (!cmdText || !storeLaunch(row, now))
+        if (!storeLaunch(row, now))
             return std::nullopt;
         return Launch{m_program.dbPath, row.bookmark().toLongLong(), *cmdText, now};
     } catch (const ScheduleError &e) {
@@ -328,6 +335,20 @@ void DueCommandRunner::tellUnreadable(const QList<DueRowFinder::UnreadableRow> &
     }
     if (!lines.isEmpty())
         tellLater(lines.join(crlf));
+}
+
+void DueCommandRunner::tellEnded(const RecordSet &row)
+{
+    // A row its rule ended unlaunched now reads so in front of its comments.
+    const QString comments = row.value(QStringLiteral("Comments")).toString();
+    if (row.value(QStringLiteral("RunYN")).toBool() || !comments.section(QStringLiteral(";  "), 0, 0)
+                                                             .endsWith(QStringLiteral(": ") + endsBeforeStart))
+        return;
+    tellLater(QStringLiteral("The command %1 \"%2\" will not be launched: %3 (\"%4\"). It is marked "
+                             "as run.")
+                  .arg(row.value(QStringLiteral("ID")).toString(),
+                       row.value(QStringLiteral("cmdName")).toString(), endsBeforeStart,
+                       repeatOf(row)));
 }
 
 void DueCommandRunner::tellUnusable(const QString &text)
@@ -412,6 +433,21 @@ bool DueCommandRunner::moveToNextOccurrence(RecordSet &row, const QString &repea
     using Kind = RepeatRule::Step::Kind;
     if (step.kind == Kind::Unreadable) {
         row.cancelUpdate();
+        return false;
+    }
+    if (step.kind == Kind::Never) {
+        // Nothing will ever come of it: over, unlaunched, and it says why,
+        // rather than pending for ever.
+        row.setValue(QStringLiteral("RunYN"), false);
+        row.putInFront(QStringLiteral("Comments"), notRunNote(now, endsBeforeStart),
+                       QStringLiteral(";  "));
+        try {
+            row.update();
+        } catch (const ScheduleError &e) {
+            row.cancelUpdate();
+            if (e.number() != ScheduleError::RowChanged && e.number() != ScheduleError::RowDeleted)
+                throw;
+        }
         return false;
     }
     if (step.kind == Kind::Due && step.ended) {

@@ -57,6 +57,9 @@ public:
     // Put in front of a claim found when the schedule is opened: the program
     // stopped between the claim and knowing whether the command started.
     static const QString notKnownNote;
+    // Why a repeating row is over unlaunched: its rule gives no time from
+    // its start.
+    static const QString endsBeforeStart;
 
     // A failure that ends the pass (no schedule, no pending rows, a schedule
     // locked by another program) is thrown to the tick, which goes on.
@@ -107,6 +110,7 @@ private:
     void settleInterrupted();
     void rowFailed(const ScheduleError &e);
     void tellUnusable(const QString &text);
+    void tellEnded(const RecordSet &row);
     void tellNotWritable(const QString &failure);
     void tellUnreadable(const QList<DueRowFinder::UnreadableRow> &rows);
     void tellLater(const QString &text);

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 #include <array>
 #include <libical/ical.h>
 #include <memory>
@@ -237,17 +238,67 @@ bool filters(const icalrecurrencetype &rule)
            listed(rule.by_week_no) || listed(rule.by_month) || listed(rule.by_set_pos);
 }
 
+// The value of one of the rule's parts (INTERVAL, COUNT, UNTIL), as written.
+std::optional<QString> partOf(const QString &rule, QLatin1String name)
+{
+    for (const QString &part : rule.split(QLatin1Char(';'))) {
+        const qsizetype equals = part.indexOf(QLatin1Char('='));
+        if (equals > 0 && part.left(equals).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return part.mid(equals + 1).trimmed();
+    }
+    return std::nullopt;
+}
+
+// The library keeps INTERVAL in 16 bits and COUNT in 32 and wraps what does
+// not fit (65541 would be every 5): such a rule is refused, never wrapped.
+bool numbersFit(const QString &rule)
+{
+    const auto fits = [&rule](QLatin1String name, qint64 most) {
+        const std::optional<QString> value = partOf(rule, name);
+        if (!value)
+            return true;
+        static const QRegularExpression number(QStringLiteral("^\\+?[0-9]{1,10}$"));
+        if (!number.match(*value).hasMatch())
+            return false;
+        const qint64 n = value->toLongLong();
+        return n >= 1 && n <= most;
+    };
+    return fits(QLatin1String("INTERVAL"), std::numeric_limits<short>::max()) &&
+           fits(QLatin1String("COUNT"), std::numeric_limits<int>::max());
+}
+
 std::optional<icalrecurrencetype> parsed(const QString &rule)
 {
     const QByteArray text = rule.toUtf8();
     const Ical *calls = ical();
-    if (!calls || text.isEmpty() || text.contains('\0'))
+    if (!calls || text.isEmpty() || text.contains('\0') || !numbersFit(rule))
         return std::nullopt;
     icalError(*calls) = ICAL_NO_ERROR;
-    const icalrecurrencetype parsedRule = calls->ruleFromString(text.constData());
+    icalrecurrencetype parsedRule = calls->ruleFromString(text.constData());
     if (parsedRule.freq == ICAL_NO_RECURRENCE || icalError(*calls) != ICAL_NO_ERROR) {
         icalError(*calls) = ICAL_NO_ERROR;
         return std::nullopt;
+    }
+    // Calendar exports write UNTIL in UTC; the row's times are local wall
+    // clock times, so the end is the local time it names.
+    const std::optional<QString> until = partOf(rule, QLatin1String("UNTIL"));
+    if (until && until->endsWith(QLatin1Char('Z'), Qt::CaseInsensitive) &&
+        !parsedRule.until.is_date) {
+        const QDateTime utc(QDate(parsedRule.until.year, parsedRule.until.month,
+                                  parsedRule.until.day),
+                            QTime(parsedRule.until.hour, parsedRule.until.minute,
+                                  parsedRule.until.second),
+                            Qt::UTC);
+        if (!utc.isValid())
+            return std::nullopt;
+        const QDateTime local = utc.toLocalTime();
+        parsedRule.until.year = local.date().year();
+        parsedRule.until.month = local.date().month();
+        parsedRule.until.day = local.date().day();
+        parsedRule.until.hour = local.time().hour();
+        parsedRule.until.minute = local.time().minute();
+        parsedRule.until.second = local.time().second();
+        parsedRule.until.zone = nullptr;
     }
     return parsedRule;
 }
@@ -291,7 +342,7 @@ Iterator iterate(const icalrecurrencetype &rule, const Wall &start)
 
 QString withCount(const QString &rule, int count)
 {
-    static const QRegularExpression countPart(QStringLiteral("(^|;)COUNT=[0-9]+"),
+    static const QRegularExpression countPart(QStringLiteral("(^|;)COUNT=\\+?[0-9]+"),
                                               QRegularExpression::CaseInsensitiveOption);
     QString result = rule;
     const QRegularExpressionMatch m = countPart.match(result);
@@ -383,9 +434,12 @@ Step step(const QString &nameOrRule, const QDate &startDate, const QTime &startT
     if (!it)
         return result;
     const auto first = next(it.get());
-    if (!first)
-        return result;
     result.rule = rule;
+    if (!first) {
+        // Read, but nothing comes from this start: an UNTIL before it.
+        result.kind = Step::Kind::Never;
+        return result;
+    }
     if (at < *first) {
         result.kind = Step::Kind::NotYet;
         result.date = first->date;

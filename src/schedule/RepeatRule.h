@@ -46,6 +46,9 @@ struct Step
         // up the clock: the row moves, unlaunched, to `date` and `time`, the
         // last one walked (not after now), and goes on from there.
         Behind,
+        // The rule is read, but gives no occurrence from this start (it ends
+        // before it): never launched, and the row is over.
+        Never,
     };
     Kind kind = Kind::Unreadable;
     bool ended = false;

@@ -197,6 +197,14 @@ private slots:
         QTest::newRow("add: a repeat rule that cannot be read")
             << QStringList{"add", "--repeat", "every other Tuesday", "--in", "1h", "/bin/true"}
             << "--repeat takes a recurrence rule";
+        QTest::newRow("add: an interval the library would wrap")
+            << QStringList{"add", "--repeat", "FREQ=MINUTELY;INTERVAL=70000", "--in", "1h",
+                           "/bin/true"}
+            << "--repeat takes a recurrence rule";
+        QTest::newRow("add: a rule that ends before its start")
+            << QStringList{"add", "--repeat", "FREQ=DAILY;UNTIL=20260101T000000", "--at",
+                           "2026-12-24 18:30", "/bin/true"}
+            << "--repeat 'FREQ=DAILY;UNTIL=20260101T000000' ends before 2026-12-24 18:30";
         QTest::newRow("add: a duration without a unit")
             << QStringList{"add", "--in", "10", "/bin/true"} << "--in takes a duration";
         QTest::newRow("add: units out of order")

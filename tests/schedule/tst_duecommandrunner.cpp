@@ -1187,6 +1187,39 @@ private slots:
         QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), 1);
     }
 
+    // A rule another program wrote that ends before the row's time: never
+    // launched, over, and named once, instead of pending for ever.
+    void ruleEndingBeforeItsStartShouldEndTheRowUnlaunched()
+    {
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        other.addCommand({{QStringLiteral("cmdName"), QStringLiteral("late")},
+                          {QStringLiteral("cmdText"), QStringLiteral("/tmp/late.txt")},
+                          {QStringLiteral("cmdDate"), today.toString(Qt::ISODate)},
+                          {QStringLiteral("cmdTime"), QStringLiteral("15:00:00")},
+                          {QStringLiteral("Comments"), QStringLiteral("weekly")},
+                          {QStringLiteral("Repeat"),
+                           QStringLiteral("FREQ=DAILY;UNTIL=20000101T000000")}});
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        for (int second = 0; second < 3; ++second) {
+            clock.tickAt(QTime(15, 0, second));
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(clock.t.launcher->opened.isEmpty());
+        QCOMPARE(int(clock.t.dialogs->notices.size()), 1);
+        const QString told = clock.t.dialogs->notices.front().text;
+        QVERIFY2(told.contains(QStringLiteral("\"late\"")) &&
+                     told.contains(DueCommandRunner::endsBeforeStart),
+                 qPrintable(told));
+        const QVariantList row = other.rows(QStringLiteral("SELECT RunYN, Comments FROM Table1")).front();
+        QCOMPARE(row.value(0).toInt(), 0);
+        QCOMPARE(row.value(1).toString(),
+                 DueCommandRunner::notRunNote(QDateTime(today, QTime(15, 0, 0)),
+                                              DueCommandRunner::endsBeforeStart) +
+                     QStringLiteral(";  weekly"));
+    }
+
     // A table made by hand with the column is honoured.
     void handMadeTableWithTheColumnShouldRepeat()
     {

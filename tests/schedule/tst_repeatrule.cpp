@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QTest>
 
+#include <ctime>
+
 namespace {
 // A schedule as this program made it before commands could repeat.
 const QStringList versionOneSchedule = {
@@ -100,6 +102,21 @@ private slots:
         QTest::newRow("never comes (30 February)")
             << "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30" << at(2026, 1, 1, 9, 0) << at(2026, 1, 1, 9, 0)
             << unreadable << none << "";
+        // Numbers the library would wrap are refused; what it reads is counted.
+        for (const char *rule : {"FREQ=SECONDLY;INTERVAL=65541", "FREQ=MINUTELY;INTERVAL=70000",
+                                 "FREQ=DAILY;COUNT=4294967298", "FREQ=DAILY;INTERVAL=0",
+                                 "FREQ=DAILY;COUNT=-1"})
+            QTest::newRow(rule) << rule << at(2026, 1, 1, 9, 0) << at(2026, 1, 1, 9, 0)
+                                << unreadable << none << "";
+        QTest::newRow("a count with its sign goes down")
+            << "FREQ=DAILY;COUNT=+3" << at(2026, 1, 1, 9, 0) << at(2026, 1, 1, 9, 0) << due
+            << at(2026, 1, 2, 9, 0) << "FREQ=DAILY;COUNT=2";
+        QTest::newRow("a count in lower case goes down")
+            << "FREQ=DAILY;count=3" << at(2026, 1, 1, 9, 0) << at(2026, 1, 1, 9, 0) << due
+            << at(2026, 1, 2, 9, 0) << "FREQ=DAILY;COUNT=2";
+        QTest::newRow("ends before its start")
+            << "FREQ=DAILY;UNTIL=20251231T090000" << at(2026, 1, 1, 9, 0) << at(2026, 1, 1, 9, 0)
+            << int(Kind::Never) << none << "";
         QTest::newRow("prose") << "every other Tuesday" << at(2026, 1, 1, 9, 0)
                                << at(2026, 1, 1, 9, 0) << unreadable << none << "";
         // Hours, minutes or seconds whose day filters the library would
@@ -165,7 +182,7 @@ private slots:
         const RepeatRule::Step step = RepeatRule::step(rule, start.date(), start.time(), wallNow);
         QCOMPARE(int(step.kind), kind);
         QCOMPARE(RepeatRule::isReadable(rule), kind != int(Kind::Unreadable));
-        if (step.kind == Kind::Unreadable)
+        if (step.kind == Kind::Unreadable || step.kind == Kind::Never)
             return;
         QCOMPARE(step.ended, !next.isValid());
         if (next.isValid()) {
@@ -173,6 +190,41 @@ private slots:
             QCOMPARE(step.time, next.time());
             QCOMPARE(step.rule, storedRule);
         }
+    }
+
+    // UNTIL in UTC, as calendar exports write it, ends at the local time it
+    // names: east of UTC it is later on the wall clock, west earlier.
+    void untilInUtcShouldEndAtTheLocalTimeItNames_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<bool>("ended");
+        QTest::newRow("Berlin: 08:30 UTC is 09:30, after the 09:00 run")
+            << QByteArray("Europe/Berlin") << "FREQ=DAILY;UNTIL=20260103T083000Z" << false;
+        QTest::newRow("New York: 10:00 UTC is 05:00, before the 09:00 run")
+            << QByteArray("America/New_York") << "FREQ=DAILY;UNTIL=20260103T100000Z" << true;
+        QTest::newRow("floating: as written")
+            << QByteArray("America/New_York") << "FREQ=DAILY;UNTIL=20260103T100000" << false;
+    }
+    void untilInUtcShouldEndAtTheLocalTimeItNames()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, rule);
+        QFETCH(bool, ended);
+        const QByteArray before = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        const RepeatRule::Step step = RepeatRule::step(rule, QDate(2026, 1, 1), QTime(9, 0),
+                                                       QDateTime(QDate(2026, 1, 2), QTime(9, 0)));
+        if (before.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", before);
+        tzset();
+        QCOMPARE(int(step.kind), int(Kind::Due));
+        QCOMPARE(step.ended, ended);
+        if (!ended)
+            QCOMPARE(step.date, QDate(2026, 1, 3));
     }
 
     // A row left far behind catches up over several steps, unlaunched, and
