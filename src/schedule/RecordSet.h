@@ -56,9 +56,9 @@ public:
     virtual void dependOn(const QStringList &columns) = 0;
     // While editing: puts `text` in front of what the column holds when the
     // store is made, joined by `separator` when it holds something; when it
-    // begins with `replacing` (alone or followed by `separator`), `text`
-    // takes its place. What it holds keeps its bytes, and a change made to it
-    // meanwhile is kept too.
+    // begins with the note `replacing`, `text` takes the note's place,
+    // whatever was written after it. What it holds keeps its bytes, and a
+    // change made to it meanwhile is kept too.
     virtual void putInFront(const QString &column, const QString &text, const QString &separator,
                             const QString &replacing = {}) = 0;
     // Stores the new or edited row.

@@ -328,6 +328,20 @@ void SqlRecordSet::dependOn(const QStringList &columns)
         m_dependsOn[columnIndex(column)] = true;
 }
 
+namespace {
+// Whether `text` begins with the note `note`: ended there, not a longer word
+// or number that starts alike.
+bool notedFirst(const QString &text, const QString &note)
+{
+    if (!text.startsWith(note))
+        return false;
+    if (text.size() == note.size())
+        return true;
+    const QChar next = text.at(note.size());
+    return !(next.isDigit() || (next.unicode() < 128 && next.isLetter()));
+}
+} // namespace
+
 void SqlRecordSet::putInFront(const QString &column, const QString &text, const QString &separator,
                               const QString &replacing)
 {
@@ -336,12 +350,11 @@ void SqlRecordSet::putInFront(const QString &column, const QString &text, const 
         return;
     }
     const int index = columnIndex(column);
-    QString stored = typed(column, m_original.at(index)).toString();
-    if (!replacing.isEmpty() && stored == replacing)
-        stored.clear();
-    else if (!replacing.isEmpty() && stored.startsWith(replacing + separator))
-        stored.remove(0, replacing.size() + separator.size());
-    m_buffer[index] = stored.isEmpty() ? text : text + separator + stored;
+    const QString stored = typed(column, m_original.at(index)).toString();
+    if (!replacing.isEmpty() && notedFirst(stored, replacing))
+        m_buffer[index] = text + stored.mid(replacing.size());
+    else
+        m_buffer[index] = stored.isEmpty() ? text : text + separator + stored;
     m_changed[index] = true;
     m_inFront[index] = InFront{text, separator, replacing};
 }
@@ -391,18 +404,17 @@ void SqlRecordSet::storeEdit()
         if (const auto &inFront = m_inFront.at(i)) {
             // Written by the database onto what it holds at the moment of the
             // store, so those bytes and any change made meanwhile stay: the
-            // note it replaces alone, or in front of more, gives way to the
-            // text; otherwise the text goes in front.
+            // note it replaces gives way to the text, whatever another
+            // program wrote after it; otherwise the text goes in front.
             assignments.push_back(
-                QStringLiteral("%1 = CASE WHEN :replacing%2 <> '' AND %1 = :replacing%2 "
-                               "THEN :text%2 "
-                               "WHEN :replacing%2 <> '' "
-                               "AND substr(%1, 1, length(:replaced%2)) = :replaced%2 "
-                               "THEN :joined%2 || substr(%1, length(:replaced%2) + 1) "
+                QStringLiteral("%1 = CASE WHEN :replacing%2 <> '' "
+                               "AND substr(%1, 1, length(:replacing%2)) = :replacing%2 "
+                               "AND substr(%1, length(:replacing%2) + 1, 1) "
+                               "NOT GLOB '[0-9A-Za-z]' "
+                               "THEN :text%2 || substr(%1, length(:replacing%2) + 1) "
                                "WHEN length(%1) > 0 THEN :joined%2 || %1 ELSE :text%2 END")
                     .arg(column, n));
             values.insert(QStringLiteral(":replacing") + n, inFront->replacing);
-            values.insert(QStringLiteral(":replaced") + n, inFront->replacing + inFront->separator);
             values.insert(QStringLiteral(":text") + n, inFront->text);
             values.insert(QStringLiteral(":joined") + n, inFront->text + inFront->separator);
         } else {

@@ -513,8 +513,8 @@ private slots:
     }
 
     // What a launch's outcome does to the comments as they are at the store:
-    // the claim's note gives way, alone or in front of more, and anything
-    // else keeps the outcome in front of it.
+    // the claim's note gives way, whatever was written after it, and
+    // anything else keeps the outcome in front of it.
     void outcomeShouldReplaceTheClaimsNoteAsTheCommentsAreThen_data()
     {
         QTest::addColumn<QVariant>("commentsThen");
@@ -525,6 +525,10 @@ private slots:
         QTest::newRow("the claim before the user's")
             << QVariant(claim + ";  mine") << claim << "Ran 2.1.02;  mine";
         QTest::newRow("the claim gone") << QVariant("mine") << claim << "Ran 2.1.02;  mine";
+        QTest::newRow("the claim with a line written after it")
+            << QVariant(claim + "\r\nbackup: 3 files") << claim << "Ran 2.1.02\r\nbackup: 3 files";
+        QTest::newRow("the claim with words written after it")
+            << QVariant(claim + " (laptop)") << claim << "Ran 2.1.02 (laptop)";
         QTest::newRow("the claim run on")
             << QVariant(claim + "0") << claim << "Ran 2.1.02;  Starting 2.1.020";
         QTest::newRow("emptied") << QVariant("") << claim << "Ran 2.1.02";
