@@ -314,6 +314,11 @@ int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextS
         throw WrongUse{QStringLiteral("--repeat takes a recurrence rule such as FREQ=DAILY or "
                                       "FREQ=WEEKLY;BYDAY=MO,FR, not '%1'")
                            .arg(parser.value(repeat))};
+    if (!rule.isEmpty() && when->date() < RepeatRule::earliestStart())
+        throw WrongUse{QStringLiteral("--repeat needs a start in %1 or later: '%2' lies before "
+                                      "the calendar its rule is counted in")
+                           .arg(RepeatRule::earliestStart().year())
+                           .arg(parser.value(at))};
     // A rule that ends before the command's time would leave it pending
     // for ever, never launched.
     if (!rule.isEmpty() &&

@@ -29,6 +29,11 @@ struct Named
 // A rule that gives at least one occurrence from some start. Names count.
 [[nodiscard]] bool isReadable(const QString &nameOrRule);
 
+// The earliest start a rule is walked from: before it the recurrence library
+// counts leap years as the old calendar did, and stops at a 29 February
+// (1700, 1500, ...) that the dates of the schedule do not have.
+[[nodiscard]] inline QDate earliestStart() { return QDate(1753, 1, 1); }
+
 // What a due row's rule says at `now`.
 struct Step
 {

@@ -201,6 +201,9 @@ private slots:
             << QStringList{"add", "--repeat", "FREQ=MINUTELY;INTERVAL=70000", "--in", "1h",
                            "/bin/true"}
             << "--repeat takes a recurrence rule";
+        QTest::newRow("add: a repeating start before the calendar's")
+            << QStringList{"add", "--repeat", "Every day", "--at", "1026-12-14 04:00", "/bin/true"}
+            << "--repeat needs a start in 1753 or later: '1026-12-14 04:00'";
         QTest::newRow("add: a rule that ends before its start")
             << QStringList{"add", "--repeat", "FREQ=DAILY;UNTIL=20260101T000000", "--at",
                            "2026-12-24 18:30", "/bin/true"}
