@@ -319,12 +319,12 @@ int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextS
                                       "the calendar its rule is counted in")
                            .arg(RepeatRule::earliestStart().year())
                            .arg(parser.value(at))};
-    // A rule that ends before the command's time would leave it pending
-    // for ever, never launched.
+    // A rule that gives no time from the command's (it ends before it, or
+    // its interval never meets its days) would leave it pending for ever.
     if (!rule.isEmpty() &&
         RepeatRule::step(rule, when->date(), when->time(), *when).kind ==
             RepeatRule::Step::Kind::Never)
-        throw WrongUse{QStringLiteral("--repeat '%1' ends before %2: the command would never run")
+        throw WrongUse{QStringLiteral("--repeat '%1' never comes from %2: the command would never run")
                            .arg(parser.value(repeat), parser.isSet(at) ? parser.value(at)
                                                                        : when->toString(Qt::ISODate))};
     const QStringList command = parser.positionalArguments();

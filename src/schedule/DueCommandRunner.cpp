@@ -65,8 +65,8 @@ class PassEnded
 };
 } // namespace
 
-const QString DueCommandRunner::endsBeforeStart =
-    QStringLiteral("its repeat rule ends before its date and time");
+const QString DueCommandRunner::neverFromStart =
+    QStringLiteral("its repeat rule never comes from its date and time");
 
 const QString DueCommandRunner::notKnownNote =
     QStringLiteral("Not known whether it ran: Chimewell stopped while starting it");
@@ -206,7 +206,9 @@ DueCommandRunner::claimDue(RecordSet &rows, qint64 most, int &reached, QList<qin
                 if (auto launch = claimCurrent())
                     claimed.push_back(*launch);
             } else if (unreadableRule) {
-                // Never launched; left alone until the file changes.
+                // Never launched; left alone until the file changes. Working
+                // that out counts toward the pass, as a launch does.
+                ++due;
                 skipped.push_back(rowId);
                 unreadable.push_back({rowId, rows.value(QStringLiteral("ID")).toString(),
                                       rows.value(QStringLiteral("cmdName")).toString(),
@@ -342,12 +344,12 @@ void DueCommandRunner::tellEnded(const RecordSet &row)
     // A row its rule ended unlaunched now reads so in front of its comments.
     const QString comments = row.value(QStringLiteral("Comments")).toString();
     if (row.value(QStringLiteral("RunYN")).toBool() || !comments.section(QStringLiteral(";  "), 0, 0)
-                                                             .endsWith(QStringLiteral(": ") + endsBeforeStart))
+                                                             .endsWith(QStringLiteral(": ") + neverFromStart))
         return;
     tellLater(QStringLiteral("The command %1 \"%2\" will not be launched: %3 (\"%4\"). It is marked "
                              "as run.")
                   .arg(row.value(QStringLiteral("ID")).toString(),
-                       row.value(QStringLiteral("cmdName")).toString(), endsBeforeStart,
+                       row.value(QStringLiteral("cmdName")).toString(), neverFromStart,
                        repeatOf(row)));
 }
 
@@ -439,7 +441,7 @@ bool DueCommandRunner::moveToNextOccurrence(RecordSet &row, const QString &repea
         // Nothing will ever come of it: over, unlaunched, and it says why,
         // rather than pending for ever.
         row.setValue(QStringLiteral("RunYN"), false);
-        row.putInFront(QStringLiteral("Comments"), notRunNote(now, endsBeforeStart),
+        row.putInFront(QStringLiteral("Comments"), notRunNote(now, neverFromStart),
                        QStringLiteral(";  "));
         try {
             row.update();

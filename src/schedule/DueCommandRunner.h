@@ -58,8 +58,8 @@ public:
     // stopped between the claim and knowing whether the command started.
     static const QString notKnownNote;
     // Why a repeating row is over unlaunched: its rule gives no time from
-    // its start.
-    static const QString endsBeforeStart;
+    // its start (it ends before it, or its interval never meets its days).
+    static const QString neverFromStart;
 
     // A failure that ends the pass (no schedule, no pending rows, a schedule
     // locked by another program) is thrown to the tick, which goes on.

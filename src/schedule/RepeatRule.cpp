@@ -3,6 +3,7 @@
 #include "DueRowFinder.h"
 #include "LibraryCall.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -169,6 +170,66 @@ std::optional<int> longestGapDays(std::span<const short> months, std::span<const
     return std::max(longest, first + cycleDays - previous);
 }
 
+// Whether a rule of days or longer can come at all. The library looks for
+// the next occurrence period by period up to its last year, seconds on end
+// for a rule whose filters never agree (31 April, the 366th Monday of a
+// month): those are told here from the calendar, before it is asked. A
+// weekday with a position is taken as the weekday, so what passes may still
+// be rare, never wrongly refused.
+bool mayCome(const icalrecurrencetype &rule)
+{
+    const auto days = values(rule.by_day);
+    std::array<short, 7> weekdays{};
+    std::size_t weekdayCount = 0;
+    for (const short d : days) {
+        const short weekday = short(std::abs(d) % 8);
+        if (weekday < 1 || weekday > 7)
+            return false;
+        if (std::find(weekdays.begin(), weekdays.begin() + weekdayCount, weekday) ==
+            weekdays.begin() + weekdayCount)
+            weekdays[weekdayCount++] = weekday;
+    }
+    const auto inRange = [](std::span<const short> list, int most) {
+        return std::all_of(list.begin(), list.end(),
+                           [most](short v) { return v != 0 && std::abs(v) <= most; });
+    };
+    const auto monthDays = values(rule.by_month_day);
+    const auto yearDays = values(rule.by_year_day);
+    const auto months = values(rule.by_month);
+    if (!inRange(monthDays, 31) || !inRange(yearDays, 366) ||
+        !std::all_of(months.begin(), months.end(), [](short m) { return m >= 1 && m <= 12; }))
+        return false;
+    // Days counted from the end stand for any day here.
+    const auto positive = [](std::span<const short> list) {
+        return std::any_of(list.begin(), list.end(), [](short v) { return v < 0; })
+                   ? std::span<const short>()
+                   : list;
+    };
+    if (!longestGapDays(months, positive(monthDays), positive(yearDays),
+                        std::span<const short>(weekdays.data(), weekdayCount)))
+        return false;
+    // A position in the period's set beyond the most the period can hold.
+    const auto setPositions = values(rule.by_set_pos);
+    if (!setPositions.empty()) {
+        qint64 periodDays = 366;
+        if (rule.freq == ICAL_DAILY_RECURRENCE)
+            periodDays = 1;
+        else if (rule.freq == ICAL_WEEKLY_RECURRENCE)
+            periodDays = 7;
+        else if (rule.freq == ICAL_MONTHLY_RECURRENCE)
+            periodDays = 31;
+        const auto count = [](std::span<const short> list) {
+            return std::max<qint64>(qint64(list.size()), 1);
+        };
+        const qint64 most = periodDays * count(values(rule.by_hour)) *
+                            count(values(rule.by_minute)) * count(values(rule.by_second));
+        if (std::none_of(setPositions.begin(), setPositions.end(),
+                         [most](short p) { return p != 0 && std::abs(p) <= most; }))
+            return false;
+    }
+    return true;
+}
+
 // The library finds the next occurrence of a rule of hours, minutes or
 // seconds by stepping one interval at a time and testing each step against
 // the rule's day filters, inside one call that cannot be stopped. Where the
@@ -179,10 +240,8 @@ std::optional<int> longestGapDays(std::span<const short> months, std::span<const
 bool searchEnds(const icalrecurrencetype &rule)
 {
     qint64 stepLength = stepSeconds(rule);
-    if (stepLength == 0) {
-        // Day by day at the finest, and the library gives up at its last year.
-        return true;
-    }
+    if (stepLength == 0)
+        return mayCome(rule);
     const auto days = values(rule.by_day);
     const auto monthDays = values(rule.by_month_day);
     const auto yearDays = values(rule.by_year_day);
@@ -396,8 +455,12 @@ bool isReadable(const QString &nameOrRule)
     // Asked of each due row in every pass, mostly of the same few rules: the
     // answers are kept, and a row that comes due reads its rule only once,
     // to step on.
-    thread_local QHash<QString, bool> answered;
-    if (const auto known = answered.constFind(rule); known != answered.cend())
+    // Kept by a digest of the text, so that a rule of any length another
+    // program wrote is worked out once, in little memory.
+    thread_local QHash<QByteArray, bool> answered;
+    const QByteArray key =
+        QCryptographicHash::hash(QStringView(rule).toUtf8(), QCryptographicHash::Sha256);
+    if (const auto known = answered.constFind(key); known != answered.cend())
         return *known;
     const auto parsedRule = parsed(rule);
     // A rule such as 30 February is read but never comes: from a day that
@@ -406,14 +469,9 @@ bool isReadable(const QString &nameOrRule)
                             ? iterate(*parsedRule, {QDate(2000, 1, 1), QTime(0, 0)})
                             : Iterator();
     const bool readable = it && next(it.get()).has_value();
-    // A few short rules are what schedules hold; a long text another
-    // program wrote is not kept.
-    constexpr qsizetype longestKept = 1000;
-    if (rule.size() <= longestKept) {
-        if (answered.size() >= 256)
-            answered.clear();
-        answered.insert(rule, readable);
-    }
+    if (answered.size() >= 4096)
+        answered.clear();
+    answered.insert(key, readable);
     return readable;
 }
 
@@ -431,12 +489,11 @@ Step step(const QString &nameOrRule, const QDate &startDate, const QTime &startT
     if (!parsedRule || !start.date.isValid())
         return result;
     Iterator it = iterate(*parsedRule, start);
-    if (!it)
-        return result;
-    const auto first = next(it.get());
+    const auto first = it ? next(it.get()) : std::nullopt;
     result.rule = rule;
     if (!first) {
-        // Read, but nothing comes from this start: an UNTIL before it.
+        // Read, but nothing comes from this start: an UNTIL before it, or
+        // days its interval never steps onto.
         result.kind = Step::Kind::Never;
         return result;
     }

@@ -207,7 +207,7 @@ private slots:
         QTest::newRow("add: a rule that ends before its start")
             << QStringList{"add", "--repeat", "FREQ=DAILY;UNTIL=20260101T000000", "--at",
                            "2026-12-24 18:30", "/bin/true"}
-            << "--repeat 'FREQ=DAILY;UNTIL=20260101T000000' ends before 2026-12-24 18:30";
+            << "--repeat 'FREQ=DAILY;UNTIL=20260101T000000' never comes from 2026-12-24 18:30";
         QTest::newRow("add: a duration without a unit")
             << QStringList{"add", "--in", "10", "/bin/true"} << "--in takes a duration";
         QTest::newRow("add: units out of order")

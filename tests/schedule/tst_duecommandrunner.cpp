@@ -1187,10 +1187,18 @@ private slots:
         QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), 1);
     }
 
-    // A rule another program wrote that ends before the row's time: never
+    // A rule another program wrote that gives no time from the row's: never
     // launched, over, and named once, instead of pending for ever.
-    void ruleEndingBeforeItsStartShouldEndTheRowUnlaunched()
+    void ruleThatNeverComesFromItsStartShouldEndTheRowUnlaunched_data()
     {
+        QTest::addColumn<QString>("rule");
+        QTest::newRow("it ends before") << QStringLiteral("FREQ=DAILY;UNTIL=20000101T000000");
+        QTest::newRow("its interval never meets its day")
+            << QStringLiteral("FREQ=YEARLY;INTERVAL=4;BYMONTH=2;BYMONTHDAY=29");
+    }
+    void ruleThatNeverComesFromItsStartShouldEndTheRowUnlaunched()
+    {
+        QFETCH(QString, rule);
         (void)Database::open(m_path);
         OtherProgram other(m_path);
         other.addCommand({{QStringLiteral("cmdName"), QStringLiteral("late")},
@@ -1198,8 +1206,7 @@ private slots:
                           {QStringLiteral("cmdDate"), today.toString(Qt::ISODate)},
                           {QStringLiteral("cmdTime"), QStringLiteral("15:00:00")},
                           {QStringLiteral("Comments"), QStringLiteral("weekly")},
-                          {QStringLiteral("Repeat"),
-                           QStringLiteral("FREQ=DAILY;UNTIL=20000101T000000")}});
+                          {QStringLiteral("Repeat"), rule}});
         RunningClock clock(m_path);
         clock.runQueued(true);
         for (int second = 0; second < 3; ++second) {
@@ -1210,13 +1217,13 @@ private slots:
         QCOMPARE(int(clock.t.dialogs->notices.size()), 1);
         const QString told = clock.t.dialogs->notices.front().text;
         QVERIFY2(told.contains(QStringLiteral("\"late\"")) &&
-                     told.contains(DueCommandRunner::endsBeforeStart),
+                     told.contains(DueCommandRunner::neverFromStart),
                  qPrintable(told));
         const QVariantList row = other.rows(QStringLiteral("SELECT RunYN, Comments FROM Table1")).front();
         QCOMPARE(row.value(0).toInt(), 0);
         QCOMPARE(row.value(1).toString(),
                  DueCommandRunner::notRunNote(QDateTime(today, QTime(15, 0, 0)),
-                                              DueCommandRunner::endsBeforeStart) +
+                                              DueCommandRunner::neverFromStart) +
                      QStringLiteral(";  weekly"));
     }
 

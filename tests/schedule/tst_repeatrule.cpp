@@ -102,6 +102,32 @@ private slots:
         QTest::newRow("never comes (30 February)")
             << "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30" << at(2026, 1, 1, 9, 0) << at(2026, 1, 1, 9, 0)
             << unreadable << none << "";
+        // Days and positions that never meet are told from the calendar, not
+        // searched for up to the library's last year.
+        for (const char *rule :
+             {"FREQ=MONTHLY;BYDAY=MO;BYSETPOS=-366", "FREQ=DAILY;BYMONTH=4;BYMONTHDAY=31",
+              "FREQ=MONTHLY;BYMONTHDAY=31;BYMONTH=2,4,6,9,11", "FREQ=YEARLY;BYYEARDAY=367",
+              "FREQ=WEEKLY;BYDAY=MO;BYSETPOS=8", "FREQ=MONTHLY;BYMONTHDAY=0"})
+            QTest::newRow(rule) << rule << at(2026, 1, 1, 9, 0) << at(2026, 1, 1, 9, 0)
+                                << unreadable << none << "";
+        // Their kin that do come are read.
+        QTest::newRow("the last weekday of the month")
+            << "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1" << at(2026, 12, 31, 9, 0)
+            << at(2026, 12, 31, 9, 0) << due << at(2027, 1, 29, 9, 0)
+            << "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1";
+        QTest::newRow("the last day of April")
+            << "FREQ=YEARLY;BYMONTH=4;BYMONTHDAY=-1" << at(2026, 4, 30, 9, 0)
+            << at(2026, 4, 30, 9, 0) << due << at(2027, 4, 30, 9, 0)
+            << "FREQ=YEARLY;BYMONTH=4;BYMONTHDAY=-1";
+        QTest::newRow("a fifth Friday in February")
+            << "FREQ=YEARLY;BYMONTH=2;BYDAY=5FR" << at(2036, 2, 29, 9, 0) << at(2036, 2, 29, 9, 0)
+            << due << at(2064, 2, 29, 9, 0) << "FREQ=YEARLY;BYMONTH=2;BYDAY=5FR";
+        QTest::newRow("never comes from its start: 31st, every 12 months from June")
+            << "FREQ=MONTHLY;INTERVAL=12;BYMONTHDAY=31" << at(2026, 6, 30, 9, 0)
+            << at(2026, 6, 30, 9, 0) << int(Kind::Never) << none << "";
+        QTest::newRow("never comes from its start: 29 February every 4 years from 2027")
+            << "FREQ=YEARLY;INTERVAL=4;BYMONTH=2;BYMONTHDAY=29" << at(2027, 1, 1, 9, 0)
+            << at(2027, 1, 1, 9, 0) << int(Kind::Never) << none << "";
         // Numbers the library would wrap are refused; what it reads is counted.
         for (const char *rule : {"FREQ=SECONDLY;INTERVAL=65541", "FREQ=MINUTELY;INTERVAL=70000",
                                  "FREQ=DAILY;COUNT=4294967298", "FREQ=DAILY;INTERVAL=0",
