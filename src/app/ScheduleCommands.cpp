@@ -314,19 +314,13 @@ int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextS
         throw WrongUse{QStringLiteral("--repeat takes a recurrence rule such as FREQ=DAILY or "
                                       "FREQ=WEEKLY;BYDAY=MO,FR, not '%1'")
                            .arg(parser.value(repeat))};
-    if (!rule.isEmpty() && when->date() < RepeatRule::earliestStart())
-        throw WrongUse{QStringLiteral("--repeat needs a start in %1 or later: '%2' lies before "
-                                      "the calendar its rule is counted in")
-                           .arg(RepeatRule::earliestStart().year())
-                           .arg(parser.value(at))};
-    // A rule that gives no time from the command's (it ends before it, or
-    // its interval never meets its days) would leave it pending for ever.
-    if (!rule.isEmpty() &&
-        RepeatRule::step(rule, when->date(), when->time(), *when).kind ==
-            RepeatRule::Step::Kind::Never)
-        throw WrongUse{QStringLiteral("--repeat '%1' never comes from %2: the command would never run")
-                           .arg(parser.value(repeat), parser.isSet(at) ? parser.value(at)
-                                                                       : when->toString(Qt::ISODate))};
+    if (const QString why = RepeatRule::whyNotFrom(rule, when->date(), when->time());
+        !why.isEmpty())
+        throw WrongUse{QStringLiteral("--repeat '%1' cannot start at %2: %3")
+                           .arg(parser.value(repeat),
+                                parser.isSet(at) ? parser.value(at)
+                                                 : when->toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                                why)};
     const QStringList command = parser.positionalArguments();
     if (command.isEmpty() || command.first().isEmpty())
         throw WrongUse{QStringLiteral("add needs the command: a program, document, folder or "

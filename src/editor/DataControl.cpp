@@ -1,5 +1,7 @@
 #include "DataControl.h"
 
+#include "RepeatRule.h"
+
 #include "BoundField.h"
 #include "Database.h"
 #include "RecordSet.h"
@@ -195,6 +197,7 @@ void DataControl::writeFields(const std::vector<std::size_t> &changed)
     std::vector<QVariant> values;
     for (const std::size_t i : changed)
         values.push_back(m_bindings[i]->read());
+    checkRepeat(changed, values);
     try {
         storeValues(changed, values);
     } catch (const ScheduleError &error) {
@@ -211,6 +214,39 @@ void DataControl::writeFields(const std::vector<std::size_t> &changed)
         m_shownValues[changed[k]] = values[k];
         m_shownContents[changed[k]] = m_bindings[changed[k]]->content();
     }
+}
+
+void DataControl::checkRepeat(const std::vector<std::size_t> &changed,
+                              const std::vector<QVariant> &values) const
+{
+    // What a column holds once stored: the value typed, else the one shown.
+    bool touched = false;
+    const auto stored = [&](const QString &column) -> QVariant {
+        for (std::size_t k = 0; k < changed.size(); ++k) {
+            if (m_bindings[changed[k]]->column().compare(column, Qt::CaseInsensitive) == 0) {
+                touched = true;
+                return values[k];
+            }
+        }
+        for (std::size_t i = 0; i < m_bindings.size() && i < m_shownValues.size(); ++i) {
+            if (m_bindings[i]->column().compare(column, Qt::CaseInsensitive) == 0)
+                return m_shownValues[i];
+        }
+        return {};
+    };
+    const QString rule = stored(ScheduleTable::repeatColumn).toString();
+    const auto date = ScheduleTable::dateOf(stored(QStringLiteral("cmdDate")));
+    const auto time = ScheduleTable::timeOf(stored(QStringLiteral("cmdTime")));
+    // A row another program wrote so is left to the runner unless the user
+    // changes when or how it repeats.
+    if (!touched || rule.isEmpty() || !date)
+        return;
+    const QString why = RepeatRule::whyNotFrom(rule, *date, time.value_or(QTime()));
+    if (!why.isEmpty())
+        throw ScheduleError(ScheduleError::BadValue,
+                            QStringLiteral("\"%1\" cannot repeat from this date and time: %2. "
+                                           "The change was not saved.")
+                                .arg(RepeatRule::nameOf(rule), why));
 }
 
 void DataControl::storeValues(const std::vector<std::size_t> &changed,

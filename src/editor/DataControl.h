@@ -110,6 +110,10 @@ private:
     // The bindings whose field differs from what was shown.
     [[nodiscard]] std::vector<std::size_t> changedFields() const;
     void writeFields(const std::vector<std::size_t> &changed);
+    // Refuses a repeat rule that cannot run from the row's date and time,
+    // when the user changed one of them.
+    void checkRepeat(const std::vector<std::size_t> &changed,
+                     const std::vector<QVariant> &values) const;
     void storeValues(const std::vector<std::size_t> &changed, const std::vector<QVariant> &values);
     void showChangedElsewhere(const std::vector<std::size_t> &changed);
     // A new row in which the user typed nothing.

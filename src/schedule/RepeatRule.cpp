@@ -475,6 +475,20 @@ bool isReadable(const QString &nameOrRule)
     return readable;
 }
 
+QString whyNotFrom(const QString &nameOrRule, const QDate &date, const QTime &time)
+{
+    if (ruleOf(nameOrRule).isEmpty() || !date.isValid())
+        return {};
+    if (date < earliestStart())
+        return QStringLiteral("a repeating command starts in %1 or later, the calendar its "
+                              "rule is counted in")
+            .arg(earliestStart().year());
+    if (step(nameOrRule, date, time, QDateTime(date, time.isValid() ? time : QTime(0, 0))).kind ==
+        Step::Kind::Never)
+        return QStringLiteral("the rule never comes from that date and time");
+    return {};
+}
+
 Step step(const QString &nameOrRule, const QDate &startDate, const QTime &startTime,
           const QDateTime &now)
 {

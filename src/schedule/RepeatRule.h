@@ -34,6 +34,11 @@ struct Named
 // (1700, 1500, ...) that the dates of the schedule do not have.
 [[nodiscard]] inline QDate earliestStart() { return QDate(1753, 1, 1); }
 
+// Why a command cannot repeat by this rule from this date and time, in the
+// user's words; empty when it can. A rule that cannot be read at all is not
+// asked about here.
+[[nodiscard]] QString whyNotFrom(const QString &nameOrRule, const QDate &date, const QTime &time);
+
 // What a due row's rule says at `now`.
 struct Step
 {

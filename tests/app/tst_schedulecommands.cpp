@@ -203,11 +203,12 @@ private slots:
             << "--repeat takes a recurrence rule";
         QTest::newRow("add: a repeating start before the calendar's")
             << QStringList{"add", "--repeat", "Every day", "--at", "1026-12-14 04:00", "/bin/true"}
-            << "--repeat needs a start in 1753 or later: '1026-12-14 04:00'";
+            << "--repeat 'Every day' cannot start at 1026-12-14 04:00: a repeating command starts in 1753";
         QTest::newRow("add: a rule that ends before its start")
             << QStringList{"add", "--repeat", "FREQ=DAILY;UNTIL=20260101T000000", "--at",
                            "2026-12-24 18:30", "/bin/true"}
-            << "--repeat 'FREQ=DAILY;UNTIL=20260101T000000' never comes from 2026-12-24 18:30";
+            << "--repeat 'FREQ=DAILY;UNTIL=20260101T000000' cannot start at 2026-12-24 18:30: the "
+               "rule never comes";
         QTest::newRow("add: a duration without a unit")
             << QStringList{"add", "--in", "10", "/bin/true"} << "--in takes a duration";
         QTest::newRow("add: units out of order")

@@ -487,6 +487,13 @@ void EditorStoringTest::repeatIsStoredAsItsRule_data()
     QTest::newRow("prose") << "every other Tuesday" << QVariant(u"FREQ=YEARLY"_s)
                            << "every other Tuesday";
     QTest::newRow("no frequency") << "BYDAY=MO" << QVariant(u"FREQ=YEARLY"_s) << "BYDAY=MO";
+    // Read, but nothing would ever come from the row's 4 March 2002.
+    QTest::newRow("ends before the row's date")
+        << "FREQ=DAILY;UNTIL=20020101T000000" << QVariant(u"FREQ=YEARLY"_s)
+        << "FREQ=DAILY;UNTIL=20020101T000000";
+    QTest::newRow("every four years on 29 February from 2002")
+        << "FREQ=YEARLY;INTERVAL=4;BYMONTH=2;BYMONTHDAY=29" << QVariant(u"FREQ=YEARLY"_s)
+        << "FREQ=YEARLY;INTERVAL=4;BYMONTH=2;BYMONTHDAY=29";
 }
 
 void EditorStoringTest::repeatIsStoredAsItsRule()
