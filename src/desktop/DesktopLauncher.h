@@ -20,7 +20,7 @@ class DesktopLauncher final : public Launcher
 public:
     // Addresses, documents and folders go to the desktop's opener, whose
     // answer is waited for so long; an opener still busy then has opened it.
-    static constexpr std::chrono::milliseconds openerAnswersWithin{10000};
+    static constexpr std::chrono::milliseconds openerAnswersWithin = answersWithin;
 
     // Each tells whether the desktop took the address or the program started.
     using OpenUrl = std::function<LaunchResult(const QUrl &)>;

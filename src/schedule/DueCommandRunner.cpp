@@ -2,6 +2,7 @@
 
 #include "Beeper.h"
 #include "Database.h"
+#include "Launcher.h"
 #include "LineBreak.h"
 #include "Module1.h"
 #include "Program.h"
@@ -47,17 +48,24 @@ QString noteAt(const QString &word, const QDateTime &at)
            TimeText::systemTimeText(at.time());
 }
 
-// A date text and a time text joined by a blank; either may hold blanks of
-// its own (13 Dec 2026, 3:00:00 PM).
-bool isDateAndTime(const QString &text)
+// The moment of a date text and a time text joined by a blank; either may
+// hold blanks of its own (13 Dec 2026, 3:00:00 PM).
+std::optional<QDateTime> dateAndTime(const QString &text)
 {
     for (qsizetype blank = text.indexOf(QLatin1Char(' ')); blank > 0;
          blank = text.indexOf(QLatin1Char(' '), blank + 1)) {
-        if (TimeText::readDate(text.left(blank)) && TimeText::readTime(text.mid(blank + 1)))
-            return true;
+        const auto date = TimeText::readDate(text.left(blank));
+        const auto time = TimeText::readTime(text.mid(blank + 1));
+        if (date && time)
+            return QDateTime(*date, *time);
     }
-    return false;
+    return std::nullopt;
 }
+
+// How long a claim may be another copy's, still waiting for the desktop's
+// answer and then storing it.
+constexpr qint64 claimLifeSeconds =
+    std::chrono::duration_cast<std::chrono::seconds>(Launcher::answersWithin).count() + 5;
 
 // A pass ends here and the rows stay pending for the next tick.
 class PassEnded
@@ -141,7 +149,7 @@ void DueCommandRunner::runPass()
         throw;
     }
     m_toldUnusable = false;
-    if (m_finder.takeOpened())
+    if (m_finder.takeOpened() || (m_settleAgainAt.isValid() && m_settleAgainAt <= start))
         settleInterrupted();
     tellUnreadable(m_finder.takeUnreadable());
     if (!due)
@@ -530,6 +538,8 @@ void DueCommandRunner::settleInterrupted()
     // Claims left by a copy of the program that stopped before it knew
     // whether the command started: said once, and never launched again.
     const QString prefix = startingWord + QLatin1Char(' ');
+    const QDateTime now = m_program.time().now();
+    m_settleAgainAt = {};
     QStringList lines;
     for (const auto &noted : m_finder.rowsNoted(prefix)) {
         if (m_awaited.contains(noted.rowId))
@@ -537,8 +547,17 @@ void DueCommandRunner::settleInterrupted()
         // A note of ours: the word, a date and a time; a comment of the
         // user's that happens to begin so is left alone.
         const QString claim = noted.comments.section(QStringLiteral(";  "), 0, 0);
-        if (!isDateAndTime(claim.mid(prefix.size())))
+        const auto claimedAt = dateAndTime(claim.mid(prefix.size()));
+        if (!claimedAt)
             continue;
+        // Another copy running now may still be waiting for the desktop's
+        // answer: its claim is no stop until that wait is over.
+        if (std::abs(claimedAt->secsTo(now)) <= claimLifeSeconds) {
+            const QDateTime again = claimedAt->addSecs(claimLifeSeconds + 1);
+            if (!m_settleAgainAt.isValid() || again < m_settleAgainAt)
+                m_settleAgainAt = again;
+            continue;
+        }
         try {
             auto row = m_finder.row(m_program.dbPath, noted.rowId);
             if (!row->hasCurrent())

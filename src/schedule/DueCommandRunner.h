@@ -140,6 +140,8 @@ private:
     // Rows launched whose opener has not answered yet: their claim is no
     // sign of a stop.
     QSet<qint64> m_awaited;
+    // When claims that may be another running copy's are looked at again.
+    QDateTime m_settleAgainAt;
     // What starting one command took at the last batch, in nanoseconds; 0
     // before the first: how many more rows a pass's time left fits.
     qint64 m_startCost = 0;

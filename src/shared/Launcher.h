@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,6 +64,10 @@ private:
 class Launcher
 {
 public:
+    // A launch answered later is answered within this: a claim of another
+    // copy older than this, and still unanswered, was left by a stop.
+    static constexpr std::chrono::milliseconds answersWithin{10000};
+
     virtual ~Launcher() = default;
     [[nodiscard]] virtual LaunchResult open(QWidget *owner, const QString &commandText) = 0;
 };

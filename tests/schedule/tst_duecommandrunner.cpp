@@ -1007,6 +1007,47 @@ private slots:
                  qPrintable(text));
     }
 
+    // Another copy that claimed a row a moment ago may still be waiting for
+    // the desktop's answer: its claim is no stop while that wait can last,
+    // and only a claim still unanswered after it is named.
+    void claimOfACopyStillWaitingShouldNotBeTakenForAStop()
+    {
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        const QDateTime claimedAt(today, QTime(14, 59, 58));
+        const QString claim = DueCommandRunner::startingNote(claimedAt);
+        const qint64 answered = other.addCommand(QStringLiteral("answered"), QStringLiteral("/tmp/a"),
+                                                 today, QTime(14, 59), false, claim);
+        const qint64 unanswered = other.addCommand(
+            QStringLiteral("unanswered"), QStringLiteral("/tmp/u"), today, QTime(14, 59), false, claim);
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        const auto comments = [&other](qint64 id) {
+            return other.scalar(QStringLiteral("SELECT Comments FROM Table1 WHERE ID = ?"), {id})
+                .toString();
+        };
+        for (int second = 0; second < 3; ++second) {
+            clock.tickAt(QTime(15, 0, second));
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(comments(answered), claim);
+        QCOMPARE(comments(unanswered), claim);
+        QVERIFY(clock.t.dialogs->notices.empty());
+        // The other copy hears from the desktop and records it.
+        const QString ran = DueCommandRunner::ranNoteAt(claimedAt);
+        QVERIFY(other.exec(QStringLiteral("UPDATE Table1 SET Comments = ? WHERE ID = ?"),
+                           {ran, answered}));
+        for (int second = 20; second < 23; ++second) {
+            clock.tickAt(QTime(15, 0, second));
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(comments(answered), ran);
+        QCOMPARE(comments(unanswered),
+                 DueCommandRunner::notKnownNote + QStringLiteral(";  ") + claim);
+        QCOMPARE(int(clock.t.dialogs->notices.size()), 1);
+        QVERIFY(clock.t.launcher->opened.isEmpty());
+    }
+
     // A repeating row launches at each occurrence once and stays pending at
     // its next one; occurrences missed while the program was off launch
     // once; a rule that has ended leaves the row run. Clock changes: an
