@@ -7,6 +7,7 @@
 #include "TimeText.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -154,6 +155,7 @@ void DueRowFinder::open(const QString &path)
         m_fileState = fileState(path);
         m_ownId = Database::applicationIdOfFile(path).value_or(ownId.value_or(0));
         m_opened = true;
+        m_hadPath = path;
         m_dataVersionQuery = std::make_unique<QSqlQuery>(m_db->connection());
         m_dataVersionQuery->setForwardOnly(true);
         m_dataVersionQuery->prepare(QStringLiteral("PRAGMA data_version"));
@@ -178,6 +180,15 @@ qint64 DueRowFinder::dataVersion()
 std::unique_ptr<RecordSet> DueRowFinder::dueRows(const QString &path, const QDateTime &now)
 {
     const auto state = fileState(path);
+    // A schedule that was there and is gone (deleted, moved away) is not made
+    // again behind the user's back: the user is told, and it is waited for.
+    if (!state && path == m_hadPath && !QFileInfo(path).isSymLink()) {
+        close();
+        throw ScheduleError(ScheduleError::CannotOpen,
+                            QStringLiteral("The schedule %1 was deleted or moved while Chimewell "
+                                           "ran.")
+                                .arg(path));
+    }
     if (!m_db || path != m_path || !state || !m_fileState || state->device != m_fileState->device ||
         state->inode != m_fileState->inode) {
         open(path);

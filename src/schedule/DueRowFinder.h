@@ -132,6 +132,8 @@ private:
     [[nodiscard]] ScheduleError unreadable(const QSqlQuery &q) const;
 
     std::chrono::milliseconds m_busyTimeout;
+    // The schedule last opened: it is not made again when it goes.
+    QString m_hadPath;
     QString m_path;
     std::shared_ptr<Database> m_db;
     std::unique_ptr<QSqlQuery> m_dataVersionQuery;

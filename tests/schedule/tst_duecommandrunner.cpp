@@ -456,18 +456,26 @@ private slots:
         QCOMPARE(clock.t.launcher->opened, replaced && !stranger
                                                ? QStringList{QStringLiteral("/tmp/new.txt")}
                                                : QStringList());
-        QCOMPARE(int(clock.t.dialogs->notices.size()), stranger ? 1 : 0);
+        QCOMPARE(int(clock.t.dialogs->notices.size()), stranger || !replaced ? 1 : 0);
+        if (!replaced) {
+            // A removed schedule is said to be gone, once, and not made
+            // again behind the user's back.
+            QVERIFY2(clock.t.dialogs->notices.front().text.contains(u"deleted or moved"),
+                     qPrintable(clock.t.dialogs->notices.front().text));
+            clock.tickAt(QTime(16, 0, 1));
+            QCoreApplication::processEvents();
+            QCOMPARE(int(clock.t.dialogs->notices.size()), 1);
+            QVERIFY(!QFile::exists(m_path));
+            return;
+        }
         if (stranger) {
             QVERIFY2(clock.t.dialogs->notices.front().text.contains(u"not a schedule"),
                      qPrintable(clock.t.dialogs->notices.front().text));
             QCOMPARE(fileBytes(m_path), copied);
             return;
         }
-        // A removed schedule is made afresh, as when it was never there.
-        QVERIFY(QFile::exists(m_path));
         OtherProgram other(m_path);
-        QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM Table1")).toInt(),
-                 replaced ? 1 : 0);
+        QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM Table1")).toInt(), 1);
     }
 
     // What other programs write into a Table1 made by hand: any number but 0
