@@ -27,7 +27,11 @@ int pendingRows(const QString &path)
 {
     auto db = Database::open(path);
     QSqlQuery q(db->connection());
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM Table1 WHERE RunYN <> 0")) || !q.next())
+    // A claim a killed runner left is settled once it is too old to be a
+    // live copy's: until then the row is not done.
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM Table1 WHERE RunYN <> 0 OR Comments LIKE "
+                               "'Starting %'")) ||
+        !q.next())
         return -1;
     return q.value(0).toInt();
 }
