@@ -21,6 +21,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <optional>
@@ -106,8 +107,24 @@ std::optional<QDateTime> readMoment(const QString &text)
     return std::nullopt;
 }
 
+// The runner compares wall-clock times, and where the clock goes back it reads
+// an hour twice: a moment in the second reading would come due at the first,
+// up to an hour early. It is stored as the end of the repeated hour instead,
+// the first wall time read once: never early, at most the repeated hour late.
+QDateTime notComingDueEarly(const QDateTime &when, const QDateTime &from)
+{
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QTimeZone::OffsetData change = zone.previousTransition(when.addSecs(1));
+    if (!change.atUtc.isValid() || change.atUtc <= from)
+        return when;
+    const int repeat = zone.offsetFromUtc(change.atUtc.addSecs(-1)) - change.offsetFromUtc;
+    const QDateTime repeatEnds = change.atUtc.addSecs(repeat);
+    return when < repeatEnds ? repeatEnds.toLocalTime() : when;
+}
+
 // "10m", "2h", "1d", "1h30m", "45s" from now; a day is the same time on the
-// next day, whatever the clock change between.
+// next day, whatever the clock change between, and the hours, minutes and
+// seconds count real time from there.
 std::optional<QDateTime> readDuration(const QString &text, const QDateTime &now)
 {
     static const QRegularExpression form(
@@ -118,8 +135,9 @@ std::optional<QDateTime> readDuration(const QString &text, const QDateTime &now)
     if (t.isEmpty() || !match.hasMatch())
         return std::nullopt;
     const auto part = [&match](int n) { return match.captured(n).toLongLong(); };
-    const QDateTime start = now.addMSecs(-now.time().msec());
-    const QDateTime when = start.addDays(part(1)).addSecs(part(2) * 3600 + part(3) * 60 + part(4));
+    const QDateTime day = now.addMSecs(-now.time().msec()).addDays(part(1));
+    const QDateTime when =
+        notComingDueEarly(day.addSecs(part(2) * 3600 + part(3) * 60 + part(4)), day);
     if (!when.isValid() || when.date().year() > 9999)
         return std::nullopt;
     return when;

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "DueRowFinder.h"
 #include "Fakes.h"
 #include "OtherProgram.h"
 #include "ScheduleCommands.h"
@@ -12,9 +13,12 @@
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+
+#include <ctime>
 
 namespace {
 struct Answer
@@ -26,11 +30,12 @@ struct Answer
 
 const QDateTime now(QDate(2026, 12, 13), QTime(20, 15, 33));
 
-// One command as typed in a terminal, on the schedule at `path`.
-Answer run(const QString &path, const QStringList &arguments,
-           std::chrono::milliseconds busyTimeout = Database::defaultBusyTimeout)
+// One command as typed in a terminal at the moment `at`, on the schedule at
+// `path`.
+Answer runAt(const QDateTime &at, const QString &path, const QStringList &arguments,
+             std::chrono::milliseconds busyTimeout = Database::defaultBusyTimeout)
 {
-    const FakeTimeSource time(now);
+    const FakeTimeSource time(at);
     ScheduleCommands commands(time, path);
     commands.busyTimeout = busyTimeout;
     Answer answer;
@@ -38,6 +43,12 @@ Answer run(const QString &path, const QStringList &arguments,
     QTextStream err(&answer.err);
     answer.status = commands.run(arguments, out, err);
     return answer;
+}
+
+Answer run(const QString &path, const QStringList &arguments,
+           std::chrono::milliseconds busyTimeout = Database::defaultBusyTimeout)
+{
+    return runAt(now, path, arguments, busyTimeout);
 }
 
 // The user's formats in these tests are en_US's, whatever the machine's.
@@ -179,6 +190,73 @@ private slots:
                                                 .toString()
                                                 .replace(QStringLiteral("<here>"), herePath);
         QCOMPARE(storedColumns(table.last()), stored);
+    }
+
+    // A duration counts real time; the schedule holds wall-clock times, which
+    // repeat where the clock goes back.
+    void addInShouldNeverComeDueBeforeTheDurationHasPassed_data()
+    {
+        QTest::addColumn<qint64>("given");
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("stored");
+        // 2026-03-29 02:00 and 2026-10-25 03:00 in Berlin, as seconds since
+        // the epoch: the clock jumps from 01:59:59 to 03:00:00, and runs
+        // 02:00 to 02:59:59 twice.
+        const qint64 jump = 1774746000;
+        const qint64 back = 1792890000;
+        QTest::newRow("an ordinary afternoon")
+            << back - 12 * 3600 << "45m" << 45 * 60 << "2026-10-24 15:45:00";
+        QTest::newRow("from before the repeated hour into its second run")
+            << back - 5400 << "2h" << 2 * 3600 << "2026-10-25 03:00:00";
+        QTest::newRow("from before the repeated hour past its end")
+            << back - 5400 << "3h" << 3 * 3600 << "2026-10-25 03:30:00";
+        QTest::newRow("given in the repeated hour's first run")
+            << back - 1800 << "45m" << 45 * 60 << "2026-10-25 03:00:00";
+        QTest::newRow("given in the repeated hour's second run")
+            << back + 600 << "20m" << 20 * 60 << "2026-10-25 02:30:00";
+        QTest::newRow("over the skipped hour")
+            << jump - 1800 << "45m" << 45 * 60 << "2026-03-29 03:15:00";
+    }
+    void addInShouldNeverComeDueBeforeTheDurationHasPassed()
+    {
+        QFETCH(qint64, given);
+        QFETCH(QString, duration);
+        QFETCH(int, seconds);
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        const QByteArray oldZone = qgetenv("TZ");
+        const auto restoreZone = qScopeGuard([hadZone, &oldZone] {
+            if (hadZone)
+                qputenv("TZ", oldZone);
+            else
+                qunsetenv("TZ");
+            tzset();
+        });
+        if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Berlin")))
+            QSKIP("The time zone data is not installed.");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        const QDateTime at = QDateTime::fromSecsSinceEpoch(given);
+        OtherProgram other(OtherProgram::EmptyFolder{});
+
+        const Answer answer = runAt(
+            at, other.path(),
+            {QStringLiteral("add"), QStringLiteral("--in"), duration, QStringLiteral("/bin/true")});
+        QCOMPARE(answer.status, 0);
+        const QVariantMap row = other.table().value(0);
+        const QVariant date = row.value(QStringLiteral("cmdDate"));
+        const QVariant time = row.value(QStringLiteral("cmdTime"));
+        QTEST(date.toString() + u' ' + time.toString(), "stored");
+        // As the runner sees it at each minute, and the last second, before
+        // the duration has passed; and once the repeated hour is over.
+        const QDateTime due = at.addSecs(seconds);
+        QList<QDateTime> before = {due.addSecs(-1)};
+        for (int s = 0; s < seconds; s += 60)
+            before.push_back(at.addSecs(s));
+        for (const QDateTime &tick : std::as_const(before))
+            QVERIFY2(!DueRowFinder::isDue(date, time, tick),
+                     qPrintable(tick.toString(Qt::ISODate)));
+        QVERIFY(DueRowFinder::isDue(date, time, due.addSecs(3600)));
     }
 
     void wrongCommandLinesShouldStoreNothing_data()
