@@ -279,6 +279,11 @@ int ScheduleCommands::run(const QStringList &arguments, QTextStream &out, QTextS
             err << programName << ": the schedule " << schedule()
                 << " is in use by another program, which did not let go of it within "
                 << seconds(busyTimeout) << " s; nothing was changed. Try again in a moment.\n";
+        else if (e.number() == ScheduleError::CannotWrite)
+            // The database's own words speak of its driver, not of the file.
+            err << programName << ": cannot write the schedule " << schedule() << ": "
+                << Database::whyNotWritable(schedule(), e.description())
+                << "; nothing was changed.\n";
         else
             err << programName << ": " << e.description() << '\n';
         return 1;

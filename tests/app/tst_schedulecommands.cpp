@@ -19,6 +19,9 @@
 #include <QTextStream>
 
 #include <ctime>
+#include <optional>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 struct Answer
@@ -96,6 +99,34 @@ QStringList lines(const QString &text)
 {
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
+
+uid_t nobody()
+{
+    const passwd *user = ::getpwnam("nobody");
+    return user ? user->pw_uid : 65534;
+}
+
+// The tests may run as root, who may write every file: for its lifetime the
+// test is the user nobody instead, and may become root again after.
+class AsNobody
+{
+public:
+    AsNobody()
+    {
+        if (::setresuid(nobody(), nobody(), m_user) != 0)
+            qFatal("cannot act as the user nobody");
+    }
+    ~AsNobody()
+    {
+        if (::setresuid(m_user, m_user, m_user) != 0)
+            qFatal("cannot become root again");
+    }
+    AsNobody(const AsNobody &) = delete;
+    AsNobody &operator=(const AsNobody &) = delete;
+
+private:
+    uid_t m_user = ::geteuid();
+};
 } // namespace
 
 class ScheduleCommandsTest : public QObject
@@ -578,6 +609,71 @@ private slots:
         QCOMPARE(other.table(), before);
         // Once it is free the same command goes through.
         QCOMPARE(run(other.path(), arguments).status, 0);
+    }
+
+    // What keeps a store out of the schedule is said in the user's terms,
+    // not the database's, and nothing is changed.
+    void aStoreTheScheduleRefusesShouldSayWhyPlainly_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("said");
+        for (const QStringList &arguments :
+             {QStringList{"add", "--in", "1m", "/bin/true"}, QStringList{"remove", "1"}}) {
+            const QByteArray command = arguments.first().toLatin1();
+            QTest::addRow("%s, a file every connection reads only", command.constData())
+                << arguments << "read-only"
+                << "cannot write the schedule <path>: it is read-only";
+            QTest::addRow("%s, one's own file one may not write", command.constData())
+                << arguments << "own file"
+                << "cannot write the schedule <path>: it is read-only";
+            QTest::addRow("%s, another user's file", command.constData())
+                << arguments << "another user's"
+                << "cannot write the schedule <path>: it belongs to another user";
+        }
+    }
+    void aStoreTheScheduleRefusesShouldSayWhyPlainly()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, cause);
+        QFETCH(QString, said);
+        const bool root = ::geteuid() == 0;
+        if (cause == u"another user's" && !root)
+            QSKIP("Only root can give a file to another user.");
+        OtherProgram other;
+        other.addCommand(QStringLiteral("kept"), QStringLiteral("/bin/true"), now.date(),
+                         now.time());
+        const QList<QVariantMap> before = other.table();
+        if (cause == u"read-only")
+            makeReadOnly(other.path());
+        const bool byPermissions = cause == u"own file" || cause == u"another user's";
+        if (byPermissions) {
+            // Another user may look into the folder and read the file.
+            const QFile::Permissions read = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+            QVERIFY(QFile::setPermissions(other.folder(), read | QFile::WriteOwner |
+                                                              QFile::ExeOwner | QFile::ExeGroup |
+                                                              QFile::ExeOther));
+            QVERIFY(QFile::setPermissions(other.path(),
+                                          cause == u"own file" ? read : read | QFile::WriteOwner));
+            if (cause == u"own file" && root)
+                QCOMPARE(::chown(QFile::encodeName(other.path()).constData(), nobody(), -1), 0);
+        }
+
+        std::optional<AsNobody> asNobody;
+        if (byPermissions && root)
+            asNobody.emplace();
+        const Answer answer = run(other.path(), arguments);
+        asNobody.reset();
+
+        QCOMPARE(answer.status, 1);
+        QCOMPARE(answer.out, QString());
+        QVERIFY2(
+            answer.err.startsWith(QStringLiteral("chimewell: ") +
+                                  QString(said).replace(QStringLiteral("<path>"), other.path())),
+            qPrintable(answer.err));
+        for (const char *driverWords : {"Unable to", "readonly database", "disk is full"})
+            QVERIFY2(!answer.err.contains(QLatin1String(driverWords)), qPrintable(answer.err));
+        QCOMPARE(other.table(), before);
     }
 
     void theProgramShouldAddListAndRemoveWithoutADisplay()
