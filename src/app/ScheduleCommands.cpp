@@ -24,6 +24,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -240,6 +241,21 @@ void printTable(QTextStream &out, const QList<QStringList> &lines)
     }
 }
 
+// Each new command's ID is above every one given before, up to the largest
+// number the database keeps; after that every store fails in the words it
+// has for a full disk. A table made by hand without that rule has no
+// sqlite_sequence row and finds a free ID of its own.
+bool idsUsedUp(const Database &db)
+{
+    QSqlQuery q(db.connection());
+    if (!q.prepare(QStringLiteral("SELECT 1 FROM sqlite_sequence WHERE name = ? COLLATE NOCASE "
+                                  "AND seq = ?")))
+        return false;
+    q.addBindValue(ScheduleTable::name);
+    q.addBindValue(std::numeric_limits<qint64>::max());
+    return q.exec() && q.next();
+}
+
 QString seconds(std::chrono::milliseconds timeout)
 {
     return QString::number(static_cast<double>(timeout.count()) / 1000.0);
@@ -349,6 +365,12 @@ int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextS
 
     const std::shared_ptr<Database> db = Database::open(schedule(), busyTimeout);
     WriteTransaction write(*db);
+    if (idsUsedUp(*db))
+        throw ScheduleError(ScheduleError::StoreFailed,
+                            QStringLiteral("The schedule %1 has given out the last ID there can "
+                                           "be, %2, and takes no new command; nothing was added.")
+                                .arg(schedule())
+                                .arg(std::numeric_limits<qint64>::max()));
     // No rows: a set to add to.
     SqlRecordSet rows(db, ScheduleTable::name, QStringLiteral(" WHERE 0"), {},
                       SqlRecordSet::Reading::AtOpening);
@@ -498,15 +520,24 @@ int ScheduleCommands::remove(const QStringList &arguments, QTextStream &out, QTe
     if (!parseSubcommand(parser, arguments, out))
         return 0;
     QList<qint64> ids;
+    // A number past the largest ID there can be names no command, as one not
+    // there does.
+    QStringList beyond;
+    static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
     for (const QString &word : parser.positionalArguments()) {
         bool ok = false;
         const qint64 id = word.toLongLong(&ok);
+        if (!ok && number.match(word).hasMatch()) {
+            if (!beyond.contains(word))
+                beyond.push_back(word);
+            continue;
+        }
         if (!ok || id <= 0)
             throw WrongUse{QStringLiteral("'%1' is not the ID of a command").arg(word)};
         if (!ids.contains(id))
             ids.push_back(id);
     }
-    if (ids.isEmpty())
+    if (ids.isEmpty() && beyond.isEmpty())
         throw WrongUse{QStringLiteral("remove needs the ID of at least one command")};
 
     const QString path = schedule();
@@ -539,5 +570,7 @@ int ScheduleCommands::remove(const QStringList &arguments, QTextStream &out, QTe
         out << line << '\n';
     for (const qint64 id : std::as_const(missing))
         err << programName << ": there is no command " << id << " in " << path << '\n';
-    return missing.isEmpty() ? 0 : 1;
+    for (const QString &word : std::as_const(beyond))
+        err << programName << ": there is no command " << word << " in " << path << '\n';
+    return missing.isEmpty() && beyond.isEmpty() ? 0 : 1;
 }

@@ -19,6 +19,7 @@
 #include <QTextStream>
 
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <pwd.h>
 #include <unistd.h>
@@ -505,6 +506,9 @@ private slots:
             << QStringList{"1", "9", "3"} << 1 << QStringList{"1", "3"} << QStringList{"9"};
         QTest::newRow("none there")
             << QStringList{"7", "8"} << 1 << QStringList{} << QStringList{"7", "8"};
+        QTest::newRow("one past the largest ID there can be")
+            << QStringList{"1", "9223372036854775808"} << 1 << QStringList{"1"}
+            << QStringList{"9223372036854775808"};
     }
     void removeShouldDeleteAndNameWhatIsNotThere()
     {
@@ -631,6 +635,9 @@ private slots:
                 << arguments << "another user's"
                 << "cannot write the schedule <path>: it belongs to another user";
         }
+        QTest::newRow("add, the last ID given")
+            << QStringList{"add", "--in", "1m", "/bin/true"} << "last ID"
+            << "The schedule <path> has given out the last ID there can be";
     }
     void aStoreTheScheduleRefusesShouldSayWhyPlainly()
     {
@@ -643,6 +650,10 @@ private slots:
         OtherProgram other;
         other.addCommand(QStringLiteral("kept"), QStringLiteral("/bin/true"), now.date(),
                          now.time());
+        if (cause == u"last ID")
+            other.addCommand({{QStringLiteral("ID"), std::numeric_limits<qint64>::max()},
+                              {QStringLiteral("RunYN"), 1},
+                              {QStringLiteral("cmdText"), QStringLiteral("/bin/last")}});
         const QList<QVariantMap> before = other.table();
         if (cause == u"read-only")
             makeReadOnly(other.path());
