@@ -208,22 +208,48 @@ QJsonValue jsonValue(ScheduleTable::Kind kind, const QVariant &value)
     return value.toString();
 }
 
-// One line of JSON for a value, escaped as the toolkit escapes it.
+// One line of JSON for a value, escaped as the toolkit escapes it. It leaves
+// DEL and the C1 controls as they are, and a script that prints a name would
+// hand them to the terminal: they are escaped as the other controls are.
 QString jsonText(const QJsonValue &value)
 {
     const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.sliced(1, array.size() - 2));
+    QString text;
+    for (const QChar c : QString::fromUtf8(array.sliced(1, array.size() - 2))) {
+        if (c.unicode() >= 0x7f && c.unicode() <= 0x9f)
+            text += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            text += c;
+    }
+    return text;
 }
 
 // A table cell keeps to its line, and text another program stored cannot
-// steer the terminal: line breaks, tabs and escapes show as spaces.
-QString cell(QString text)
+// steer the terminal, reorder the table or hide part of it: controls, line
+// and paragraph separators and the invisible format characters (direction
+// overrides and isolates, zero-width characters) show as spaces.
+QString cell(const QString &text)
 {
-    for (QChar &c : text) {
-        if (c.category() == QChar::Other_Control)
-            c = u' ';
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const qsizetype length = pair ? 2 : 1;
+        switch (QChar::category(pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
+                                     : char32_t(text.at(i).unicode()))) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            shown += u' ';
+            break;
+        default:
+            shown += QStringView(text).sliced(i, length);
+        }
+        i += length;
     }
-    return text;
+    return shown;
 }
 
 void printTable(QTextStream &out, const QList<QStringList> &lines)
@@ -497,7 +523,9 @@ int ScheduleCommands::list(const QStringList &arguments, QTextStream &out, QText
             QLatin1Char(' ') +
             (ScheduleTable::timeOf(time) ? TimeText::systemTimeText(*ScheduleTable::timeOf(time))
                                          : shown("cmdTime"));
-        QStringList line = {QString::number(row.id), cell(when.trimmed())};
+        // Stored text in it is already a cell's; the user's own formats may
+        // hold direction marks, which stay.
+        QStringList line = {QString::number(row.id), when.trimmed()};
         if (hasRepeat)
             line.push_back(shown("Repeat"));
         line << shown("cmdName") << shown("cmdText");

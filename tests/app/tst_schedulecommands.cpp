@@ -475,6 +475,77 @@ private slots:
         QCOMPARE(rows.at(0)[u"cmdTime"].toString(), QStringLiteral("18:30:00"));
     }
 
+    // A name another program stored cannot steer the terminal, reorder the
+    // table or hide part of it: the table shows such a character as a space,
+    // and the JSON keeps the name but never hands a control to the terminal.
+    void listShouldShowNoCharacterThatSteersTheTerminal_data()
+    {
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<bool>("escapedInJson");
+        const auto one = [](char32_t c) { return QStringView(QChar::fromUcs4(c)).toString(); };
+        QTest::newRow("escape (C0)") << one(0x1b) << true;
+        QTest::newRow("delete") << one(0x7f) << true;
+        QTest::newRow("next line (C1)") << one(0x85) << true;
+        QTest::newRow("control sequence introducer (C1)") << one(0x9b) << true;
+        QTest::newRow("left-to-right embedding") << one(0x202a) << false;
+        QTest::newRow("right-to-left override") << one(0x202e) << false;
+        QTest::newRow("right-to-left isolate") << one(0x2067) << false;
+        QTest::newRow("pop directional isolate") << one(0x2069) << false;
+        QTest::newRow("line separator") << one(0x2028) << false;
+        QTest::newRow("paragraph separator") << one(0x2029) << false;
+        QTest::newRow("zero-width space") << one(0x200b) << false;
+        QTest::newRow("right-to-left mark") << one(0x200f) << false;
+        QTest::newRow("word joiner") << one(0x2060) << false;
+        QTest::newRow("zero-width no-break space") << one(0xfeff) << false;
+        QTest::newRow("tag, beyond the first plane") << one(0xe0041) << false;
+    }
+    void listShouldShowNoCharacterThatSteersTheTerminal()
+    {
+        QFETCH(QString, character);
+        QFETCH(bool, escapedInJson);
+        OtherProgram other;
+        const QString name = QStringLiteral("before") + character + QStringLiteral("after");
+        other.addCommand(name, QStringLiteral("/bin/true"), now.date(), now.time());
+
+        const Answer table = run(other.path(), {QStringLiteral("list")});
+        QCOMPARE(table.status, 0);
+        QVERIFY(!table.out.contains(character));
+        const QStringList shown = lines(table.out);
+        QCOMPARE(shown.size(), 2);
+        const qsizetype nameAt = shown.first().indexOf(u"Name");
+        const qsizetype commandAt = shown.first().indexOf(u"Command");
+        QVERIFY2(shown.last().mid(nameAt).startsWith(u"before after "), qPrintable(shown.last()));
+        QCOMPARE(shown.last().mid(commandAt), QStringLiteral("/bin/true"));
+
+        const Answer json = run(other.path(), {QStringLiteral("list"), QStringLiteral("--json")});
+        QCOMPARE(json.status, 0);
+        const QJsonArray rows = QJsonDocument::fromJson(json.out.toUtf8()).array();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0)[u"cmdName"].toString(), name);
+        QCOMPARE(json.out.contains(character), !escapedInJson);
+        if (escapedInJson)
+            QVERIFY2(json.out.contains(QStringLiteral("\\u%1").arg(character.at(0).unicode(), 4, 16,
+                                                                   QLatin1Char('0'))),
+                     qPrintable(json.out));
+    }
+
+    // Direction marks in the user's own date format are the user's, not text
+    // another program stored: the When column keeps them.
+    void listShouldShowWhenAsTheUsersFormatsWriteIt()
+    {
+        const QLocale old;
+        const auto restore = qScopeGuard([&old] { QLocale::setDefault(old); });
+        QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+        OtherProgram other;
+        other.addCommand(QStringLiteral("x"), QStringLiteral("/bin/true"), now.date(), now.time());
+        const Answer answer = run(other.path(), {QStringLiteral("list")});
+        QCOMPARE(answer.status, 0);
+        const QString when =
+            TimeText::systemDateText(now.date()) + u' ' + TimeText::systemTimeText(now.time());
+        QVERIFY(when.contains(QChar(0x200f)));
+        QVERIFY2(answer.out.contains(when), qPrintable(answer.out));
+    }
+
     void listOfNoScheduleShouldMakeNone_data()
     {
         QTest::addColumn<QStringList>("options");
