@@ -21,8 +21,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <QTimeZone>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -106,8 +108,24 @@ std::optional<QDateTime> readMoment(const QString &text)
     return std::nullopt;
 }
 
+// The runner compares wall-clock times, and where the clock goes back it reads
+// an hour twice: a moment in the second reading would come due at the first,
+// up to an hour early. It is stored as the end of the repeated hour instead,
+// the first wall time read once: never early, at most the repeated hour late.
+QDateTime notComingDueEarly(const QDateTime &when, const QDateTime &from)
+{
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QTimeZone::OffsetData change = zone.previousTransition(when.addSecs(1));
+    if (!change.atUtc.isValid() || change.atUtc <= from)
+        return when;
+    const int repeat = zone.offsetFromUtc(change.atUtc.addSecs(-1)) - change.offsetFromUtc;
+    const QDateTime repeatEnds = change.atUtc.addSecs(repeat);
+    return when < repeatEnds ? repeatEnds.toLocalTime() : when;
+}
+
 // "10m", "2h", "1d", "1h30m", "45s" from now; a day is the same time on the
-// next day, whatever the clock change between.
+// next day, whatever the clock change between, and the hours, minutes and
+// seconds count real time from there.
 std::optional<QDateTime> readDuration(const QString &text, const QDateTime &now)
 {
     static const QRegularExpression form(
@@ -118,8 +136,9 @@ std::optional<QDateTime> readDuration(const QString &text, const QDateTime &now)
     if (t.isEmpty() || !match.hasMatch())
         return std::nullopt;
     const auto part = [&match](int n) { return match.captured(n).toLongLong(); };
-    const QDateTime start = now.addMSecs(-now.time().msec());
-    const QDateTime when = start.addDays(part(1)).addSecs(part(2) * 3600 + part(3) * 60 + part(4));
+    const QDateTime day = now.addMSecs(-now.time().msec()).addDays(part(1));
+    const QDateTime when =
+        notComingDueEarly(day.addSecs(part(2) * 3600 + part(3) * 60 + part(4)), day);
     if (!when.isValid() || when.date().year() > 9999)
         return std::nullopt;
     return when;
@@ -189,22 +208,48 @@ QJsonValue jsonValue(ScheduleTable::Kind kind, const QVariant &value)
     return value.toString();
 }
 
-// One line of JSON for a value, escaped as the toolkit escapes it.
+// One line of JSON for a value, escaped as the toolkit escapes it. It leaves
+// DEL and the C1 controls as they are, and a script that prints a name would
+// hand them to the terminal: they are escaped as the other controls are.
 QString jsonText(const QJsonValue &value)
 {
     const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.sliced(1, array.size() - 2));
+    QString text;
+    for (const QChar c : QString::fromUtf8(array.sliced(1, array.size() - 2))) {
+        if (c.unicode() >= 0x7f && c.unicode() <= 0x9f)
+            text += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            text += c;
+    }
+    return text;
 }
 
 // A table cell keeps to its line, and text another program stored cannot
-// steer the terminal: line breaks, tabs and escapes show as spaces.
-QString cell(QString text)
+// steer the terminal, reorder the table or hide part of it: controls, line
+// and paragraph separators and the invisible format characters (direction
+// overrides and isolates, zero-width characters) show as spaces.
+QString cell(const QString &text)
 {
-    for (QChar &c : text) {
-        if (c.category() == QChar::Other_Control)
-            c = u' ';
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const qsizetype length = pair ? 2 : 1;
+        switch (QChar::category(pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
+                                     : char32_t(text.at(i).unicode()))) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            shown += u' ';
+            break;
+        default:
+            shown += QStringView(text).sliced(i, length);
+        }
+        i += length;
     }
-    return text;
+    return shown;
 }
 
 void printTable(QTextStream &out, const QList<QStringList> &lines)
@@ -220,6 +265,21 @@ void printTable(QTextStream &out, const QList<QStringList> &lines)
             text += i + 1 < line.size() ? line.at(i).leftJustified(widths.at(i) + 2) : line.at(i);
         out << text.trimmed() << '\n';
     }
+}
+
+// Each new command's ID is above every one given before, up to the largest
+// number the database keeps; after that every store fails in the words it
+// has for a full disk. A table made by hand without that rule has no
+// sqlite_sequence row and finds a free ID of its own.
+bool idsUsedUp(const Database &db)
+{
+    QSqlQuery q(db.connection());
+    if (!q.prepare(QStringLiteral("SELECT 1 FROM sqlite_sequence WHERE name = ? COLLATE NOCASE "
+                                  "AND seq = ?")))
+        return false;
+    q.addBindValue(ScheduleTable::name);
+    q.addBindValue(std::numeric_limits<qint64>::max());
+    return q.exec() && q.next();
 }
 
 QString seconds(std::chrono::milliseconds timeout)
@@ -261,6 +321,11 @@ int ScheduleCommands::run(const QStringList &arguments, QTextStream &out, QTextS
             err << programName << ": the schedule " << schedule()
                 << " is in use by another program, which did not let go of it within "
                 << seconds(busyTimeout) << " s; nothing was changed. Try again in a moment.\n";
+        else if (e.number() == ScheduleError::CannotWrite)
+            // The database's own words speak of its driver, not of the file.
+            err << programName << ": cannot write the schedule " << schedule() << ": "
+                << Database::whyNotWritable(schedule(), e.description())
+                << "; nothing was changed.\n";
         else
             err << programName << ": " << e.description() << '\n';
         return 1;
@@ -333,6 +398,12 @@ int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextS
 
     const std::shared_ptr<Database> db = Database::open(schedule(), busyTimeout);
     WriteTransaction write(*db);
+    if (idsUsedUp(*db))
+        throw ScheduleError(ScheduleError::StoreFailed,
+                            QStringLiteral("The schedule %1 has given out the last ID there can "
+                                           "be, %2, and takes no new command; nothing was added.")
+                                .arg(schedule())
+                                .arg(std::numeric_limits<qint64>::max()));
     // No rows: a set to add to.
     SqlRecordSet rows(db, ScheduleTable::name, QStringLiteral(" WHERE 0"), {},
                       SqlRecordSet::Reading::AtOpening);
@@ -459,7 +530,9 @@ int ScheduleCommands::list(const QStringList &arguments, QTextStream &out, QText
             QLatin1Char(' ') +
             (ScheduleTable::timeOf(time) ? TimeText::systemTimeText(*ScheduleTable::timeOf(time))
                                          : shown("cmdTime"));
-        QStringList line = {QString::number(row.id), cell(when.trimmed())};
+        // Stored text in it is already a cell's; the user's own formats may
+        // hold direction marks, which stay.
+        QStringList line = {QString::number(row.id), when.trimmed()};
         if (hasRepeat)
             line.push_back(shown("Repeat"));
         line << shown("cmdName") << shown("cmdText");
@@ -482,15 +555,24 @@ int ScheduleCommands::remove(const QStringList &arguments, QTextStream &out, QTe
     if (!parseSubcommand(parser, arguments, out))
         return 0;
     QList<qint64> ids;
+    // A number past the largest ID there can be names no command, as one not
+    // there does.
+    QStringList beyond;
+    static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
     for (const QString &word : parser.positionalArguments()) {
         bool ok = false;
         const qint64 id = word.toLongLong(&ok);
+        if (!ok && number.match(word).hasMatch()) {
+            if (!beyond.contains(word))
+                beyond.push_back(word);
+            continue;
+        }
         if (!ok || id <= 0)
             throw WrongUse{QStringLiteral("'%1' is not the ID of a command").arg(word)};
         if (!ids.contains(id))
             ids.push_back(id);
     }
-    if (ids.isEmpty())
+    if (ids.isEmpty() && beyond.isEmpty())
         throw WrongUse{QStringLiteral("remove needs the ID of at least one command")};
 
     const QString path = schedule();
@@ -523,5 +605,7 @@ int ScheduleCommands::remove(const QStringList &arguments, QTextStream &out, QTe
         out << line << '\n';
     for (const qint64 id : std::as_const(missing))
         err << programName << ": there is no command " << id << " in " << path << '\n';
-    return missing.isEmpty() ? 0 : 1;
+    for (const QString &word : std::as_const(beyond))
+        err << programName << ": there is no command " << word << " in " << path << '\n';
+    return missing.isEmpty() && beyond.isEmpty() ? 0 : 1;
 }

@@ -16,12 +16,12 @@
 
 #ifndef Q_OS_WIN
 #include <sys/statvfs.h>
+#include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
 #endif
 
 namespace {
@@ -395,8 +395,14 @@ QString Database::whyNotWritable(const QString &path, const QString &failure)
             return QStringLiteral("it is marked unchangeable (immutable)");
     }
 #endif
-    if (file.exists() && !file.isWritable())
-        return QStringLiteral("you may not change it: it is read-only or another user's");
+    if (file.exists() && !file.isWritable()) {
+#ifndef Q_OS_WIN
+        if (file.ownerId() != ::geteuid())
+            return QStringLiteral("it belongs to another user (%1)")
+                .arg(file.owner().isEmpty() ? QString::number(file.ownerId()) : file.owner());
+#endif
+        return QStringLiteral("it is read-only");
+    }
     if (!QFileInfo(folder).isWritable())
         return QStringLiteral("you may not write its folder %1, where its journal is kept")
             .arg(folder);

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "DueRowFinder.h"
 #include "Fakes.h"
 #include "OtherProgram.h"
 #include "ScheduleCommands.h"
@@ -12,9 +13,16 @@
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 struct Answer
@@ -26,11 +34,12 @@ struct Answer
 
 const QDateTime now(QDate(2026, 12, 13), QTime(20, 15, 33));
 
-// One command as typed in a terminal, on the schedule at `path`.
-Answer run(const QString &path, const QStringList &arguments,
-           std::chrono::milliseconds busyTimeout = Database::defaultBusyTimeout)
+// One command as typed in a terminal at the moment `at`, on the schedule at
+// `path`.
+Answer runAt(const QDateTime &at, const QString &path, const QStringList &arguments,
+             std::chrono::milliseconds busyTimeout = Database::defaultBusyTimeout)
 {
-    const FakeTimeSource time(now);
+    const FakeTimeSource time(at);
     ScheduleCommands commands(time, path);
     commands.busyTimeout = busyTimeout;
     Answer answer;
@@ -38,6 +47,12 @@ Answer run(const QString &path, const QStringList &arguments,
     QTextStream err(&answer.err);
     answer.status = commands.run(arguments, out, err);
     return answer;
+}
+
+Answer run(const QString &path, const QStringList &arguments,
+           std::chrono::milliseconds busyTimeout = Database::defaultBusyTimeout)
+{
+    return runAt(now, path, arguments, busyTimeout);
 }
 
 // The user's formats in these tests are en_US's, whatever the machine's.
@@ -85,6 +100,34 @@ QStringList lines(const QString &text)
 {
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
+
+uid_t nobody()
+{
+    const passwd *user = ::getpwnam("nobody");
+    return user ? user->pw_uid : 65534;
+}
+
+// The tests may run as root, who may write every file: for its lifetime the
+// test is the user nobody instead, and may become root again after.
+class AsNobody
+{
+public:
+    AsNobody()
+    {
+        if (::setresuid(nobody(), nobody(), m_user) != 0)
+            qFatal("cannot act as the user nobody");
+    }
+    ~AsNobody()
+    {
+        if (::setresuid(m_user, m_user, m_user) != 0)
+            qFatal("cannot become root again");
+    }
+    AsNobody(const AsNobody &) = delete;
+    AsNobody &operator=(const AsNobody &) = delete;
+
+private:
+    uid_t m_user = ::geteuid();
+};
 } // namespace
 
 class ScheduleCommandsTest : public QObject
@@ -179,6 +222,73 @@ private slots:
                                                 .toString()
                                                 .replace(QStringLiteral("<here>"), herePath);
         QCOMPARE(storedColumns(table.last()), stored);
+    }
+
+    // A duration counts real time; the schedule holds wall-clock times, which
+    // repeat where the clock goes back.
+    void addInShouldNeverComeDueBeforeTheDurationHasPassed_data()
+    {
+        QTest::addColumn<qint64>("given");
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("stored");
+        // 2026-03-29 02:00 and 2026-10-25 03:00 in Berlin, as seconds since
+        // the epoch: the clock jumps from 01:59:59 to 03:00:00, and runs
+        // 02:00 to 02:59:59 twice.
+        const qint64 jump = 1774746000;
+        const qint64 back = 1792890000;
+        QTest::newRow("an ordinary afternoon")
+            << back - 12 * 3600 << "45m" << 45 * 60 << "2026-10-24 15:45:00";
+        QTest::newRow("from before the repeated hour into its second run")
+            << back - 5400 << "2h" << 2 * 3600 << "2026-10-25 03:00:00";
+        QTest::newRow("from before the repeated hour past its end")
+            << back - 5400 << "3h" << 3 * 3600 << "2026-10-25 03:30:00";
+        QTest::newRow("given in the repeated hour's first run")
+            << back - 1800 << "45m" << 45 * 60 << "2026-10-25 03:00:00";
+        QTest::newRow("given in the repeated hour's second run")
+            << back + 600 << "20m" << 20 * 60 << "2026-10-25 02:30:00";
+        QTest::newRow("over the skipped hour")
+            << jump - 1800 << "45m" << 45 * 60 << "2026-03-29 03:15:00";
+    }
+    void addInShouldNeverComeDueBeforeTheDurationHasPassed()
+    {
+        QFETCH(qint64, given);
+        QFETCH(QString, duration);
+        QFETCH(int, seconds);
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        const QByteArray oldZone = qgetenv("TZ");
+        const auto restoreZone = qScopeGuard([hadZone, &oldZone] {
+            if (hadZone)
+                qputenv("TZ", oldZone);
+            else
+                qunsetenv("TZ");
+            tzset();
+        });
+        if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Berlin")))
+            QSKIP("The time zone data is not installed.");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        const QDateTime at = QDateTime::fromSecsSinceEpoch(given);
+        OtherProgram other(OtherProgram::EmptyFolder{});
+
+        const Answer answer = runAt(
+            at, other.path(),
+            {QStringLiteral("add"), QStringLiteral("--in"), duration, QStringLiteral("/bin/true")});
+        QCOMPARE(answer.status, 0);
+        const QVariantMap row = other.table().value(0);
+        const QVariant date = row.value(QStringLiteral("cmdDate"));
+        const QVariant time = row.value(QStringLiteral("cmdTime"));
+        QTEST(date.toString() + u' ' + time.toString(), "stored");
+        // As the runner sees it at each minute, and the last second, before
+        // the duration has passed; and once the repeated hour is over.
+        const QDateTime due = at.addSecs(seconds);
+        QList<QDateTime> before = {due.addSecs(-1)};
+        for (int s = 0; s < seconds; s += 60)
+            before.push_back(at.addSecs(s));
+        for (const QDateTime &tick : std::as_const(before))
+            QVERIFY2(!DueRowFinder::isDue(date, time, tick),
+                     qPrintable(tick.toString(Qt::ISODate)));
+        QVERIFY(DueRowFinder::isDue(date, time, due.addSecs(3600)));
     }
 
     void wrongCommandLinesShouldStoreNothing_data()
@@ -377,6 +487,77 @@ private slots:
         QCOMPARE(rows.at(0)[u"cmdTime"].toString(), QStringLiteral("18:30:00"));
     }
 
+    // A name another program stored cannot steer the terminal, reorder the
+    // table or hide part of it: the table shows such a character as a space,
+    // and the JSON keeps the name but never hands a control to the terminal.
+    void listShouldShowNoCharacterThatSteersTheTerminal_data()
+    {
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<bool>("escapedInJson");
+        const auto one = [](char32_t c) { return QStringView(QChar::fromUcs4(c)).toString(); };
+        QTest::newRow("escape (C0)") << one(0x1b) << true;
+        QTest::newRow("delete") << one(0x7f) << true;
+        QTest::newRow("next line (C1)") << one(0x85) << true;
+        QTest::newRow("control sequence introducer (C1)") << one(0x9b) << true;
+        QTest::newRow("left-to-right embedding") << one(0x202a) << false;
+        QTest::newRow("right-to-left override") << one(0x202e) << false;
+        QTest::newRow("right-to-left isolate") << one(0x2067) << false;
+        QTest::newRow("pop directional isolate") << one(0x2069) << false;
+        QTest::newRow("line separator") << one(0x2028) << false;
+        QTest::newRow("paragraph separator") << one(0x2029) << false;
+        QTest::newRow("zero-width space") << one(0x200b) << false;
+        QTest::newRow("right-to-left mark") << one(0x200f) << false;
+        QTest::newRow("word joiner") << one(0x2060) << false;
+        QTest::newRow("zero-width no-break space") << one(0xfeff) << false;
+        QTest::newRow("tag, beyond the first plane") << one(0xe0041) << false;
+    }
+    void listShouldShowNoCharacterThatSteersTheTerminal()
+    {
+        QFETCH(QString, character);
+        QFETCH(bool, escapedInJson);
+        OtherProgram other;
+        const QString name = QStringLiteral("before") + character + QStringLiteral("after");
+        other.addCommand(name, QStringLiteral("/bin/true"), now.date(), now.time());
+
+        const Answer table = run(other.path(), {QStringLiteral("list")});
+        QCOMPARE(table.status, 0);
+        QVERIFY(!table.out.contains(character));
+        const QStringList shown = lines(table.out);
+        QCOMPARE(shown.size(), 2);
+        const qsizetype nameAt = shown.first().indexOf(u"Name");
+        const qsizetype commandAt = shown.first().indexOf(u"Command");
+        QVERIFY2(shown.last().mid(nameAt).startsWith(u"before after "), qPrintable(shown.last()));
+        QCOMPARE(shown.last().mid(commandAt), QStringLiteral("/bin/true"));
+
+        const Answer json = run(other.path(), {QStringLiteral("list"), QStringLiteral("--json")});
+        QCOMPARE(json.status, 0);
+        const QJsonArray rows = QJsonDocument::fromJson(json.out.toUtf8()).array();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0)[u"cmdName"].toString(), name);
+        QCOMPARE(json.out.contains(character), !escapedInJson);
+        if (escapedInJson)
+            QVERIFY2(json.out.contains(QStringLiteral("\\u%1").arg(character.at(0).unicode(), 4, 16,
+                                                                   QLatin1Char('0'))),
+                     qPrintable(json.out));
+    }
+
+    // Direction marks in the user's own date format are the user's, not text
+    // another program stored: the When column keeps them.
+    void listShouldShowWhenAsTheUsersFormatsWriteIt()
+    {
+        const QLocale old;
+        const auto restore = qScopeGuard([&old] { QLocale::setDefault(old); });
+        QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+        OtherProgram other;
+        other.addCommand(QStringLiteral("x"), QStringLiteral("/bin/true"), now.date(), now.time());
+        const Answer answer = run(other.path(), {QStringLiteral("list")});
+        QCOMPARE(answer.status, 0);
+        const QString when =
+            TimeText::systemDateText(now.date()) + u' ' + TimeText::systemTimeText(now.time());
+        QVERIFY(when.contains(QChar(0x200f)));
+        QVERIFY2(answer.out.contains(when), qPrintable(answer.out));
+    }
+
     void listOfNoScheduleShouldMakeNone_data()
     {
         QTest::addColumn<QStringList>("options");
@@ -408,6 +589,9 @@ private slots:
             << QStringList{"1", "9", "3"} << 1 << QStringList{"1", "3"} << QStringList{"9"};
         QTest::newRow("none there")
             << QStringList{"7", "8"} << 1 << QStringList{} << QStringList{"7", "8"};
+        QTest::newRow("one past the largest ID there can be")
+            << QStringList{"1", "9223372036854775808"} << 1 << QStringList{"1"}
+            << QStringList{"9223372036854775808"};
     }
     void removeShouldDeleteAndNameWhatIsNotThere()
     {
@@ -512,6 +696,78 @@ private slots:
         QCOMPARE(other.table(), before);
         // Once it is free the same command goes through.
         QCOMPARE(run(other.path(), arguments).status, 0);
+    }
+
+    // What keeps a store out of the schedule is said in the user's terms,
+    // not the database's, and nothing is changed.
+    void aStoreTheScheduleRefusesShouldSayWhyPlainly_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("said");
+        for (const QStringList &arguments :
+             {QStringList{"add", "--in", "1m", "/bin/true"}, QStringList{"remove", "1"}}) {
+            const QByteArray command = arguments.first().toLatin1();
+            QTest::addRow("%s, a file every connection reads only", command.constData())
+                << arguments << "read-only"
+                << "cannot write the schedule <path>: it is read-only";
+            QTest::addRow("%s, one's own file one may not write", command.constData())
+                << arguments << "own file"
+                << "cannot write the schedule <path>: it is read-only";
+            QTest::addRow("%s, another user's file", command.constData())
+                << arguments << "another user's"
+                << "cannot write the schedule <path>: it belongs to another user";
+        }
+        QTest::newRow("add, the last ID given")
+            << QStringList{"add", "--in", "1m", "/bin/true"} << "last ID"
+            << "The schedule <path> has given out the last ID there can be";
+    }
+    void aStoreTheScheduleRefusesShouldSayWhyPlainly()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, cause);
+        QFETCH(QString, said);
+        const bool root = ::geteuid() == 0;
+        if (cause == u"another user's" && !root)
+            QSKIP("Only root can give a file to another user.");
+        OtherProgram other;
+        other.addCommand(QStringLiteral("kept"), QStringLiteral("/bin/true"), now.date(),
+                         now.time());
+        if (cause == u"last ID")
+            other.addCommand({{QStringLiteral("ID"), std::numeric_limits<qint64>::max()},
+                              {QStringLiteral("RunYN"), 1},
+                              {QStringLiteral("cmdText"), QStringLiteral("/bin/last")}});
+        const QList<QVariantMap> before = other.table();
+        if (cause == u"read-only")
+            makeReadOnly(other.path());
+        const bool byPermissions = cause == u"own file" || cause == u"another user's";
+        if (byPermissions) {
+            // Another user may look into the folder and read the file.
+            const QFile::Permissions read = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+            QVERIFY(QFile::setPermissions(other.folder(), read | QFile::WriteOwner |
+                                                              QFile::ExeOwner | QFile::ExeGroup |
+                                                              QFile::ExeOther));
+            QVERIFY(QFile::setPermissions(other.path(),
+                                          cause == u"own file" ? read : read | QFile::WriteOwner));
+            if (cause == u"own file" && root)
+                QCOMPARE(::chown(QFile::encodeName(other.path()).constData(), nobody(), -1), 0);
+        }
+
+        std::optional<AsNobody> asNobody;
+        if (byPermissions && root)
+            asNobody.emplace();
+        const Answer answer = run(other.path(), arguments);
+        asNobody.reset();
+
+        QCOMPARE(answer.status, 1);
+        QCOMPARE(answer.out, QString());
+        QVERIFY2(
+            answer.err.startsWith(QStringLiteral("chimewell: ") +
+                                  QString(said).replace(QStringLiteral("<path>"), other.path())),
+            qPrintable(answer.err));
+        for (const char *driverWords : {"Unable to", "readonly database", "disk is full"})
+            QVERIFY2(!answer.err.contains(QLatin1String(driverWords)), qPrintable(answer.err));
+        QCOMPARE(other.table(), before);
     }
 
     void theProgramShouldAddListAndRemoveWithoutADisplay()
