@@ -25,6 +25,14 @@
 #endif
 
 namespace {
+// The journal SQLite keeps beside the file it opens, which is the end of
+// any link the schedule's name is.
+QString journalOf(const QString &path)
+{
+    const QString opened = QFileInfo(path).canonicalFilePath();
+    return (opened.isEmpty() ? path : opened) + QStringLiteral("-journal");
+}
+
 const QString driver = QStringLiteral("QSQLITE");
 
 // SQLite's primary result codes that tell a refused statement's kind.
@@ -178,7 +186,7 @@ Look lookAtRecoveredCopy(const QString &path, const QString &options)
     const QString copy = dir.filePath(QStringLiteral("Clock.mdb"));
     Look look;
     if (!dir.isValid() || !QFile::copy(path, copy) ||
-        !QFile::copy(path + QStringLiteral("-journal"), copy + QStringLiteral("-journal"))) {
+        !QFile::copy(journalOf(path), copy + QStringLiteral("-journal"))) {
         look.failure = QSqlError(QStringLiteral("its journal cannot be looked at"));
         return look;
     }
@@ -225,7 +233,7 @@ void requireHandMade(const QString &path, const QByteArray &header,
         needsImmutableLook(path, header)
             ? lookThrough(immutableUri(path), readOnly + QStringLiteral(";QSQLITE_OPEN_URI"))
             : lookThrough(path, readOnly);
-    if (look.failure && QFileInfo(path + QStringLiteral("-journal")).size() > 0)
+    if (look.failure && QFileInfo(journalOf(path)).size() > 0)
         look = lookAtRecoveredCopy(path, busyTimeoutOption(busyTimeout));
     if (look.failure)
         throw look.busy ? busy(path) : damaged(path, *look.failure);
@@ -256,7 +264,7 @@ std::shared_ptr<Database> Database::open(const QString &path, std::chrono::milli
     const bool existed = info.exists() || info.isSymLink();
     // The journal is written through whatever sits at its name: a link there
     // would have a stranger's file written or made.
-    const QFileInfo journal(path + QStringLiteral("-journal"));
+    const QFileInfo journal(journalOf(path));
     if (journal.isSymLink() || (journal.exists() && !journal.isFile()))
         throw ScheduleError(ScheduleError::CannotWrite,
                             QStringLiteral("The schedule %1 cannot be written: %2.")
@@ -362,7 +370,7 @@ int Database::failureNumber(const QSqlError &error)
 
 QString Database::whyNotWritable(const QString &path, const QString &failure)
 {
-    const QFileInfo journal(path + QStringLiteral("-journal"));
+    const QFileInfo journal(journalOf(path));
     if (journal.isSymLink())
         return QStringLiteral("its journal %1 is a link, which Chimewell never writes through")
             .arg(journal.filePath());

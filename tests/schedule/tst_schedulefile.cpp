@@ -265,6 +265,9 @@ private slots:
             << "empty link" << ScheduleError::NotASchedule << "no schedule is made at the end";
         QTest::newRow("journal is a link")
             << "journal link" << ScheduleError::CannotWrite << "is a link";
+        // SQLite keeps the journal beside the file the link leads to.
+        QTest::newRow("journal beside a linked schedule's file is a link")
+            << "linked journal link" << ScheduleError::CannotWrite << "is a link";
 #endif
     }
     void nameThatIsNoFileShouldBeRefusedWithItsReason()
@@ -285,6 +288,11 @@ private slots:
         } else if (kind == u"journal link") {
             (void)Database::open(m_live);
             QVERIFY(QFile::link(target, journalOf(m_live)));
+        } else if (kind == u"linked journal link") {
+            const QString file = m_liveFolder->filePath(QStringLiteral("real.mdb"));
+            (void)Database::open(file);
+            QVERIFY(QFile::link(file, m_live));
+            QVERIFY(QFile::link(target, journalOf(file)));
         } else {
 #ifdef Q_OS_UNIX
             QCOMPARE(::mkfifo(QFile::encodeName(m_live).constData(), 0600), 0);
