@@ -3,6 +3,7 @@
 #include "ProcessStarter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -114,11 +115,17 @@ LaunchResult DesktopLauncher::openWithOpener([[maybe_unused]] const QUrl &url)
                           : QStandardPaths::findExecutable(QStringLiteral("xdg-open"), folders);
     if (opener.isEmpty())
         return LaunchResult::notStarted(QStringLiteral("no desktop opener is installed"));
+    const QString handed = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
+    // The system hands a program no single argument longer than this.
+    constexpr qsizetype longestArgument = 128 * 1024 - 1;
+    if (QFile::encodeName(handed).size() > longestArgument)
+        return LaunchResult::notStarted(
+            QStringLiteral("it is %1 characters long, more than the desktop's opener can be handed")
+                .arg(handed.size()));
     auto answer = std::make_shared<LaunchAnswer>();
     auto *process = new QProcess(&m_openers);
     process->setProgram(opener);
-    process->setArguments(
-        {url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    process->setArguments({handed});
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     // Still at work when the bound comes: it has the command and is opening

@@ -277,6 +277,26 @@ private slots:
                 handed + QLatin1Char('\n'));
     }
 
+    // An address longer than the system hands a program as one argument is
+    // said to be so, not as an opener that could not be started.
+    void addressTooLongForTheOpenerShouldSaySo()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("opener"));
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(folder + QStringLiteral("/xdg-open"), "#!/bin/sh\nexit 0\n", true);
+        qputenv("PATH", folder.toLocal8Bit() + ":/bin:/usr/bin");
+        const QString address = QStringLiteral("https://example.org/?q=") + QString(1 << 20, u'a');
+        DesktopLauncher launcher;
+        const LaunchResult result = launcher.open(nullptr, address);
+        qputenv("PATH", m_dir.filePath(QStringLiteral("bin")).toLocal8Bit() + ':' + m_oldPath);
+        QVERIFY(!result.later);
+        QVERIFY(!result.started);
+        QVERIFY2(result.reason.contains(QString::number(address.size())) &&
+                     result.reason.contains(u"more than the desktop's opener can be handed"),
+                 qPrintable(result.reason));
+    }
+
 private:
     QTemporaryDir m_dir;
     QByteArray m_oldPath;
