@@ -126,8 +126,9 @@ inline QString scheduleWithRows(qint64 rows, Made made = Made::ByProgram, Rows k
 
 // Runs one statement on the schedule at `path` through a connection of its
 // own, as another program would; false, with the reason on stderr, when the
-// statement fails.
-inline bool runOnSchedule(const QString &path, const QString &sql, const QVariantList &values = {})
+// statement fails. A query's first value goes to `first` where one is given.
+inline bool runOnSchedule(const QString &path, const QString &sql, const QVariantList &values = {},
+                          QVariant *first = nullptr)
 {
     const QString connection = QStringLiteral("bench-other-statement");
     bool done = false;
@@ -139,6 +140,8 @@ inline bool runOnSchedule(const QString &path, const QString &sql, const QVarian
             for (const QVariant &v : values)
                 q.addBindValue(v);
             done = q.exec();
+            if (done && first)
+                *first = q.next() ? q.value(0) : QVariant();
         }
         if (!done)
             std::fprintf(stderr, "%s %s\n", qPrintable(db.lastError().text()),

@@ -6,9 +6,13 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringList>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
 class SilentBeeper final : public Beeper
@@ -59,7 +63,8 @@ public:
 // A runner on the schedule at `path`, as the clock window has it.
 struct Runner
 {
-    explicit Runner(const QString &path)
+    explicit Runner(const QString &path,
+                    std::chrono::milliseconds budget = DueCommandRunner::passBudget)
     {
         Services services;
         services.attention = std::make_unique<QuietAttention>();
@@ -74,7 +79,8 @@ struct Runner
         services.launcher = std::move(launcher);
         program = std::make_unique<ChimewellProgram>(std::move(services));
         program->dbPath = path;
-        runner = std::make_unique<DueCommandRunner>(*program, nullptr, [] { return true; });
+        runner = std::make_unique<DueCommandRunner>(
+            *program, nullptr, [] { return true; }, DueCommandRunner::Tell{}, budget);
     }
     SettableTime *clock = nullptr;
     SilentBeeper *beeps = nullptr;
@@ -195,6 +201,201 @@ void runnerManyDueAtOnce(benchmark::State &state)
     state.counters["durableWrites"] = writes / n;
 }
 
+// A rule that never comes, and the start of the rows that carry it.
+struct NeverComing
+{
+    QString rule;
+    QString start;
+};
+
+// Never, from any start: told from the calendar without the recurrence
+// library, and the rows stay pending, named once.
+const QList<NeverComing> neverAtAll = {
+    {QStringLiteral("FREQ=DAILY;BYMONTH=4;BYMONTHDAY=31"), QStringLiteral("2024-01-01")},
+    {QStringLiteral("FREQ=MONTHLY;BYDAY=MO;BYSETPOS=-366"), QStringLiteral("2024-01-01")},
+    {QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=31;BYMONTH=2,4,6,9,11"), QStringLiteral("2024-01-01")},
+    {QStringLiteral("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30"), QStringLiteral("2024-01-01")},
+};
+// Never from the rows' own start (29 February every four years from a year
+// after a leap year, 31 June, an end before the start): the library is asked
+// once a row, and the row is ended.
+const QList<NeverComing> neverFromStart = {
+    {QStringLiteral("FREQ=YEARLY;INTERVAL=4;BYMONTH=2;BYMONTHDAY=29"),
+     QStringLiteral("2023-03-01")},
+    {QStringLiteral("FREQ=MONTHLY;INTERVAL=12;BYMONTHDAY=31"), QStringLiteral("2024-06-30")},
+    {QStringLiteral("FREQ=YEARLY;INTERVAL=4;BYYEARDAY=366"), QStringLiteral("2023-01-01")},
+    {QStringLiteral("FREQ=DAILY;UNTIL=20200101T000000"), QStringLiteral("2024-01-01")},
+};
+
+constexpr qint64 neverComingRows = 1'000;
+// The rows every pass handles whatever its budget: launchesEachPass that
+// the runner counts, and as many rows of rules that never come between them.
+constexpr qint64 fewRows = 2 * DueCommandRunner::launchesEachPass;
+
+// Makes the last neverComingRows rows of a schedule from scheduleWithRows
+// due, with the `rules` in turn and no note, and the first `pending` of them
+// pending, the others run: again between repetitions, as the runner ends
+// some of them.
+void neverComingDue(const QString &path, const QList<NeverComing> &rules, qint64 pending)
+{
+    QString repeat = QStringLiteral("CASE rowid % %1").arg(rules.size());
+    QString start = repeat;
+    QVariantList values;
+    for (qsizetype i = 0; i < rules.size(); ++i) {
+        repeat += QStringLiteral(" WHEN %1 THEN ?").arg(i);
+        start += QStringLiteral(" WHEN %1 THEN ?").arg(i);
+        values.insert(i, rules.at(i).rule);
+        values.push_back(rules.at(i).start);
+    }
+    values << neverComingRows << pending << neverComingRows;
+    if (!runOnSchedule(path,
+                       QStringLiteral("UPDATE Table1 SET Repeat = %1 END, cmdDate = %2 END, "
+                                      "Comments = NULL, RunYN = rowid <= (SELECT max(rowid) FROM "
+                                      "Table1) - ? + ? WHERE rowid > (SELECT max(rowid) FROM "
+                                      "Table1) - ?")
+                           .arg(repeat, start),
+                       values))
+        std::exit(1);
+}
+
+// How many rows with one of the `rules` are pending.
+qint64 pendingWith(const QString &path, const QList<NeverComing> &rules)
+{
+    QStringList marks;
+    QVariantList values;
+    for (const NeverComing &r : rules) {
+        marks << QStringLiteral("?");
+        values << r.rule;
+    }
+    QVariant count;
+    if (!runOnSchedule(path,
+                       QStringLiteral("SELECT count(*) FROM Table1 WHERE RunYN = 1 AND Repeat IN "
+                                      "(%1)")
+                           .arg(marks.join(QLatin1Char(','))),
+                       values, &count))
+        std::exit(1);
+    return count.toLongLong();
+}
+
+double msSince(const QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// What a pass costs over the few rows every pass handles, with no budget
+// left for more: a first pass over the first fewRows of them alone, the
+// worst of a few. A pass may take the budget more than this.
+double fewRowsMs(const QString &path, const QList<NeverComing> &rules)
+{
+    double worst = 0;
+    for (int i = 0; i < 5; ++i) {
+        neverComingDue(path, rules, fewRows);
+        Runner r(path, std::chrono::milliseconds(0));
+        QElapsedTimer pass;
+        pass.start();
+        r.runner->runCommands_();
+        worst = std::max(worst, msSince(pass));
+    }
+    return worst;
+}
+
+// Each pass, the median and the worst, and whether every one stayed within
+// the budget and the few rows every pass handles.
+void passCounters(benchmark::State &state, const std::vector<double> &passMs, double fewMs)
+{
+    if (passMs.empty())
+        return;
+    const double bound =
+        std::chrono::duration<double, std::milli>(DueCommandRunner::passBudget).count() + fewMs;
+    state.counters["medianPassMs"] = median(passMs);
+    state.counters["worstPassMs"] = *std::max_element(passMs.begin(), passMs.end());
+    state.counters["boundMs"] = bound;
+    state.counters["withinBound"] =
+        std::all_of(passMs.begin(), passMs.end(), [bound](double ms) { return ms <= bound; });
+}
+
+// 1,000 due rows whose rules never come, half of them from no start and
+// half not from their own: the first pass works out each rule, and the
+// passes after end the rest of the second half, the first few rows and what
+// the budget leaves time for. The time is that of all the passes until the
+// last of them is ended.
+void runnerNeverComingSettles(benchmark::State &state)
+{
+    QList<NeverComing> mixed;
+    for (qsizetype i = 0; i < neverAtAll.size(); ++i)
+        mixed << neverAtAll.at(i) << neverFromStart.at(i);
+    const QString path = scheduleWithRows(1'000, Made::ByProgram, Rows::Run, neverComingRows);
+    const double fewMs = fewRowsMs(path, mixed);
+    std::vector<double> passMs;
+    double firstMs = 0;
+    double passes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        neverComingDue(path, mixed, neverComingRows);
+        auto r = std::make_unique<Runner>(path);
+        for (int pass = 0; pass == 0 || pendingWith(path, neverFromStart) > 0; ++pass) {
+            if (pass == neverComingRows) {
+                state.SkipWithError("the rows that never come from their start were not ended");
+                break;
+            }
+            state.ResumeTiming();
+            QElapsedTimer timer;
+            timer.start();
+            r->runner->runCommands_();
+            passMs.push_back(msSince(timer));
+            state.PauseTiming();
+            if (pass == 0)
+                firstMs += passMs.back();
+            ++passes;
+        }
+        if (r->launches->opened > 0 || pendingWith(path, neverAtAll) != neverComingRows / 2)
+            state.SkipWithError("a row that never comes was launched or ended");
+        r.reset();
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["passes"] = passes / n;
+    state.counters["firstPassMs"] = firstMs / n;
+    passCounters(state, passMs, fewMs);
+}
+
+// 1,000 due rows whose rules never come from any start, pending for good,
+// while another program writes the schedule (a row's description) before
+// every pass, so that each pass reads them all again.
+void runnerNeverAtAllAfterChange(benchmark::State &state)
+{
+    const QString path = scheduleWithRows(1'000, Made::ByProgram, Rows::Run, neverComingRows);
+    const double fewMs = fewRowsMs(path, neverAtAll);
+    neverComingDue(path, neverAtAll, neverComingRows);
+    Runner r(path);
+    // Names them, once.
+    r.runner->runCommands_();
+    std::vector<double> passMs;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!runOnSchedule(path, QStringLiteral("UPDATE Table1 SET cmdDesc = ? WHERE ID = 1"),
+                           {QStringLiteral("changed %1").arg(++n)}))
+            state.SkipWithError("the other program could not write");
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        r.runner->runCommands_();
+        passMs.push_back(msSince(timer));
+    }
+    if (r.launches->opened > 0 || pendingWith(path, neverAtAll) != neverComingRows)
+        state.SkipWithError("a row that never comes was launched or ended");
+    passCounters(state, passMs, fewMs);
+}
+
 // The arguments: rows; 0 the rows have run, 1 they wait (pending, tomorrow);
 // 0 a schedule the program made, 1 a Table1 made by hand without the index,
 // which the first open adds.
@@ -229,3 +430,5 @@ BENCHMARK(runnerPassOneDue)
     ->Apply(rowCounts)
     ->Iterations(dueInTurn - 1)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(runnerNeverComingSettles)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(runnerNeverAtAllAfterChange)->Unit(benchmark::kMillisecond);
