@@ -26,6 +26,9 @@ constexpr int maxSteps = 100'000;
 // missed in one tick.
 constexpr qint64 maxSearchSteps = 50'000;
 
+// The last year the recurrence library gives occurrences in.
+constexpr int lastYear = 2582;
+
 // A local wall-clock moment, as the runner compares them.
 using Wall = DueRowFinder::Moment;
 
@@ -483,9 +486,19 @@ QString whyNotFrom(const QString &nameOrRule, const QDate &date, const QTime &ti
         return QStringLiteral("a repeating command starts in %1 or later, the calendar its "
                               "rule is counted in")
             .arg(earliestStart().year());
-    if (step(nameOrRule, date, time, QDateTime(date, time.isValid() ? time : QTime(0, 0))).kind ==
-        Step::Kind::Never)
+    const Step first =
+        step(nameOrRule, date, time, QDateTime(date, time.isValid() ? time : QTime(0, 0)));
+    if (first.kind == Step::Kind::Never)
         return QStringLiteral("the rule never comes from that date and time");
+    // The recurrence library counts no further than its last year: a rule
+    // whose next time lies beyond, with no COUNT or UNTIL to end it, would
+    // run once and be over.
+    const QString rule = ruleOf(nameOrRule);
+    if (first.kind == Step::Kind::Due && first.ended && !partOf(rule, QLatin1String("COUNT")) &&
+        !partOf(rule, QLatin1String("UNTIL")))
+        return QStringLiteral("its next time lies beyond the year %1, further than times are "
+                              "counted")
+            .arg(lastYear);
     return {};
 }
 

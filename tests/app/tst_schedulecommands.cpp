@@ -314,6 +314,11 @@ private slots:
         QTest::newRow("add: a repeating start before the calendar's")
             << QStringList{"add", "--repeat", "Every day", "--at", "1026-12-14 04:00", "/bin/true"}
             << "--repeat 'Every day' cannot start at 1026-12-14 04:00: a repeating command starts in 1753";
+        QTest::newRow("add: a yearly interval whose next year is never counted")
+            << QStringList{"add", "--repeat", "FREQ=YEARLY;INTERVAL=8000", "--at",
+                           "2026-12-24 18:30", "/bin/true"}
+            << "--repeat 'FREQ=YEARLY;INTERVAL=8000' cannot start at 2026-12-24 18:30: its next "
+               "time lies beyond the year 2582";
         QTest::newRow("add: a rule that ends before its start")
             << QStringList{"add", "--repeat", "FREQ=DAILY;UNTIL=20260101T000000", "--at",
                            "2026-12-24 18:30", "/bin/true"}
