@@ -381,13 +381,20 @@ icaltimetype toIcal(const Wall &at)
 
 std::optional<Wall> next(icalrecur_iterator *it)
 {
-    const icaltimetype t = ical()->iteratorNext(it);
-    if (ical()->isNullTime(t))
-        return std::nullopt;
-    const Wall at{QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second)};
-    if (!at.date.isValid() || !at.time.isValid())
-        return std::nullopt;
-    return at;
+    for (;;) {
+        const icaltimetype t = ical()->iteratorNext(it);
+        if (ical()->isNullTime(t))
+            return std::nullopt;
+        const Wall at{QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second)};
+        // Before 1753 the library has a 29 February in years such as 1700,
+        // which the schedule's calendar lacks: a row another program dated
+        // then walks on past it.
+        if (!at.date.isValid() && t.year < RepeatRule::earliestStart().year() && t.month == 2 && t.day == 29)
+            continue;
+        if (!at.date.isValid() || !at.time.isValid())
+            return std::nullopt;
+        return at;
+    }
 }
 
 Iterator iterate(const icalrecurrencetype &rule, const Wall &start)

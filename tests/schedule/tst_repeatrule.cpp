@@ -281,6 +281,12 @@ private slots:
             << "FREQ=MINUTELY;INTERVAL=5;BYHOUR=9" << QDateTime(QDate(2000, 1, 1), QTime(9, 2))
             << QDateTime(QDate(2026, 12, 14), QTime(10, 0))
             << QDateTime(QDate(2026, 12, 15), QTime(9, 2)) << "FREQ=MINUTELY;INTERVAL=5;BYHOUR=9";
+        // Another program's year mistyped: walked past the leap days the
+        // old calendar had, to today.
+        QTest::newRow("every day since 1026")
+            << "FREQ=DAILY" << QDateTime(QDate(1026, 12, 14), QTime(4, 0))
+            << QDateTime(QDate(2026, 12, 14), QTime(5, 0))
+            << QDateTime(QDate(2026, 12, 15), QTime(4, 0)) << "FREQ=DAILY";
         QTest::newRow("every second for two weeks")
             << "FREQ=SECONDLY" << newYear << newYear.addDays(14) << newYear.addDays(14).addSecs(1)
             << "FREQ=SECONDLY";
