@@ -217,6 +217,7 @@ DueCommandRunner::claimDue(RecordSet &rows, qint64 most, int &reached, QList<qin
                 // Never launched; left alone until the file changes. Working
                 // that out counts toward the pass, as a launch does.
                 ++due;
+                ++reached;
                 skipped.push_back(rowId);
                 unreadable.push_back({rowId, rows.value(QStringLiteral("ID")).toString(),
                                       rows.value(QStringLiteral("cmdName")).toString(),
