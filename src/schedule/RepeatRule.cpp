@@ -181,6 +181,9 @@ std::optional<int> longestGapDays(std::span<const short> months, std::span<const
 // be rare, never wrongly refused.
 bool mayCome(const icalrecurrencetype &rule)
 {
+    // Another calendar's months and days are not the ones checked here.
+    if (rule.rscale && *rule.rscale)
+        return true;
     const auto days = values(rule.by_day);
     std::array<short, 7> weekdays{};
     std::size_t weekdayCount = 0;
@@ -381,20 +384,13 @@ icaltimetype toIcal(const Wall &at)
 
 std::optional<Wall> next(icalrecur_iterator *it)
 {
-    for (;;) {
-        const icaltimetype t = ical()->iteratorNext(it);
-        if (ical()->isNullTime(t))
-            return std::nullopt;
-        const Wall at{QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second)};
-        // Before 1753 the library has a 29 February in years such as 1700,
-        // which the schedule's calendar lacks: a row another program dated
-        // then walks on past it.
-        if (!at.date.isValid() && t.year < RepeatRule::earliestStart().year() && t.month == 2 && t.day == 29)
-            continue;
-        if (!at.date.isValid() || !at.time.isValid())
-            return std::nullopt;
-        return at;
-    }
+    const icaltimetype t = ical()->iteratorNext(it);
+    if (ical()->isNullTime(t))
+        return std::nullopt;
+    const Wall at{QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second)};
+    if (!at.date.isValid() || !at.time.isValid())
+        return std::nullopt;
+    return at;
 }
 
 Iterator iterate(const icalrecurrencetype &rule, const Wall &start)
@@ -472,9 +468,14 @@ bool isReadable(const QString &nameOrRule)
         QCryptographicHash::hash(QStringView(rule).toUtf8(), QCryptographicHash::Sha256);
     if (const auto known = answered.constFind(key); known != answered.cend())
         return *known;
-    const auto parsedRule = parsed(rule);
+    auto parsedRule = parsed(rule);
     // A rule such as 30 February is read but never comes: from a day that
-    // all the others accept, it gives no occurrence.
+    // all the others accept, it gives no occurrence. Where it ends is the
+    // row's business (an UNTIL before 2000 still reads).
+    if (parsedRule) {
+        parsedRule->until = ical()->nullTime();
+        parsedRule->count = 0;
+    }
     const Iterator it = parsedRule && searchEnds(*parsedRule)
                             ? iterate(*parsedRule, {QDate(2000, 1, 1), QTime(0, 0)})
                             : Iterator();
@@ -493,10 +494,13 @@ QString whyNotFrom(const QString &nameOrRule, const QDate &date, const QTime &ti
         return QStringLiteral("a repeating command starts in %1 or later, the calendar its "
                               "rule is counted in")
             .arg(earliestStart().year());
-    const Step first =
-        step(nameOrRule, date, time, QDateTime(date, time.isValid() ? time : QTime(0, 0)));
+    const QTime at = time.isValid() ? time : QTime(0, 0);
+    Step first = step(nameOrRule, date, at, QDateTime(date, at));
     if (first.kind == Step::Kind::Never)
         return QStringLiteral("the rule never comes from that date and time");
+    // A start that is not an occurrence: asked from its first one instead.
+    if (first.kind == Step::Kind::NotYet)
+        first = step(first.rule, first.date, first.time, QDateTime(first.date, first.time));
     // The recurrence library counts no further than its last year: a rule
     // whose next time lies beyond, with no COUNT or UNTIL to end it, would
     // run once and be over.
@@ -522,13 +526,20 @@ Step step(const QString &nameOrRule, const QDate &startDate, const QTime &startT
     const Wall at{now.date(), now.time()};
     if (!parsedRule || !start.date.isValid())
         return result;
+    result.rule = rule;
+    if (start.date < earliestStart()) {
+        result.kind = Step::Kind::Never;
+        result.why = QStringLiteral("its repeat rule is not counted from a date before %1")
+                         .arg(earliestStart().year());
+        return result;
+    }
     Iterator it = iterate(*parsedRule, start);
     const auto first = it ? next(it.get()) : std::nullopt;
-    result.rule = rule;
     if (!first) {
         // Read, but nothing comes from this start: an UNTIL before it, or
         // days its interval never steps onto.
         result.kind = Step::Kind::Never;
+        result.why = QStringLiteral("its repeat rule never comes from its date and time");
         return result;
     }
     if (at < *first) {

@@ -57,7 +57,8 @@ struct Step
         // last one walked (not after now), and goes on from there.
         Behind,
         // The rule is read, but gives no occurrence from this start (it ends
-        // before it): never launched, and the row is over.
+        // before it, or the start lies before the calendar it is counted
+        // in): never launched, and the row is over, for `why`.
         Never,
     };
     Kind kind = Kind::Unreadable;
@@ -67,6 +68,8 @@ struct Step
     // The rule to store with the new start: a COUNT less the occurrences
     // before it, else the rule as it was.
     QString rule;
+    // Why nothing will come of it, in the user's words (Never).
+    QString why;
 };
 [[nodiscard]] Step step(const QString &nameOrRule, const QDate &startDate, const QTime &startTime,
                         const QDateTime &now);

@@ -319,6 +319,11 @@ private slots:
                            "2026-12-24 18:30", "/bin/true"}
             << "--repeat 'FREQ=YEARLY;INTERVAL=8000' cannot start at 2026-12-24 18:30: its next "
                "time lies beyond the year 2582";
+        QTest::newRow("add: the same, started before its first time")
+            << QStringList{"add", "--repeat", "FREQ=YEARLY;INTERVAL=600;BYMONTH=12", "--at",
+                           "2026-01-10 18:30", "/bin/true"}
+            << "--repeat 'FREQ=YEARLY;INTERVAL=600;BYMONTH=12' cannot start at 2026-01-10 18:30: "
+               "its next time lies beyond the year 2582";
         QTest::newRow("add: a rule that ends before its start")
             << QStringList{"add", "--repeat", "FREQ=DAILY;UNTIL=20260101T000000", "--at",
                            "2026-12-24 18:30", "/bin/true"}

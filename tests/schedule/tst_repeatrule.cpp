@@ -143,6 +143,15 @@ private slots:
         QTest::newRow("ends before its start")
             << "FREQ=DAILY;UNTIL=20251231T090000" << at(2026, 1, 1, 9, 0) << at(2026, 1, 1, 9, 0)
             << int(Kind::Never) << none << "";
+        QTest::newRow("ends before 2000, and before its start")
+            << "FREQ=DAILY;UNTIL=19991231T000000" << at(2026, 1, 1, 9, 0) << at(2026, 1, 1, 9, 0)
+            << int(Kind::Never) << none << "";
+        // The library counts every fourth year a leap year before 1753: a
+        // weekly row from then would land on another weekday.
+        QTest::newRow("weekly, a year mistyped as 1699")
+            << "FREQ=WEEKLY" << at(1699, 3, 2, 9, 0) << at(2026, 12, 14, 9, 0) << int(Kind::Never)
+            << none << "";
+
         QTest::newRow("prose") << "every other Tuesday" << at(2026, 1, 1, 9, 0)
                                << at(2026, 1, 1, 9, 0) << unreadable << none << "";
         // Hours, minutes or seconds whose day filters the library would
@@ -218,6 +227,14 @@ private slots:
         }
     }
 
+    // Another calendar's leap month and thirteenth month are the library's
+    // to read, not refused as months the Gregorian calendar lacks.
+    void rulesOfAnotherCalendarShouldBeRead()
+    {
+        QVERIFY(RepeatRule::isReadable(u"RSCALE=HEBREW;FREQ=YEARLY;BYMONTH=5L;BYMONTHDAY=1"_qs));
+        QVERIFY(RepeatRule::isReadable(u"RSCALE=ETHIOPIC;FREQ=YEARLY;BYMONTH=13;BYMONTHDAY=1"_qs));
+    }
+
     // UNTIL in UTC, as calendar exports write it, ends at the local time it
     // names: east of UTC it is later on the wall clock, west earlier.
     void untilInUtcShouldEndAtTheLocalTimeItNames_data()
@@ -281,12 +298,6 @@ private slots:
             << "FREQ=MINUTELY;INTERVAL=5;BYHOUR=9" << QDateTime(QDate(2000, 1, 1), QTime(9, 2))
             << QDateTime(QDate(2026, 12, 14), QTime(10, 0))
             << QDateTime(QDate(2026, 12, 15), QTime(9, 2)) << "FREQ=MINUTELY;INTERVAL=5;BYHOUR=9";
-        // Another program's year mistyped: walked past the leap days the
-        // old calendar had, to today.
-        QTest::newRow("every day since 1026")
-            << "FREQ=DAILY" << QDateTime(QDate(1026, 12, 14), QTime(4, 0))
-            << QDateTime(QDate(2026, 12, 14), QTime(5, 0))
-            << QDateTime(QDate(2026, 12, 15), QTime(4, 0)) << "FREQ=DAILY";
         QTest::newRow("every second for two weeks")
             << "FREQ=SECONDLY" << newYear << newYear.addDays(14) << newYear.addDays(14).addSecs(1)
             << "FREQ=SECONDLY";
