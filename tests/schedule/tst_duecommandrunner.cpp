@@ -1316,13 +1316,14 @@ private slots:
         QCOMPARE(int(clock.t.dialogs->notices.size()), 1);
         const QString told = clock.t.dialogs->notices.front().text;
         QVERIFY2(told.contains(QStringLiteral("\"late\"")) &&
-                     told.contains(DueCommandRunner::neverFromStart),
+                     told.contains(u"its repeat rule never comes from its date and time"),
                  qPrintable(told));
         const QVariantList row = other.rows(QStringLiteral("SELECT RunYN, Comments FROM Table1")).front();
         QCOMPARE(row.value(0).toInt(), 0);
         QCOMPARE(row.value(1).toString(),
                  DueCommandRunner::notRunNote(QDateTime(today, QTime(15, 0, 0)),
-                                              DueCommandRunner::neverFromStart) +
+                                              QStringLiteral("its repeat rule never comes from "
+                                                             "its date and time")) +
                      QStringLiteral(";  weekly"));
     }
 
