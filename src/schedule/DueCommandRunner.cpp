@@ -349,10 +349,11 @@ void DueCommandRunner::tellUnreadable(const QList<DueRowFinder::UnreadableRow> &
 
 void DueCommandRunner::tellEnded(const RecordSet &row, const QString &why)
 {
-    tellLater(QStringLiteral("The command %1 \"%2\" will not be launched: %3 (\"%4\"). It is marked "
-                             "as run.")
-                  .arg(row.value(QStringLiteral("ID")).toString(),
-                       row.value(QStringLiteral("cmdName")).toString(), why, repeatOf(row)));
+    tellLater(
+        QStringLiteral("The command %1 \"%2\" will not be launched: %3 (\"%4\"). It is marked "
+                       "as run.")
+            .arg(row.value(QStringLiteral("ID")).toString(),
+                 row.value(QStringLiteral("cmdName")).toString(), why, repeatOf(row)));
 }
 
 void DueCommandRunner::tellUnusable(const QString &text)

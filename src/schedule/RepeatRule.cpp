@@ -8,9 +8,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <limits>
 #include <array>
 #include <libical/ical.h>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -253,8 +253,8 @@ bool searchEnds(const icalrecurrencetype &rule)
     const auto yearDays = values(rule.by_year_day);
     const auto months = values(rule.by_month);
     const auto seconds = values(rule.by_second);
-    if (std::find(seconds.begin(), seconds.end(), 60) != seconds.end() || listed(rule.by_week_no) || listed(rule.by_set_pos) ||
-        (rule.rscale && *rule.rscale))
+    if (std::find(seconds.begin(), seconds.end(), 60) != seconds.end() || listed(rule.by_week_no) ||
+        listed(rule.by_set_pos) || (rule.rscale && *rule.rscale))
         return false;
     // A weekday with a position (1MO) has one only within a month or a year.
     if (std::any_of(days.begin(), days.end(), [](int d) { return d < 1 || d > 7; }) ||
@@ -349,11 +349,10 @@ std::optional<icalrecurrencetype> parsed(const QString &rule)
     const std::optional<QString> until = partOf(rule, QLatin1String("UNTIL"));
     if (until && until->endsWith(QLatin1Char('Z'), Qt::CaseInsensitive) &&
         !parsedRule.until.is_date) {
-        const QDateTime utc(QDate(parsedRule.until.year, parsedRule.until.month,
-                                  parsedRule.until.day),
-                            QTime(parsedRule.until.hour, parsedRule.until.minute,
-                                  parsedRule.until.second),
-                            Qt::UTC);
+        const QDateTime utc(
+            QDate(parsedRule.until.year, parsedRule.until.month, parsedRule.until.day),
+            QTime(parsedRule.until.hour, parsedRule.until.minute, parsedRule.until.second),
+            Qt::UTC);
         if (!utc.isValid())
             return std::nullopt;
         const QDateTime local = utc.toLocalTime();

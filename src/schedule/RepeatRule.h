@@ -32,7 +32,10 @@ struct Named
 // The earliest start a rule is walked from: before it the recurrence library
 // counts leap years as the old calendar did, and stops at a 29 February
 // (1700, 1500, ...) that the dates of the schedule do not have.
-[[nodiscard]] inline QDate earliestStart() { return QDate(1753, 1, 1); }
+[[nodiscard]] inline QDate earliestStart()
+{
+    return QDate(1753, 1, 1);
+}
 
 // Why a command cannot repeat by this rule from this date and time, in the
 // user's words; empty when it can. A rule that cannot be read at all is not

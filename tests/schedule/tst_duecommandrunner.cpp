@@ -1074,10 +1074,12 @@ private slots:
         OtherProgram other(m_path);
         const QDateTime claimedAt(today, QTime(14, 59, 58));
         const QString claim = DueCommandRunner::startingNote(claimedAt);
-        const qint64 answered = other.addCommand(QStringLiteral("answered"), QStringLiteral("/tmp/a"),
-                                                 today, QTime(14, 59), false, claim);
-        const qint64 unanswered = other.addCommand(
-            QStringLiteral("unanswered"), QStringLiteral("/tmp/u"), today, QTime(14, 59), false, claim);
+        const qint64 answered =
+            other.addCommand(QStringLiteral("answered"), QStringLiteral("/tmp/a"), today,
+                             QTime(14, 59), false, claim);
+        const qint64 unanswered =
+            other.addCommand(QStringLiteral("unanswered"), QStringLiteral("/tmp/u"), today,
+                             QTime(14, 59), false, claim);
         RunningClock clock(m_path);
         clock.runQueued(true);
         const auto comments = [&other](qint64 id) {
@@ -1318,7 +1320,8 @@ private slots:
         QVERIFY2(told.contains(QStringLiteral("\"late\"")) &&
                      told.contains(u"its repeat rule never comes from its date and time"),
                  qPrintable(told));
-        const QVariantList row = other.rows(QStringLiteral("SELECT RunYN, Comments FROM Table1")).front();
+        const QVariantList row =
+            other.rows(QStringLiteral("SELECT RunYN, Comments FROM Table1")).front();
         QCOMPARE(row.value(0).toInt(), 0);
         QCOMPARE(row.value(1).toString(),
                  DueCommandRunner::notRunNote(QDateTime(today, QTime(15, 0, 0)),
