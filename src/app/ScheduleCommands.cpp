@@ -383,8 +383,9 @@ int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextS
         !why.isEmpty())
         throw WrongUse{QStringLiteral("--repeat '%1' cannot start at %2: %3")
                            .arg(parser.value(repeat),
-                                parser.isSet(at) ? parser.value(at)
-                                                 : when->toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                                parser.isSet(at)
+                                    ? parser.value(at)
+                                    : when->toString(QStringLiteral("yyyy-MM-dd HH:mm")),
                                 why)};
     const QStringList command = parser.positionalArguments();
     if (command.isEmpty() || command.first().isEmpty())

@@ -1,10 +1,9 @@
 #include "DataControl.h"
 
-#include "RepeatRule.h"
-
 #include "BoundField.h"
 #include "Database.h"
 #include "RecordSet.h"
+#include "RepeatRule.h"
 #include "ScheduleError.h"
 #include "ScheduleTable.h"
 

@@ -73,9 +73,6 @@ class PassEnded
 };
 } // namespace
 
-const QString DueCommandRunner::neverFromStart =
-    QStringLiteral("its repeat rule never comes from its date and time");
-
 const QString DueCommandRunner::notKnownNote =
     QStringLiteral("Not known whether it ran: Chimewell stopped while starting it");
 
@@ -217,6 +214,7 @@ DueCommandRunner::claimDue(RecordSet &rows, qint64 most, int &reached, QList<qin
                 // Never launched; left alone until the file changes. Working
                 // that out counts toward the pass, as a launch does.
                 ++due;
+                ++reached;
                 skipped.push_back(rowId);
                 unreadable.push_back({rowId, rows.value(QStringLiteral("ID")).toString(),
                                       rows.value(QStringLiteral("cmdName")).toString(),
@@ -258,9 +256,11 @@ std::optional<DueCommandRunner::Launch> DueCommandRunner::claimCurrent()
     try {
         // The claim says the launch is under way until what became of it is
         // known: a stop in between leaves a row that says so.
-        const auto cmdText = markLaunched(row, now, startingNote(now));
+        QString endedWhy;
+        const auto cmdText = markLaunched(row, now, startingNote(now), &endedWhy);
         if (!cmdText) {
-            tellEnded(row);
+            if (!endedWhy.isEmpty())
+                tellEnded(row, endedWhy);
             return std::nullopt;
         }
         // Stored first: a launch that cannot be recorded is not made, or it
@@ -347,18 +347,13 @@ void DueCommandRunner::tellUnreadable(const QList<DueRowFinder::UnreadableRow> &
         tellLater(lines.join(crlf));
 }
 
-void DueCommandRunner::tellEnded(const RecordSet &row)
+void DueCommandRunner::tellEnded(const RecordSet &row, const QString &why)
 {
-    // A row its rule ended unlaunched now reads so in front of its comments.
-    const QString comments = row.value(QStringLiteral("Comments")).toString();
-    if (row.value(QStringLiteral("RunYN")).toBool() || !comments.section(QStringLiteral(";  "), 0, 0)
-                                                             .endsWith(QStringLiteral(": ") + neverFromStart))
-        return;
-    tellLater(QStringLiteral("The command %1 \"%2\" will not be launched: %3 (\"%4\"). It is marked "
-                             "as run.")
-                  .arg(row.value(QStringLiteral("ID")).toString(),
-                       row.value(QStringLiteral("cmdName")).toString(), neverFromStart,
-                       repeatOf(row)));
+    tellLater(
+        QStringLiteral("The command %1 \"%2\" will not be launched: %3 (\"%4\"). It is marked "
+                       "as run.")
+            .arg(row.value(QStringLiteral("ID")).toString(),
+                 row.value(QStringLiteral("cmdName")).toString(), why, repeatOf(row)));
 }
 
 void DueCommandRunner::tellUnusable(const QString &text)
@@ -405,7 +400,7 @@ void DueCommandRunner::rowFailed(const ScheduleError &e)
 }
 
 std::optional<QString> DueCommandRunner::markLaunched(RecordSet &row, const QDateTime &now,
-                                                      const QString &ranNote)
+                                                      const QString &ranNote, QString *endedWhy)
 {
     // The row as it is now: the store below succeeds only while it still is,
     // and what was read at the start of the pass may be out of date.
@@ -427,7 +422,7 @@ std::optional<QString> DueCommandRunner::markLaunched(RecordSet &row, const QDat
                             QStringLiteral("The command has no text to open."));
     if (repeat.isEmpty()) {
         row.setValue(QStringLiteral("RunYN"), false);
-    } else if (!moveToNextOccurrence(row, repeat, now)) {
+    } else if (!moveToNextOccurrence(row, repeat, now, endedWhy)) {
         return std::nullopt;
     }
     row.putInFront(QStringLiteral("Comments"), ranNote, QStringLiteral(";  "));
@@ -435,7 +430,7 @@ std::optional<QString> DueCommandRunner::markLaunched(RecordSet &row, const QDat
 }
 
 bool DueCommandRunner::moveToNextOccurrence(RecordSet &row, const QString &repeat,
-                                            const QDateTime &now)
+                                            const QDateTime &now, QString *endedWhy)
 {
     const RepeatRule::Step step = RepeatRule::step(
         repeat, ScheduleTable::dateOf(row.value(QStringLiteral("cmdDate"))).value_or(QDate()),
@@ -445,34 +440,27 @@ bool DueCommandRunner::moveToNextOccurrence(RecordSet &row, const QString &repea
         row.cancelUpdate();
         return false;
     }
-    if (step.kind == Kind::Never) {
-        // Nothing will ever come of it: over, unlaunched, and it says why,
-        // rather than pending for ever.
-        row.setValue(QStringLiteral("RunYN"), false);
-        row.putInFront(QStringLiteral("Comments"), notRunNote(now, neverFromStart),
-                       QStringLiteral(";  "));
-        try {
-            row.update();
-        } catch (const ScheduleError &e) {
-            row.cancelUpdate();
-            if (e.number() != ScheduleError::RowChanged && e.number() != ScheduleError::RowDeleted)
-                throw;
-        }
-        return false;
-    }
     if (step.kind == Kind::Due && step.ended) {
         // Its occurrences are over: run, as a one-shot row.
         row.setValue(QStringLiteral("RunYN"), false);
         return true;
     }
-    // Stays pending, at its next occurrence. A start that is not one of the
-    // rule's occurrences moves to the first one unlaunched.
-    row.setValue(QStringLiteral("cmdDate"), step.date);
-    row.setValue(QStringLiteral("cmdTime"), step.time);
-    if (step.rule != RepeatRule::ruleOf(repeat))
-        row.setValue(ScheduleTable::repeatColumn, step.rule);
-    if (step.kind == Kind::Due)
-        return true;
+    if (step.kind == Kind::Never) {
+        // Nothing will ever come of it: over, unlaunched, and it says why,
+        // rather than pending for ever.
+        row.setValue(QStringLiteral("RunYN"), false);
+        row.putInFront(QStringLiteral("Comments"), notRunNote(now, step.why),
+                       QStringLiteral(";  "));
+    } else {
+        // Stays pending, at its next occurrence. A start that is not one of
+        // the rule's occurrences moves to the first one unlaunched.
+        row.setValue(QStringLiteral("cmdDate"), step.date);
+        row.setValue(QStringLiteral("cmdTime"), step.time);
+        if (step.rule != RepeatRule::ruleOf(repeat))
+            row.setValue(ScheduleTable::repeatColumn, step.rule);
+        if (step.kind == Kind::Due)
+            return true;
+    }
     try {
         row.update();
     } catch (const ScheduleError &e) {
@@ -480,7 +468,10 @@ bool DueCommandRunner::moveToNextOccurrence(RecordSet &row, const QString &repea
         row.cancelUpdate();
         if (e.number() != ScheduleError::RowChanged && e.number() != ScheduleError::RowDeleted)
             throw;
+        return false;
     }
+    if (step.kind == Kind::Never && endedWhy)
+        *endedWhy = step.why;
     return false;
 }
 
@@ -539,7 +530,13 @@ void DueCommandRunner::settleInterrupted()
     // whether the command started: said once, and never launched again.
     const QString prefix = startingWord + QLatin1Char(' ');
     const QDateTime now = m_program.time().now();
-    m_settleAgainAt = {};
+    // Should the schedule refuse the look now, it is tried at the next tick.
+    m_settleAgainAt = now;
+    QDateTime settleAgainAt;
+    const auto lookAgainAt = [&settleAgainAt](const QDateTime &at) {
+        if (!settleAgainAt.isValid() || at < settleAgainAt)
+            settleAgainAt = at;
+    };
     QStringList lines;
     for (const auto &noted : m_finder.rowsNoted(prefix)) {
         if (m_awaited.contains(noted.rowId))
@@ -551,11 +548,10 @@ void DueCommandRunner::settleInterrupted()
         if (!claimedAt)
             continue;
         // Another copy running now may still be waiting for the desktop's
-        // answer: its claim is no stop until that wait is over.
-        if (std::abs(claimedAt->secsTo(now)) <= claimLifeSeconds) {
-            const QDateTime again = claimedAt->addSecs(claimLifeSeconds + 1);
-            if (!m_settleAgainAt.isValid() || again < m_settleAgainAt)
-                m_settleAgainAt = again;
+        // answer: its claim is no stop until that wait is over. One dated
+        // ahead (the clock was put back) is taken as young too.
+        if (claimedAt->secsTo(now) <= claimLifeSeconds) {
+            lookAgainAt(std::max(*claimedAt, now).addSecs(claimLifeSeconds + 1));
             continue;
         }
         try {
@@ -567,6 +563,8 @@ void DueCommandRunner::settleInterrupted()
             row->putInFront(QStringLiteral("Comments"), notKnownNote, QStringLiteral(";  "));
             row->update();
         } catch (const ScheduleError &) {
+            // Busy or refused now: looked at again shortly.
+            lookAgainAt(now.addSecs(claimLifeSeconds));
             continue;
         }
         lines.push_back(QStringLiteral("The command %1 \"%2\" was being started (%3) when "
@@ -574,6 +572,7 @@ void DueCommandRunner::settleInterrupted()
                                        "it is not launched again.")
                             .arg(noted.id, noted.name, claim));
     }
+    m_settleAgainAt = settleAgainAt;
     if (!lines.isEmpty())
         tellLater(lines.join(crlf));
 }

@@ -57,9 +57,6 @@ public:
     // Put in front of a claim found when the schedule is opened: the program
     // stopped between the claim and knowing whether the command started.
     static const QString notKnownNote;
-    // Why a repeating row is over unlaunched: its rule gives no time from
-    // its start (it ends before it, or its interval never meets its days).
-    static const QString neverFromStart;
 
     // A failure that ends the pass (no schedule, no pending rows, a schedule
     // locked by another program) is thrown to the tick, which goes on.
@@ -68,10 +65,12 @@ public:
 
     // Edits the current row afresh and marks it launched with `ranNote`; gives
     // its command text, or nothing when the row is no longer pending and due
-    // (launched or moved by another program meanwhile). An empty command text
-    // throws.
+    // (launched or moved by another program meanwhile), or when its repeat
+    // rule ended it unlaunched (stored, with why in `endedWhy`). An empty
+    // command text throws.
     [[nodiscard]] static std::optional<QString> markLaunched(RecordSet &row, const QDateTime &now,
-                                                             const QString &ranNote);
+                                                             const QString &ranNote,
+                                                             QString *endedWhy = nullptr);
     // Stores what markLaunched changed. False when another program launched or
     // moved the row between the two steps, which is no failure of ours.
     [[nodiscard]] static bool storeLaunch(RecordSet &row, const QDateTime &now);
@@ -82,9 +81,10 @@ public:
 
 private:
     // Gives a repeating row being claimed its next occurrence; false when it
-    // is not to be launched now (and the edit has ended).
+    // is not to be launched now (and the edit has ended), with why in
+    // `endedWhy` when its rule has ended it unlaunched.
     [[nodiscard]] static bool moveToNextOccurrence(RecordSet &row, const QString &repeat,
-                                                   const QDateTime &now);
+                                                   const QDateTime &now, QString *endedWhy);
     // A launch whose outcome is not yet stored.
     struct Launch
     {
@@ -110,7 +110,7 @@ private:
     void settleInterrupted();
     void rowFailed(const ScheduleError &e);
     void tellUnusable(const QString &text);
-    void tellEnded(const RecordSet &row);
+    void tellEnded(const RecordSet &row, const QString &why);
     void tellNotWritable(const QString &failure);
     void tellUnreadable(const QList<DueRowFinder::UnreadableRow> &rows);
     void tellLater(const QString &text);

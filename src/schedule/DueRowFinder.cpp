@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -182,7 +183,7 @@ std::unique_ptr<RecordSet> DueRowFinder::dueRows(const QString &path, const QDat
     const auto state = fileState(path);
     // A schedule that was there and is gone (deleted, moved away) is not made
     // again behind the user's back: the user is told, and it is waited for.
-    if (!state && path == m_hadPath && !QFileInfo(path).isSymLink()) {
+    if (!state && errno == ENOENT && path == m_hadPath && !QFileInfo(path).isSymLink()) {
         close();
         throw ScheduleError(ScheduleError::CannotOpen,
                             QStringLiteral("The schedule %1 was deleted or moved while Chimewell "

@@ -8,9 +8,10 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <limits>
 #include <array>
+#include <functional>
 #include <libical/ical.h>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -25,6 +26,9 @@ constexpr int maxSteps = 100'000;
 // minutes or seconds (about a tenth of a second), and to walk the ones
 // missed in one tick.
 constexpr qint64 maxSearchSteps = 50'000;
+
+// The last year the recurrence library gives occurrences in.
+constexpr int lastYear = 2582;
 
 // A local wall-clock moment, as the runner compares them.
 using Wall = DueRowFinder::Moment;
@@ -121,49 +125,81 @@ qint64 stepSeconds(const icalrecurrencetype &rule)
     return unit * std::max<short>(rule.interval, 1);
 }
 
-// The longest wait in days from one day the day filters let through to the
-// next (1 when every day passes), over the calendar's 400-year cycle; none
-// when no day ever passes. Weekdays are the library's (Sunday 1 to 7).
-std::optional<int> longestGapDays(std::span<const short> months, std::span<const short> monthDays,
-                                  std::span<const short> yearDays, std::span<const short> weekdays)
+// The days a rule's day filters let through, weekdays with a position taken
+// as the weekday and days counted from the end as any day: never fewer than
+// the rule's own.
+struct DayFilter
 {
-    std::array<bool, 13> inMonths{};
-    std::array<bool, 32> onMonthDays{};
-    std::array<bool, 386> onYearDays{};
-    std::array<bool, 8> onWeekdays{};
-    const auto mark = [](auto &set, std::span<const short> list) {
-        for (const short v : list)
-            set.at(std::size_t(v)) = true;
-        if (list.empty())
+    std::array<bool, 13> months{};
+    std::array<bool, 32> monthDays{};
+    std::array<bool, 367> yearDays{};
+    // The library's weekdays, Sunday 1 to Saturday 7.
+    std::array<bool, 8> weekdays{};
+    bool everyDay = false;
+
+    [[nodiscard]] bool passes(const QDate &d) const
+    {
+        return months[std::size_t(d.month())] && monthDays[std::size_t(d.day())] &&
+               yearDays[std::size_t(d.dayOfYear())] &&
+               weekdays[std::size_t(d.dayOfWeek() % 7 + 1)];
+    }
+};
+
+// None when a value lies outside what a calendar has (day 32, month 13).
+std::optional<DayFilter> dayFilterOf(const icalrecurrencetype &rule)
+{
+    DayFilter filter;
+    const auto mark = [](auto &set, std::span<const short> list, int most) {
+        const bool fromEnd = std::any_of(list.begin(), list.end(), [](short v) { return v < 0; });
+        if (list.empty() || fromEnd) {
             set.fill(true);
+            return std::all_of(list.begin(), list.end(),
+                               [most](short v) { return v != 0 && std::abs(v) <= most; });
+        }
+        for (const short v : list) {
+            if (v < 1 || v > most)
+                return false;
+            set[std::size_t(v)] = true;
+        }
+        return true;
     };
-    mark(inMonths, months);
-    mark(onMonthDays, monthDays);
-    mark(onYearDays, yearDays);
-    mark(onWeekdays, weekdays);
+    std::array<short, ICAL_BY_DAY_SIZE> weekdays{};
+    std::size_t weekdayCount = 0;
+    for (const short d : values(rule.by_day))
+        weekdays[weekdayCount++] = short(std::abs(d) % 8);
+    if (!mark(filter.months, values(rule.by_month), 12) ||
+        !mark(filter.monthDays, values(rule.by_month_day), 31) ||
+        !mark(filter.yearDays, values(rule.by_year_day), 366) ||
+        !mark(filter.weekdays, std::span<const short>(weekdays.data(), weekdayCount), 7))
+        return std::nullopt;
+    filter.everyDay = std::all_of(filter.months.begin() + 1, filter.months.end(), std::identity()) &&
+                      std::all_of(filter.monthDays.begin() + 1, filter.monthDays.end(),
+                                  std::identity()) &&
+                      std::all_of(filter.yearDays.begin() + 1, filter.yearDays.end(),
+                                  std::identity()) &&
+                      std::all_of(filter.weekdays.begin() + 1, filter.weekdays.end(),
+                                  std::identity());
+    return filter;
+}
+
+// The longest wait in days from one day the filter lets through to the next
+// (1 when every day passes), over the calendar's 400-year cycle; none when no
+// day ever passes.
+std::optional<int> longestGapDays(const DayFilter &filter)
+{
     constexpr int cycleDays = 146'097;
     int first = -1;
     int previous = -1;
     int longest = 0;
-    int index = 0;
-    int weekday = 7; // 1 January 2000 was a Saturday
-    for (int year = 2000; year < 2400; ++year) {
-        int dayOfYear = 0;
-        for (int month = 1; month <= 12; ++month) {
-            const int length = QDate(year, month, 1).daysInMonth();
-            for (int day = 1; day <= length; ++day, ++index) {
-                ++dayOfYear;
-                if (inMonths[month] && onMonthDays[day] && onYearDays[dayOfYear] &&
-                    onWeekdays[weekday]) {
-                    if (first < 0)
-                        first = index;
-                    else
-                        longest = std::max(longest, index - previous);
-                    previous = index;
-                }
-                weekday = weekday % 7 + 1;
-            }
-        }
+    const QDate cycleStart(2000, 1, 1);
+    for (int index = 0; index < cycleDays; ++index) {
+        if (!filter.passes(cycleStart.addDays(index)))
+            continue;
+        if (first < 0)
+            first = index;
+        else
+            longest = std::max(longest, index - previous);
+        previous = index;
     }
     if (first < 0)
         return std::nullopt;
@@ -173,40 +209,15 @@ std::optional<int> longestGapDays(std::span<const short> months, std::span<const
 // Whether a rule of days or longer can come at all. The library looks for
 // the next occurrence period by period up to its last year, seconds on end
 // for a rule whose filters never agree (31 April, the 366th Monday of a
-// month): those are told here from the calendar, before it is asked. A
-// weekday with a position is taken as the weekday, so what passes may still
-// be rare, never wrongly refused.
+// month): those are told here from the calendar, before it is asked. What
+// passes may still be rare, never wrongly refused.
 bool mayCome(const icalrecurrencetype &rule)
 {
-    const auto days = values(rule.by_day);
-    std::array<short, 7> weekdays{};
-    std::size_t weekdayCount = 0;
-    for (const short d : days) {
-        const short weekday = short(std::abs(d) % 8);
-        if (weekday < 1 || weekday > 7)
-            return false;
-        if (std::find(weekdays.begin(), weekdays.begin() + weekdayCount, weekday) ==
-            weekdays.begin() + weekdayCount)
-            weekdays[weekdayCount++] = weekday;
-    }
-    const auto inRange = [](std::span<const short> list, int most) {
-        return std::all_of(list.begin(), list.end(),
-                           [most](short v) { return v != 0 && std::abs(v) <= most; });
-    };
-    const auto monthDays = values(rule.by_month_day);
-    const auto yearDays = values(rule.by_year_day);
-    const auto months = values(rule.by_month);
-    if (!inRange(monthDays, 31) || !inRange(yearDays, 366) ||
-        !std::all_of(months.begin(), months.end(), [](short m) { return m >= 1 && m <= 12; }))
-        return false;
-    // Days counted from the end stand for any day here.
-    const auto positive = [](std::span<const short> list) {
-        return std::any_of(list.begin(), list.end(), [](short v) { return v < 0; })
-                   ? std::span<const short>()
-                   : list;
-    };
-    if (!longestGapDays(months, positive(monthDays), positive(yearDays),
-                        std::span<const short>(weekdays.data(), weekdayCount)))
+    // Another calendar's months and days are not the ones checked here.
+    if (rule.rscale && *rule.rscale)
+        return true;
+    const std::optional<DayFilter> filter = dayFilterOf(rule);
+    if (!filter || !longestGapDays(*filter))
         return false;
     // A position in the period's set beyond the most the period can hold.
     const auto setPositions = values(rule.by_set_pos);
@@ -230,6 +241,66 @@ bool mayCome(const icalrecurrencetype &rule)
     return true;
 }
 
+// Whether a rule of days or longer can come from `start`: its interval may
+// step only onto periods none of whose days pass (every 12 months from June
+// onto the 31st, every 4 years from 2027 onto 29 February). The periods it
+// steps onto repeat with the calendar's 400-year cycle, so one cycle tells,
+// in a few milliseconds at most, where the library would search for seconds.
+bool mayComeFrom(const icalrecurrencetype &rule, const QDate &start)
+{
+    if ((rule.rscale && *rule.rscale) || stepSeconds(rule) > 0)
+        return true;
+    const std::optional<DayFilter> filter = dayFilterOf(rule);
+    if (!filter)
+        return false;
+    if (filter->everyDay)
+        return true;
+    const qint64 interval = std::max<short>(rule.interval, 1);
+    // Periods in one cycle: days, weeks, months, years.
+    const auto periods = [interval](qint64 inCycle) { return inCycle / std::gcd(inCycle, interval); };
+    const auto anyDay = [&filter](const QDate &from, int days) {
+        for (int d = 0; d < days; ++d) {
+            if (filter->passes(from.addDays(d)))
+                return true;
+        }
+        return false;
+    };
+    switch (rule.freq) {
+    case ICAL_DAILY_RECURRENCE:
+        for (qint64 k = 0; k < periods(146'097); ++k) {
+            if (filter->passes(start.addDays(k * interval)))
+                return true;
+        }
+        return false;
+    case ICAL_WEEKLY_RECURRENCE:
+        // Whichever day the week starts on, its days lie within six of the
+        // day stepped onto.
+        for (qint64 k = 0; k < periods(20'871); ++k) {
+            if (anyDay(start.addDays(k * interval * 7 - 6), 13))
+                return true;
+        }
+        return false;
+    case ICAL_MONTHLY_RECURRENCE: {
+        const QDate firstMonth(start.year(), start.month(), 1);
+        for (qint64 k = 0; k < periods(4'800); ++k) {
+            const QDate month = firstMonth.addMonths(int(k * interval));
+            if (anyDay(month, month.daysInMonth()))
+                return true;
+        }
+        return false;
+    }
+    case ICAL_YEARLY_RECURRENCE:
+        for (qint64 k = 0; k < periods(400); ++k) {
+            const QDate year(start.year() + int(k * interval), 1, 1);
+            if (anyDay(year, year.daysInYear()))
+                return true;
+        }
+        return false;
+    default:
+        return true;
+    }
+}
+
 // The library finds the next occurrence of a rule of hours, minutes or
 // seconds by stepping one interval at a time and testing each step against
 // the rule's day filters, inside one call that cannot be stopped. Where the
@@ -247,8 +318,8 @@ bool searchEnds(const icalrecurrencetype &rule)
     const auto yearDays = values(rule.by_year_day);
     const auto months = values(rule.by_month);
     const auto seconds = values(rule.by_second);
-    if (std::find(seconds.begin(), seconds.end(), 60) != seconds.end() || listed(rule.by_week_no) || listed(rule.by_set_pos) ||
-        (rule.rscale && *rule.rscale))
+    if (std::find(seconds.begin(), seconds.end(), 60) != seconds.end() || listed(rule.by_week_no) ||
+        listed(rule.by_set_pos) || (rule.rscale && *rule.rscale))
         return false;
     // A weekday with a position (1MO) has one only within a month or a year.
     if (std::any_of(days.begin(), days.end(), [](int d) { return d < 1 || d > 7; }) ||
@@ -256,7 +327,8 @@ bool searchEnds(const icalrecurrencetype &rule)
         std::any_of(yearDays.begin(), yearDays.end(), [](int d) { return d < 1 || d > 385; }) ||
         std::any_of(months.begin(), months.end(), [](int m) { return m < 1 || m > 12; }))
         return false;
-    const std::optional<int> gapDays = longestGapDays(months, monthDays, yearDays, days);
+    const std::optional<DayFilter> filter = dayFilterOf(rule);
+    const std::optional<int> gapDays = filter ? longestGapDays(*filter) : std::nullopt;
     if (!gapDays)
         return false;
     const qsizetype hours = qsizetype(values(rule.by_hour).size());
@@ -343,11 +415,10 @@ std::optional<icalrecurrencetype> parsed(const QString &rule)
     const std::optional<QString> until = partOf(rule, QLatin1String("UNTIL"));
     if (until && until->endsWith(QLatin1Char('Z'), Qt::CaseInsensitive) &&
         !parsedRule.until.is_date) {
-        const QDateTime utc(QDate(parsedRule.until.year, parsedRule.until.month,
-                                  parsedRule.until.day),
-                            QTime(parsedRule.until.hour, parsedRule.until.minute,
-                                  parsedRule.until.second),
-                            Qt::UTC);
+        const QDateTime utc(
+            QDate(parsedRule.until.year, parsedRule.until.month, parsedRule.until.day),
+            QTime(parsedRule.until.hour, parsedRule.until.minute, parsedRule.until.second),
+            Qt::UTC);
         if (!utc.isValid())
             return std::nullopt;
         const QDateTime local = utc.toLocalTime();
@@ -462,9 +533,14 @@ bool isReadable(const QString &nameOrRule)
         QCryptographicHash::hash(QStringView(rule).toUtf8(), QCryptographicHash::Sha256);
     if (const auto known = answered.constFind(key); known != answered.cend())
         return *known;
-    const auto parsedRule = parsed(rule);
+    auto parsedRule = parsed(rule);
     // A rule such as 30 February is read but never comes: from a day that
-    // all the others accept, it gives no occurrence.
+    // all the others accept, it gives no occurrence. Where it ends is the
+    // row's business (an UNTIL before 2000 still reads).
+    if (parsedRule) {
+        parsedRule->until = ical()->nullTime();
+        parsedRule->count = 0;
+    }
     const Iterator it = parsedRule && searchEnds(*parsedRule)
                             ? iterate(*parsedRule, {QDate(2000, 1, 1), QTime(0, 0)})
                             : Iterator();
@@ -483,9 +559,22 @@ QString whyNotFrom(const QString &nameOrRule, const QDate &date, const QTime &ti
         return QStringLiteral("a repeating command starts in %1 or later, the calendar its "
                               "rule is counted in")
             .arg(earliestStart().year());
-    if (step(nameOrRule, date, time, QDateTime(date, time.isValid() ? time : QTime(0, 0))).kind ==
-        Step::Kind::Never)
+    const QTime at = time.isValid() ? time : QTime(0, 0);
+    Step first = step(nameOrRule, date, at, QDateTime(date, at));
+    if (first.kind == Step::Kind::Never)
         return QStringLiteral("the rule never comes from that date and time");
+    // A start that is not an occurrence: asked from its first one instead.
+    if (first.kind == Step::Kind::NotYet)
+        first = step(first.rule, first.date, first.time, QDateTime(first.date, first.time));
+    // The recurrence library counts no further than its last year: a rule
+    // whose next time lies beyond, with no COUNT or UNTIL to end it, would
+    // run once and be over.
+    const QString rule = ruleOf(nameOrRule);
+    if (first.kind == Step::Kind::Due && first.ended && !partOf(rule, QLatin1String("COUNT")) &&
+        !partOf(rule, QLatin1String("UNTIL")))
+        return QStringLiteral("its next time lies beyond the year %1, further than times are "
+                              "counted")
+            .arg(lastYear);
     return {};
 }
 
@@ -502,13 +591,20 @@ Step step(const QString &nameOrRule, const QDate &startDate, const QTime &startT
     const Wall at{now.date(), now.time()};
     if (!parsedRule || !start.date.isValid())
         return result;
-    Iterator it = iterate(*parsedRule, start);
-    const auto first = it ? next(it.get()) : std::nullopt;
     result.rule = rule;
+    if (start.date < earliestStart()) {
+        result.kind = Step::Kind::Never;
+        result.why = QStringLiteral("its repeat rule is not counted from a date before %1")
+                         .arg(earliestStart().year());
+        return result;
+    }
+    Iterator it = mayComeFrom(*parsedRule, start.date) ? iterate(*parsedRule, start) : Iterator();
+    const auto first = it ? next(it.get()) : std::nullopt;
     if (!first) {
         // Read, but nothing comes from this start: an UNTIL before it, or
         // days its interval never steps onto.
         result.kind = Step::Kind::Never;
+        result.why = QStringLiteral("its repeat rule never comes from its date and time");
         return result;
     }
     if (at < *first) {

@@ -32,7 +32,10 @@ struct Named
 // The earliest start a rule is walked from: before it the recurrence library
 // counts leap years as the old calendar did, and stops at a 29 February
 // (1700, 1500, ...) that the dates of the schedule do not have.
-[[nodiscard]] inline QDate earliestStart() { return QDate(1753, 1, 1); }
+[[nodiscard]] inline QDate earliestStart()
+{
+    return QDate(1753, 1, 1);
+}
 
 // Why a command cannot repeat by this rule from this date and time, in the
 // user's words; empty when it can. A rule that cannot be read at all is not
@@ -57,7 +60,8 @@ struct Step
         // last one walked (not after now), and goes on from there.
         Behind,
         // The rule is read, but gives no occurrence from this start (it ends
-        // before it): never launched, and the row is over.
+        // before it, or the start lies before the calendar it is counted
+        // in): never launched, and the row is over, for `why`.
         Never,
     };
     Kind kind = Kind::Unreadable;
@@ -67,6 +71,8 @@ struct Step
     // The rule to store with the new start: a COUNT less the occurrences
     // before it, else the rule as it was.
     QString rule;
+    // Why nothing will come of it, in the user's words (Never).
+    QString why;
 };
 [[nodiscard]] Step step(const QString &nameOrRule, const QDate &startDate, const QTime &startTime,
                         const QDateTime &now);

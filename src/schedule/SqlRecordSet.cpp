@@ -338,7 +338,7 @@ bool notedFirst(const QString &text, const QString &note)
     if (text.size() == note.size())
         return true;
     const QChar next = text.at(note.size());
-    return !(next.isDigit() || (next.unicode() < 128 && next.isLetter()));
+    return !(next.unicode() < 128 && next.isLetterOrNumber());
 }
 } // namespace
 

@@ -65,7 +65,7 @@ class Launcher
 {
 public:
     // A launch answered later is answered within this: a claim of another
-    // copy older than this, and still unanswered, was left by a stop.
+    // copy still unanswered well after it was left by a stop.
     static constexpr std::chrono::milliseconds answersWithin{10000};
 
     virtual ~Launcher() = default;

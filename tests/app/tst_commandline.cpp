@@ -211,7 +211,8 @@ private slots:
         // Rules with long lists of hours and minutes, read at the first tick:
         // the build users get once died of them at every start.
         for (const QString &rule :
-             {QStringLiteral("FREQ=HOURLY;BYHOUR=9,10,11,12,13,14,15,16,17;BYMINUTE=0,30;BYSECOND=0"),
+             {QStringLiteral(
+                  "FREQ=HOURLY;BYHOUR=9,10,11,12,13,14,15,16,17;BYMINUTE=0,30;BYSECOND=0"),
               QStringLiteral("FREQ=MINUTELY;BYMINUTE=0,5,10,15,20,25,30,35,40,45,50,55;"
                              "BYHOUR=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,"
                              "23")})

@@ -308,15 +308,26 @@ private slots:
             << QStringList{"add", "--repeat", "every other Tuesday", "--in", "1h", "/bin/true"}
             << "--repeat takes a recurrence rule";
         QTest::newRow("add: an interval the library would wrap")
-            << QStringList{"add", "--repeat", "FREQ=MINUTELY;INTERVAL=70000", "--in", "1h",
-                           "/bin/true"}
+            << QStringList{"add",  "--repeat", "FREQ=MINUTELY;INTERVAL=70000",
+                           "--in", "1h",       "/bin/true"}
             << "--repeat takes a recurrence rule";
         QTest::newRow("add: a repeating start before the calendar's")
             << QStringList{"add", "--repeat", "Every day", "--at", "1026-12-14 04:00", "/bin/true"}
-            << "--repeat 'Every day' cannot start at 1026-12-14 04:00: a repeating command starts in 1753";
+            << "--repeat 'Every day' cannot start at 1026-12-14 04:00: a repeating command starts "
+               "in 1753";
+        QTest::newRow("add: a yearly interval whose next year is never counted")
+            << QStringList{"add",  "--repeat",         "FREQ=YEARLY;INTERVAL=8000",
+                           "--at", "2026-12-24 18:30", "/bin/true"}
+            << "--repeat 'FREQ=YEARLY;INTERVAL=8000' cannot start at 2026-12-24 18:30: its next "
+               "time lies beyond the year 2582";
+        QTest::newRow("add: the same, started before its first time")
+            << QStringList{"add",  "--repeat",         "FREQ=YEARLY;INTERVAL=600;BYMONTH=12",
+                           "--at", "2026-01-10 18:30", "/bin/true"}
+            << "--repeat 'FREQ=YEARLY;INTERVAL=600;BYMONTH=12' cannot start at 2026-01-10 18:30: "
+               "its next time lies beyond the year 2582";
         QTest::newRow("add: a rule that ends before its start")
-            << QStringList{"add", "--repeat", "FREQ=DAILY;UNTIL=20260101T000000", "--at",
-                           "2026-12-24 18:30", "/bin/true"}
+            << QStringList{"add",  "--repeat",         "FREQ=DAILY;UNTIL=20260101T000000",
+                           "--at", "2026-12-24 18:30", "/bin/true"}
             << "--repeat 'FREQ=DAILY;UNTIL=20260101T000000' cannot start at 2026-12-24 18:30: the "
                "rule never comes";
         QTest::newRow("add: a duration without a unit")
@@ -814,12 +825,13 @@ private slots:
             minutes << QString::number(v);
         for (int v = 0; v < 24; ++v)
             hours << QString::number(v);
-        const Answer refused = chimewell(
-            {"--schedule", path, "add", "--repeat",
-             QStringLiteral("FREQ=SECONDLY;BYMINUTE=%1;BYHOUR=%2").arg(minutes.join(u','), hours.join(u',')),
-             "--at", "2026-12-24 18:30", "/usr/bin/true"});
+        const Answer refused = chimewell({"--schedule", path, "add", "--repeat",
+                                          QStringLiteral("FREQ=SECONDLY;BYMINUTE=%1;BYHOUR=%2")
+                                              .arg(minutes.join(u','), hours.join(u',')),
+                                          "--at", "2026-12-24 18:30", "/usr/bin/true"});
         QCOMPARE(refused.status, 2);
-        QVERIFY2(refused.err.contains(u"--repeat takes a recurrence rule"), qPrintable(refused.err));
+        QVERIFY2(refused.err.contains(u"--repeat takes a recurrence rule"),
+                 qPrintable(refused.err));
 
         const Answer removed = chimewell({"--schedule", path, "remove", QString::number(id)});
         QCOMPARE(removed.status, 0);

@@ -898,6 +898,56 @@ private slots:
         QCOMPARE(other.scalar(QStringLiteral("SELECT sum(RunYN) FROM Table1")).toInt(), 0);
     }
 
+    // Working out a rule counts toward a pass as a launch does: rows whose
+    // rules never come, however many, are settled a few each tick, and the
+    // launchable row behind them still comes in turn.
+    void rowsWhoseRulesNeverComeShouldCountTowardThePass()
+    {
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        const int never = 2 * DueCommandRunner::launchesEachPass;
+        QVERIFY(other.exec(QStringLiteral("BEGIN")));
+        for (int i = 0; i < never; ++i)
+            other.addCommand({{QStringLiteral("cmdName"), QStringLiteral("never %1").arg(i)},
+                              {QStringLiteral("cmdText"), QStringLiteral("/tmp/never")},
+                              {QStringLiteral("cmdDate"), today.addDays(-1).toString(Qt::ISODate)},
+                              {QStringLiteral("cmdTime"), QStringLiteral("09:00:00")},
+                              {QStringLiteral("Repeat"),
+                               i % 2 ? QStringLiteral("FREQ=DAILY;BYMONTH=4;BYMONTHDAY=31")
+                                     : QStringLiteral("FREQ=YEARLY;INTERVAL=4;BYMONTH=2;"
+                                                      "BYMONTHDAY=29")}});
+        other.addCommand(QStringLiteral("last"), QStringLiteral("/tmp/last"), today.addDays(-1),
+                         QTime(9, 0));
+        QVERIFY(other.exec(QStringLiteral("COMMIT")));
+        TestProgram t(QDateTime(today, QTime(15, 0)));
+        t.program->dbPath = m_path;
+        QStringList told;
+        DueCommandRunner runner(
+            *t.program, nullptr, [] { return true; },
+            [&told](const QString &text) { told << text.split(QStringLiteral("\r\n")); },
+            std::chrono::milliseconds(0));
+        const auto settled = [&other] {
+            return other
+                .scalar(QStringLiteral("SELECT count(*) FROM Table1 WHERE cmdName LIKE 'never%' "
+                                       "AND RunYN = 0"))
+                .toInt();
+        };
+        runner.runCommands_();
+        QCoreApplication::processEvents();
+        // One pass: the first few rows, each ended or named once.
+        QCOMPARE(int(told.size()), DueCommandRunner::launchesEachPass);
+        QVERIFY(t.launcher->opened.isEmpty());
+        for (int tick = 0; tick < 4; ++tick) {
+            t.time->advance(1);
+            runner.runCommands_();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(t.launcher->opened, QStringList{QStringLiteral("/tmp/last")});
+        // Each told once, and those that never come from their start ended.
+        QCOMPARE(settled(), never / 2);
+        QCOMPARE(int(told.size()), never);
+    }
+
     // Rows due in one second are claimed together, before the first of them
     // starts: a stop at any start leaves each of them a note that says so,
     // and none is started twice.
@@ -1024,10 +1074,12 @@ private slots:
         OtherProgram other(m_path);
         const QDateTime claimedAt(today, QTime(14, 59, 58));
         const QString claim = DueCommandRunner::startingNote(claimedAt);
-        const qint64 answered = other.addCommand(QStringLiteral("answered"), QStringLiteral("/tmp/a"),
-                                                 today, QTime(14, 59), false, claim);
-        const qint64 unanswered = other.addCommand(
-            QStringLiteral("unanswered"), QStringLiteral("/tmp/u"), today, QTime(14, 59), false, claim);
+        const qint64 answered =
+            other.addCommand(QStringLiteral("answered"), QStringLiteral("/tmp/a"), today,
+                             QTime(14, 59), false, claim);
+        const qint64 unanswered =
+            other.addCommand(QStringLiteral("unanswered"), QStringLiteral("/tmp/u"), today,
+                             QTime(14, 59), false, claim);
         RunningClock clock(m_path);
         clock.runQueued(true);
         const auto comments = [&other](qint64 id) {
@@ -1266,13 +1318,15 @@ private slots:
         QCOMPARE(int(clock.t.dialogs->notices.size()), 1);
         const QString told = clock.t.dialogs->notices.front().text;
         QVERIFY2(told.contains(QStringLiteral("\"late\"")) &&
-                     told.contains(DueCommandRunner::neverFromStart),
+                     told.contains(u"its repeat rule never comes from its date and time"),
                  qPrintable(told));
-        const QVariantList row = other.rows(QStringLiteral("SELECT RunYN, Comments FROM Table1")).front();
+        const QVariantList row =
+            other.rows(QStringLiteral("SELECT RunYN, Comments FROM Table1")).front();
         QCOMPARE(row.value(0).toInt(), 0);
         QCOMPARE(row.value(1).toString(),
                  DueCommandRunner::notRunNote(QDateTime(today, QTime(15, 0, 0)),
-                                              DueCommandRunner::neverFromStart) +
+                                              QStringLiteral("its repeat rule never comes from "
+                                                             "its date and time")) +
                      QStringLiteral(";  weekly"));
     }
 

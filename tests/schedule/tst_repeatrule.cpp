@@ -129,9 +129,9 @@ private slots:
             << "FREQ=YEARLY;INTERVAL=4;BYMONTH=2;BYMONTHDAY=29" << at(2027, 1, 1, 9, 0)
             << at(2027, 1, 1, 9, 0) << int(Kind::Never) << none << "";
         // Numbers the library would wrap are refused; what it reads is counted.
-        for (const char *rule : {"FREQ=SECONDLY;INTERVAL=65541", "FREQ=MINUTELY;INTERVAL=70000",
-                                 "FREQ=DAILY;COUNT=4294967298", "FREQ=DAILY;INTERVAL=0",
-                                 "FREQ=DAILY;COUNT=-1"})
+        for (const char *rule :
+             {"FREQ=SECONDLY;INTERVAL=65541", "FREQ=MINUTELY;INTERVAL=70000",
+              "FREQ=DAILY;COUNT=4294967298", "FREQ=DAILY;INTERVAL=0", "FREQ=DAILY;COUNT=-1"})
             QTest::newRow(rule) << rule << at(2026, 1, 1, 9, 0) << at(2026, 1, 1, 9, 0)
                                 << unreadable << none << "";
         QTest::newRow("a count with its sign goes down")
@@ -143,6 +143,15 @@ private slots:
         QTest::newRow("ends before its start")
             << "FREQ=DAILY;UNTIL=20251231T090000" << at(2026, 1, 1, 9, 0) << at(2026, 1, 1, 9, 0)
             << int(Kind::Never) << none << "";
+        QTest::newRow("ends before 2000, and before its start")
+            << "FREQ=DAILY;UNTIL=19991231T000000" << at(2026, 1, 1, 9, 0) << at(2026, 1, 1, 9, 0)
+            << int(Kind::Never) << none << "";
+        // The library counts every fourth year a leap year before 1753: a
+        // weekly row from then would land on another weekday.
+        QTest::newRow("weekly, a year mistyped as 1699")
+            << "FREQ=WEEKLY" << at(1699, 3, 2, 9, 0) << at(2026, 12, 14, 9, 0) << int(Kind::Never)
+            << none << "";
+
         QTest::newRow("prose") << "every other Tuesday" << at(2026, 1, 1, 9, 0)
                                << at(2026, 1, 1, 9, 0) << unreadable << none << "";
         // Hours, minutes or seconds whose day filters the library would
@@ -170,13 +179,11 @@ private slots:
             << at(2026, 1, 1, 9, 0) << at(2026, 1, 1, 9, 0) << unreadable << none << "";
         QTest::newRow("working hours on the half hour")
             << "FREQ=HOURLY;BYHOUR=9,10,11,12,13,14,15,16,17;BYMINUTE=0,30;BYSECOND=0"
-            << at(2026, 12, 14, 17, 30) << at(2026, 12, 14, 17, 30) << due
-            << at(2026, 12, 15, 9, 0)
+            << at(2026, 12, 14, 17, 30) << at(2026, 12, 14, 17, 30) << due << at(2026, 12, 15, 9, 0)
             << "FREQ=HOURLY;BYHOUR=9,10,11,12,13,14,15,16,17;BYMINUTE=0,30;BYSECOND=0";
         QTest::newRow("every minute of the hours 0 to 23")
             << QStringLiteral("FREQ=MINUTELY;BYMINUTE=%1;BYHOUR=%2").arg(every(59), every(23))
-            << at(2026, 12, 14, 23, 59) << at(2026, 12, 14, 23, 59) << due
-            << at(2026, 12, 15, 0, 0)
+            << at(2026, 12, 14, 23, 59) << at(2026, 12, 14, 23, 59) << due << at(2026, 12, 15, 0, 0)
             << QStringLiteral("FREQ=MINUTELY;BYMINUTE=%1;BYHOUR=%2").arg(every(59), every(23));
         // Their everyday kin are read as before.
         QTest::newRow("every hour on weekdays")
@@ -216,6 +223,14 @@ private slots:
             QCOMPARE(step.time, next.time());
             QCOMPARE(step.rule, storedRule);
         }
+    }
+
+    // Another calendar's leap month and thirteenth month are the library's
+    // to read, not refused as months the Gregorian calendar lacks.
+    void rulesOfAnotherCalendarShouldBeRead()
+    {
+        QVERIFY(RepeatRule::isReadable(u"RSCALE=HEBREW;FREQ=YEARLY;BYMONTH=5L;BYMONTHDAY=1"_qs));
+        QVERIFY(RepeatRule::isReadable(u"RSCALE=ETHIOPIC;FREQ=YEARLY;BYMONTH=13;BYMONTHDAY=1"_qs));
     }
 
     // UNTIL in UTC, as calendar exports write it, ends at the local time it
