@@ -197,8 +197,10 @@ DueCommandRunner::claimDue(RecordSet &rows, qint64 most, int &reached, QList<qin
     if (!db)
         throw PassEnded();
     QList<Launch> claimed;
+    // Begun at the first row to be claimed: a batch of rows that are not to
+    // be launched writes nothing and holds no lock.
+    bool writing = false;
     try {
-        db->beginWrite();
         for (qint64 due = 0; !rows.eof() && due < most; rows.moveNext()) {
             const QVariant date = rows.value(QStringLiteral("cmdDate"));
             const QVariant time = rows.value(QStringLiteral("cmdTime"));
@@ -208,6 +210,10 @@ DueCommandRunner::claimDue(RecordSet &rows, qint64 most, int &reached, QList<qin
             if (!unreadableRule && DueRowFinder::isDue(date, time, m_program.time().now())) {
                 ++due;
                 ++reached;
+                if (!writing) {
+                    db->beginWrite();
+                    writing = true;
+                }
                 if (auto launch = claimCurrent())
                     claimed.push_back(*launch);
             } else if (unreadableRule) {
@@ -229,10 +235,12 @@ DueCommandRunner::claimDue(RecordSet &rows, qint64 most, int &reached, QList<qin
                                           dueTime.unreadable, dueTime.value});
             }
         }
-        db->commit();
+        if (writing)
+            db->commit();
     } catch (const ScheduleError &e) {
         rows.cancelUpdate();
-        db->rollback();
+        if (writing)
+            db->rollback();
         // Another program holds the schedule: every row would wait and fail
         // alike, so the pass ends quietly and the next tick tries again.
         if (e.number() == ScheduleError::Busy)
