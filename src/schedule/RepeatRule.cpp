@@ -15,7 +15,9 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <set>
 #include <span>
+#include <string>
 
 namespace {
 
@@ -45,6 +47,7 @@ struct Ical
     decltype(&icalrecur_iterator_new) iteratorNew = nullptr;
     decltype(&icalrecur_iterator_next) iteratorNext = nullptr;
     decltype(&icalrecur_iterator_free) iteratorFree = nullptr;
+    decltype(&icalmemory_free_buffer) freeBuffer = nullptr;
 };
 
 // Null when the library cannot be loaded: then no rule can be read.
@@ -66,6 +69,7 @@ const Ical *ical()
         find(calls.iteratorNew, "icalrecur_iterator_new");
         find(calls.iteratorNext, "icalrecur_iterator_next");
         find(calls.iteratorFree, "icalrecur_iterator_free");
+        find(calls.freeBuffer, "icalmemory_free_buffer");
         if (!complete) {
             qWarning("Repeat rules cannot be read: %s", qPrintable(library.errorString()));
             return std::nullopt;
@@ -406,6 +410,15 @@ std::optional<icalrecurrencetype> parsed(const QString &rule)
         return std::nullopt;
     icalError(*calls) = ICAL_NO_ERROR;
     icalrecurrencetype parsedRule = calls->ruleFromString(text.constData());
+    if (parsedRule.rscale) {
+        // The library makes the calendar's name for the caller to free. The
+        // few names there are stay for the thread instead, as long as any
+        // rule read with them.
+        thread_local std::set<std::string> calendars;
+        const auto kept = calendars.insert(parsedRule.rscale).first;
+        calls->freeBuffer(parsedRule.rscale);
+        parsedRule.rscale = const_cast<char *>(kept->c_str());
+    }
     if (parsedRule.freq == ICAL_NO_RECURRENCE || icalError(*calls) != ICAL_NO_ERROR) {
         icalError(*calls) = ICAL_NO_ERROR;
         return std::nullopt;
