@@ -187,6 +187,11 @@ QString CommandLine::usage()
         .arg(AutostartEntry::path());
 }
 
+QString CommandLine::wrongUse(const QString &why)
+{
+    return QStringLiteral("%1: %2\nTry '%1 --help'.\n").arg(programName, why);
+}
+
 int CommandLine::answer(QTextStream &out, QTextStream &err, const QString &programPath) const
 {
     switch (m_action) {
@@ -231,7 +236,7 @@ int CommandLine::answer(QTextStream &out, QTextStream &err, const QString &progr
         return commands.run(m_scheduleCommand, out, err);
     }
     case Action::Wrong:
-        err << programName << ": " << m_wrong << "\n\n" << usage();
+        err << wrongUse(m_wrong);
         return 2;
     }
     return 0;

@@ -314,7 +314,7 @@ int ScheduleCommands::run(const QStringList &arguments, QTextStream &out, QTextS
             return remove(arguments, out, err);
         throw WrongUse{QStringLiteral("unknown command '%1'").arg(command)};
     } catch (const WrongUse &wrong) {
-        err << programName << ": " << wrong.why << "\n\n" << CommandLine::usage();
+        err << CommandLine::wrongUse(wrong.why);
         return 2;
     } catch (const ScheduleError &e) {
         if (e.number() == ScheduleError::Busy)

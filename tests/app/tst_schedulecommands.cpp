@@ -362,9 +362,13 @@ private slots:
         const Answer answer = run(other.path(), arguments);
         QCOMPARE(answer.status, 2);
         QCOMPARE(answer.out, QString());
-        QVERIFY2(answer.err.startsWith(QStringLiteral("chimewell: ") + why),
+        // One line that says what is wrong, and where the usage is.
+        const QStringList said = answer.err.split(u'\n');
+        QCOMPARE(said.size(), 3);
+        QVERIFY2(said.at(0).startsWith(QStringLiteral("chimewell: ") + why),
                  qPrintable(answer.err));
-        QVERIFY(answer.err.endsWith(CommandLine::usage()));
+        QCOMPARE(said.at(1), QStringLiteral("Try 'chimewell --help'."));
+        QCOMPARE(said.at(2), QString());
         QCOMPARE(other.table(), before);
     }
 
