@@ -24,6 +24,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <optional>
 
@@ -142,6 +143,27 @@ std::optional<QDateTime> readDuration(const QString &text, const QDateTime &now)
     if (!when.isValid() || when.date().year() > 9999)
         return std::nullopt;
     return when;
+}
+
+// A repeat as add reads it: the words terminal users type (daily, weekly,
+// ...) for the editor's names' rules and for hourly, which the editor does
+// not offer; else a name the editor offers or a rule, as the editor reads them.
+QString repeatRuleOf(const QString &typed)
+{
+    static const std::array<std::pair<const char *, const char *>, 6> words = {{
+        {"hourly", "FREQ=HOURLY"},
+        {"daily", "Every day"},
+        {"weekdays", "Every weekday"},
+        {"weekly", "Every week"},
+        {"monthly", "Every month"},
+        {"yearly", "Every year"},
+    }};
+    const QString word = typed.trimmed();
+    for (const auto &[terminalWord, nameOrRule] : words) {
+        if (word.compare(QLatin1String(terminalWord), Qt::CaseInsensitive) == 0)
+            return RepeatRule::ruleOf(QLatin1String(nameOrRule));
+    }
+    return RepeatRule::ruleOf(typed);
 }
 
 // A path such as ./backup.sh is the terminal's current folder, which the
@@ -373,8 +395,7 @@ int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextS
                                           "not '%1'")
                                .arg(parser.value(in))};
     }
-    // Read as the editor reads its Repeat list: a name it offers or a rule.
-    const QString rule = RepeatRule::ruleOf(parser.value(repeat));
+    const QString rule = repeatRuleOf(parser.value(repeat));
     if (!RepeatRule::isReadable(rule))
         throw WrongUse{QStringLiteral("--repeat takes a recurrence rule such as FREQ=DAILY or "
                                       "FREQ=WEEKLY;BYDAY=MO,FR, not '%1'")

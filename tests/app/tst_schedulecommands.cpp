@@ -186,6 +186,15 @@ private slots:
             << QStringList{"add", "--repeat", "Every weekday", "--in", "1m", "/bin/true"}
             << with(pendingRow("/bin/true", "2026-12-13", "20:16:33"), "Repeat",
                     "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR");
+        // As terminal users say it, in any case; the editor's rules.
+        for (const auto &[word, rule] :
+             {std::pair{"hourly", "FREQ=HOURLY"}, std::pair{"Daily", "FREQ=DAILY"},
+              std::pair{"WEEKDAYS", "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR"},
+              std::pair{"weekly", "FREQ=WEEKLY"}, std::pair{"monthly", "FREQ=MONTHLY"},
+              std::pair{"yearly", "FREQ=YEARLY"}})
+            QTest::addRow("a repeat by the word %s", word)
+                << QStringList{"add", "--repeat", word, "--in", "1m", "/bin/true"}
+                << with(pendingRow("/bin/true", "2026-12-13", "20:16:33"), "Repeat", rule);
         QTest::newRow("once")
             << QStringList{"add", "--repeat", "Once", "--in", "1m", "/bin/true"}
             << pendingRow("/bin/true", "2026-12-13", "20:16:33");
