@@ -367,7 +367,7 @@ bool ScheduleCommands::parseSubcommand(QCommandLineParser &parser, const QString
     return true;
 }
 
-int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextStream &)
+int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     QCommandLineParser parser;
     const QCommandLineOption name(QStringLiteral("name"), {}, QStringLiteral("NAME"));
@@ -417,6 +417,14 @@ int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextS
                                       "Put a command with arguments in a script and give the "
                                       "script")
                            .arg(command.sliced(1).join(u' '), command.first())};
+    // A command that runs once at a moment gone would be launched at once,
+    // which is not what was asked; a repeating one moves on to its next time.
+    const QDateTime now = m_time.now();
+    if (parser.isSet(at) && rule.isEmpty() && *when < now.addMSecs(-now.time().msec())) {
+        err << programName << ": --at " << TimeText::systemDateText(when->date()) << ' '
+            << TimeText::systemTimeText(when->time()) << " has passed; nothing was added.\n";
+        return 1;
+    }
 
     const std::shared_ptr<Database> db = Database::open(schedule(), busyTimeout);
     WriteTransaction write(*db);

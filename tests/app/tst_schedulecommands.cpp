@@ -233,6 +233,60 @@ private slots:
         QCOMPARE(storedColumns(table.last()), stored);
     }
 
+    // A command that runs once is never added for a moment gone, where it
+    // would be launched at once; a repeating one starts there and moves on.
+    void addAtAMomentGoneShouldBeRefusedUnlessItRepeats_data()
+    {
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<QStringList>("repeat");
+        QTest::addColumn<QString>("refusal");
+        // Now is 12/13/2026 8:15:33 PM.
+        QTest::newRow("a minute ago") << "2026-12-13 20:14" << QStringList{}
+                                      << "--at 12/13/2026 8:14:00 PM has passed";
+        QTest::newRow("a second ago") << "2026-12-13 20:15:32" << QStringList{}
+                                      << "--at 12/13/2026 8:15:32 PM has passed";
+        QTest::newRow("yesterday, in the user's formats")
+            << "12/12/2026 8:15 PM" << QStringList{} << "--at 12/12/2026 8:15:00 PM has passed";
+        QTest::newRow("years ago") << "2020-01-01T09:00" << QStringList{}
+                                   << "--at 1/1/2020 9:00:00 AM has passed";
+        QTest::newRow("said to run once") << "2026-12-13 20:14" << QStringList{"--repeat", "Once"}
+                                          << "--at 12/13/2026 8:14:00 PM has passed";
+        QTest::newRow("the second it is now") << "2026-12-13 20:15:33" << QStringList{} << "";
+        QTest::newRow("a second ahead") << "2026-12-13 20:15:34" << QStringList{} << "";
+        QTest::newRow("a minute ago, repeating daily")
+            << "2026-12-13 20:14" << QStringList{"--repeat", "daily"} << "";
+        QTest::newRow("years ago, repeating by a rule")
+            << "2020-01-01 09:00" << QStringList{"--repeat", "FREQ=YEARLY"} << "";
+    }
+    void addAtAMomentGoneShouldBeRefusedUnlessItRepeats()
+    {
+        QFETCH(QString, at);
+        QFETCH(QStringList, repeat);
+        QFETCH(QString, refusal);
+        const UsLocale locale;
+        OtherProgram other;
+        other.addCommand(QStringLiteral("kept"), QStringLiteral("/bin/true"), now.date(),
+                         now.time());
+        const QList<QVariantMap> before = other.table();
+
+        const Answer answer =
+            runAt(now.addMSecs(250), other.path(),
+                  QStringList{QStringLiteral("add"), QStringLiteral("--at"), at} + repeat +
+                      QStringList{QStringLiteral("/bin/true")});
+
+        if (refusal.isEmpty()) {
+            QCOMPARE(answer.status, 0);
+            QCOMPARE(answer.err, QString());
+            QCOMPARE(other.table().size(), before.size() + 1);
+            return;
+        }
+        QCOMPARE(answer.status, 1);
+        QCOMPARE(answer.out, QString());
+        QCOMPARE(answer.err,
+                 QStringLiteral("chimewell: ") + refusal + QStringLiteral("; nothing was added.\n"));
+        QCOMPARE(other.table(), before);
+    }
+
     // A duration counts real time; the schedule holds wall-clock times, which
     // repeat where the clock goes back.
     void addInShouldNeverComeDueBeforeTheDurationHasPassed_data()
@@ -813,8 +867,9 @@ private slots:
                           QString::fromUtf8(program.readAllStandardError())};
         };
 
+        // A moment that stays ahead of the machine's clock: one gone is refused.
         const Answer added = chimewell({"--schedule", path, "add", "--name", "Backup ✓", "--at",
-                                        "2026-12-24 18:30", "/usr/bin/true"});
+                                        "2099-12-24 18:30", "/usr/bin/true"});
         QCOMPARE(added.err, QString());
         QCOMPARE(added.status, 0);
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d+\\n$")).match(added.out).hasMatch(),
@@ -828,7 +883,7 @@ private slots:
         QCOMPARE(rows.at(0)[u"ID"].toInteger(), id);
         QCOMPARE(rows.at(0)[u"cmdName"].toString(), QStringLiteral("Backup ✓"));
         QCOMPARE(rows.at(0)[u"cmdText"].toString(), QStringLiteral("/usr/bin/true"));
-        QCOMPARE(rows.at(0)[u"cmdDate"].toString(), QStringLiteral("2026-12-24"));
+        QCOMPARE(rows.at(0)[u"cmdDate"].toString(), QStringLiteral("2099-12-24"));
         QCOMPARE(rows.at(0)[u"cmdTime"].toString(), QStringLiteral("18:30:00"));
 
         // A rule of long lists is refused in words, and the program ends as
