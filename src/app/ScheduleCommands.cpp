@@ -2,6 +2,7 @@
 
 #include "ClockModule.h"
 #include "CommandLine.h"
+#include "DesktopLauncher.h"
 #include "RecordSet.h"
 #include "RepeatRule.h"
 #include "ScheduleError.h"
@@ -440,7 +441,8 @@ int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextS
     rows.addNew();
     rows.setValue(QStringLiteral("RunYN"), true);
     rows.setValue(QStringLiteral("cmdName"), parser.value(name));
-    rows.setValue(QStringLiteral("cmdText"), commandText(command.first()));
+    const QString text = commandText(command.first());
+    rows.setValue(QStringLiteral("cmdText"), text);
     rows.setValue(QStringLiteral("cmdDesc"), parser.value(description));
     rows.setValue(QStringLiteral("cmdDate"), when->date());
     rows.setValue(QStringLiteral("cmdTime"), when->time());
@@ -457,6 +459,11 @@ int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextS
     rows.setBookmark(rows.lastModified());
     const QString id = rows.value(QStringLiteral("ID")).toString();
     write.commit();
+    // Kept all the same: a drive may be mounted, or a program installed,
+    // before its time comes.
+    if (const QString why = DesktopLauncher::whyNotFound(text); !why.isEmpty())
+        err << programName << ": warning: '" << text << "' cannot be found now: " << why
+            << ". It is added all the same, and opened if it is there when its time comes.\n";
     out << id << '\n';
     return 0;
 }
