@@ -110,6 +110,19 @@ std::optional<QDateTime> readMoment(const QString &text)
     return std::nullopt;
 }
 
+// The newest "Ran <date> <time>" note in front of a row's comments; empty
+// when it has none. A comment of the user's that begins with the word is no
+// note of a run.
+QString lastRanNote(const QString &comments)
+{
+    const QString word = QStringLiteral("Ran ");
+    for (const QString &note : comments.split(noteSeparator)) {
+        if (note.startsWith(word) && readMoment(note.mid(word.size())))
+            return note;
+    }
+    return {};
+}
+
 // The runner compares wall-clock times, and where the clock goes back it reads
 // an hour twice: a moment in the second reading would come due at the first,
 // up to an hour early. It is stored as the end of the repeated hour instead,
@@ -574,11 +587,18 @@ int ScheduleCommands::list(const QStringList &arguments, QTextStream &out, QText
             line.push_back(shown("Repeat"));
         line << shown("cmdName") << shown("cmdText");
         if (parser.isSet(all)) {
-            const QString note = row.values.at(column(QStringLiteral("Comments")))
-                                     .toString()
-                                     .section(noteSeparator, 0, 0);
-            line.push_back(row.pending ? QStringLiteral("pending")
-                                       : cell(note.isEmpty() ? QStringLiteral("run") : note));
+            const QString comments = row.values.at(column(QStringLiteral("Comments"))).toString();
+            const QString note = comments.section(noteSeparator, 0, 0);
+            QString shownNote = row.pending ? QStringLiteral("pending")
+                                            : cell(note.isEmpty() ? QStringLiteral("run") : note);
+            // A repeating command stays pending when it has run: when it
+            // last ran is what the user looks for.
+            const bool repeats =
+                hasRepeat &&
+                !RepeatRule::ruleOf(row.values.at(column(repeatColumn)).toString()).isEmpty();
+            if (const QString ran = lastRanNote(comments); row.pending && repeats && !ran.isEmpty())
+                shownNote += QStringLiteral(", ") + cell(ran);
+            line.push_back(shownNote);
         }
         lines.push_back(line);
     }

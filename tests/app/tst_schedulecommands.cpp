@@ -576,6 +576,48 @@ private slots:
         }
     }
 
+    // A repeating command stays pending when it has run: --all says when it
+    // last ran, from the newest "Ran" note in front of its comments.
+    void listAllShouldShowWhenARepeatingCommandLastRan_data()
+    {
+        QTest::addColumn<QString>("repeat");
+        QTest::addColumn<QString>("comments");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("repeating, never run") << "FREQ=DAILY" << "" << "pending";
+        QTest::newRow("repeating, run twice")
+            << "FREQ=DAILY" << "Ran 12/13/2026 9:00:00 AM;  Ran 12/12/2026 9:00:01 AM;  plants"
+            << "pending, Ran 12/13/2026 9:00:00 AM";
+        QTest::newRow("repeating, its last launch failed")
+            << "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR"
+            << "Not run 12/13/2026 9:00:00 AM: there is no such file or folder;  "
+               "Ran 12/12/2026 9:00:00 AM"
+            << "pending, Ran 12/12/2026 9:00:00 AM";
+        QTest::newRow("repeating, a comment of the user's that begins with Ran")
+            << "FREQ=DAILY" << "Ran out of coffee;  Ran late" << "pending";
+        QTest::newRow("once, made pending again by hand")
+            << "" << "Ran 12/13/2026 9:00:00 AM" << "pending";
+    }
+    void listAllShouldShowWhenARepeatingCommandLastRan()
+    {
+        QFETCH(QString, repeat);
+        QFETCH(QString, comments);
+        const UsLocale locale;
+        OtherProgram other;
+        other.addCommand({{QStringLiteral("RunYN"), 1},
+                          {QStringLiteral("cmdName"), QStringLiteral("water")},
+                          {QStringLiteral("cmdText"), QStringLiteral("/bin/true")},
+                          {QStringLiteral("cmdDate"), QStringLiteral("2026-12-14")},
+                          {QStringLiteral("cmdTime"), QStringLiteral("09:00:00")},
+                          {QStringLiteral("Comments"), comments},
+                          {QStringLiteral("Repeat"), repeat}});
+
+        const Answer answer = run(other.path(), {QStringLiteral("list"), QStringLiteral("--all")});
+        QCOMPARE(answer.status, 0);
+        const QStringList shown = lines(answer.out);
+        QCOMPARE(shown.size(), 2);
+        QTEST(shown.last().mid(shown.first().indexOf(u"Note")), "note");
+    }
+
     void listAsJsonShouldGiveTheStoredValues_data()
     {
         QTest::addColumn<bool>("repeatColumn");
