@@ -172,16 +172,18 @@ private slots:
                            "https://example.org/a/b?c=d"}
             << with(with(pendingRow("https://example.org/a/b?c=d", "2026-12-13", "22:15:33"),
                          "cmdName", "Stand-up"),
-                    "cmdDesc", "daily, 10 min") << true;
+                    "cmdDesc", "daily, 10 min")
+            << true;
         QTest::newRow("a command beginning with a dash, after --")
             << QStringList{"add", "--in", "1m", "--", "-odd name"}
             << pendingRow("-odd name", "2026-12-13", "20:16:33") << false;
         QTest::newRow("text beyond ASCII kept as typed")
             << QStringList{"add", "--name", "Grüße ✓", "--in", "1m", "/opt/日本/run"}
-            << with(pendingRow("/opt/日本/run", "2026-12-13", "20:16:33"), "cmdName", "Grüße ✓") << false;
+            << with(pendingRow("/opt/日本/run", "2026-12-13", "20:16:33"), "cmdName", "Grüße ✓")
+            << false;
         QTest::newRow("a repeat rule")
-            << QStringList{"add", "--repeat", "FREQ=WEEKLY;BYDAY=MO,FR", "--at",
-                           "2026-12-14 09:00", "/bin/true"}
+            << QStringList{"add",  "--repeat",         "FREQ=WEEKLY;BYDAY=MO,FR",
+                           "--at", "2026-12-14 09:00", "/bin/true"}
             << with(pendingRow("/bin/true", "2026-12-14", "09:00:00"), "Repeat",
                     "FREQ=WEEKLY;BYDAY=MO,FR")
             << true;
@@ -199,9 +201,8 @@ private slots:
             QTest::addRow("a repeat by the word %s", word)
                 << QStringList{"add", "--repeat", word, "--in", "1m", "/bin/true"}
                 << with(pendingRow("/bin/true", "2026-12-13", "20:16:33"), "Repeat", rule) << true;
-        QTest::newRow("once")
-            << QStringList{"add", "--repeat", "Once", "--in", "1m", "/bin/true"}
-            << pendingRow("/bin/true", "2026-12-13", "20:16:33") << true;
+        QTest::newRow("once") << QStringList{"add", "--repeat", "Once", "--in", "1m", "/bin/true"}
+                              << pendingRow("/bin/true", "2026-12-13", "20:16:33") << true;
         QTest::newRow("a relative path to a file here: the full path")
             << QStringList{"add", "--in", "1m", "./run.sh"}
             << pendingRow("<here>/run.sh", "2026-12-13", "20:16:33") << true;
@@ -310,14 +311,14 @@ private slots:
         QTest::addColumn<QStringList>("repeat");
         QTest::addColumn<QString>("refusal");
         // Now is 12/13/2026 8:15:33 PM.
-        QTest::newRow("a minute ago") << "2026-12-13 20:14" << QStringList{}
-                                      << "--at 12/13/2026 8:14:00 PM has passed";
-        QTest::newRow("a second ago") << "2026-12-13 20:15:32" << QStringList{}
-                                      << "--at 12/13/2026 8:15:32 PM has passed";
+        QTest::newRow("a minute ago")
+            << "2026-12-13 20:14" << QStringList{} << "--at 12/13/2026 8:14:00 PM has passed";
+        QTest::newRow("a second ago")
+            << "2026-12-13 20:15:32" << QStringList{} << "--at 12/13/2026 8:15:32 PM has passed";
         QTest::newRow("yesterday, in the user's formats")
             << "12/12/2026 8:15 PM" << QStringList{} << "--at 12/12/2026 8:15:00 PM has passed";
-        QTest::newRow("years ago") << "2020-01-01T09:00" << QStringList{}
-                                   << "--at 1/1/2020 9:00:00 AM has passed";
+        QTest::newRow("years ago")
+            << "2020-01-01T09:00" << QStringList{} << "--at 1/1/2020 9:00:00 AM has passed";
         QTest::newRow("said to run once") << "2026-12-13 20:14" << QStringList{"--repeat", "Once"}
                                           << "--at 12/13/2026 8:14:00 PM has passed";
         QTest::newRow("the second it is now") << "2026-12-13 20:15:33" << QStringList{} << "";
@@ -338,10 +339,9 @@ private slots:
                          now.time());
         const QList<QVariantMap> before = other.table();
 
-        const Answer answer =
-            runAt(now.addMSecs(250), other.path(),
-                  QStringList{QStringLiteral("add"), QStringLiteral("--at"), at} + repeat +
-                      QStringList{QStringLiteral("/bin/true")});
+        const Answer answer = runAt(now.addMSecs(250), other.path(),
+                                    QStringList{QStringLiteral("add"), QStringLiteral("--at"), at} +
+                                        repeat + QStringList{QStringLiteral("/bin/true")});
 
         if (refusal.isEmpty()) {
             QCOMPARE(answer.status, 0);
@@ -351,8 +351,8 @@ private slots:
         }
         QCOMPARE(answer.status, 1);
         QCOMPARE(answer.out, QString());
-        QCOMPARE(answer.err,
-                 QStringLiteral("chimewell: ") + refusal + QStringLiteral("; nothing was added.\n"));
+        QCOMPARE(answer.err, QStringLiteral("chimewell: ") + refusal +
+                                 QStringLiteral("; nothing was added.\n"));
         QCOMPARE(other.table(), before);
     }
 
@@ -583,9 +583,12 @@ private slots:
         QTest::addColumn<QString>("repeat");
         QTest::addColumn<QString>("comments");
         QTest::addColumn<QString>("note");
-        QTest::newRow("repeating, never run") << "FREQ=DAILY" << "" << "pending";
+        QTest::newRow("repeating, never run") << "FREQ=DAILY"
+                                              << ""
+                                              << "pending";
         QTest::newRow("repeating, run twice")
-            << "FREQ=DAILY" << "Ran 12/13/2026 9:00:00 AM;  Ran 12/12/2026 9:00:01 AM;  plants"
+            << "FREQ=DAILY"
+            << "Ran 12/13/2026 9:00:00 AM;  Ran 12/12/2026 9:00:01 AM;  plants"
             << "pending, Ran 12/13/2026 9:00:00 AM";
         QTest::newRow("repeating, its last launch failed")
             << "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR"
@@ -593,9 +596,12 @@ private slots:
                "Ran 12/12/2026 9:00:00 AM"
             << "pending, Ran 12/12/2026 9:00:00 AM";
         QTest::newRow("repeating, a comment of the user's that begins with Ran")
-            << "FREQ=DAILY" << "Ran out of coffee;  Ran late" << "pending";
-        QTest::newRow("once, made pending again by hand")
-            << "" << "Ran 12/13/2026 9:00:00 AM" << "pending";
+            << "FREQ=DAILY"
+            << "Ran out of coffee;  Ran late"
+            << "pending";
+        QTest::newRow("once, made pending again by hand") << ""
+                                                          << "Ran 12/13/2026 9:00:00 AM"
+                                                          << "pending";
     }
     void listAllShouldShowWhenARepeatingCommandLastRan()
     {
