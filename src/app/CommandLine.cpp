@@ -175,7 +175,8 @@ QString CommandLine::usage()
                "                    formats\n"
                "    --in DURATION   when, from now: 10m, 2h, 1d, 1h30m\n"
                "    --name NAME, --description TEXT   what the editor shows\n"
-               "    --repeat RULE   run it again: a recurrence rule (FREQ=DAILY,\n"
+               "    --repeat RULE   run it again: hourly, daily, weekdays, weekly, monthly,\n"
+               "                    yearly, a recurrence rule (FREQ=DAILY,\n"
                "                    FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR) or a name the editor\n"
                "                    offers (\"Every day\"); the date and time are its start\n"
                "  list              the pending commands, soonest first\n"
@@ -185,6 +186,11 @@ QString CommandLine::usage()
                "\n"
                "Exit status: 0 done, 1 failed, 2 a wrong command line.\n")
         .arg(AutostartEntry::path());
+}
+
+QString CommandLine::wrongUse(const QString &why)
+{
+    return QStringLiteral("%1: %2\nTry '%1 --help'.\n").arg(programName, why);
 }
 
 int CommandLine::answer(QTextStream &out, QTextStream &err, const QString &programPath) const
@@ -231,7 +237,7 @@ int CommandLine::answer(QTextStream &out, QTextStream &err, const QString &progr
         return commands.run(m_scheduleCommand, out, err);
     }
     case Action::Wrong:
-        err << programName << ": " << m_wrong << "\n\n" << usage();
+        err << wrongUse(m_wrong);
         return 2;
     }
     return 0;

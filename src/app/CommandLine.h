@@ -27,6 +27,9 @@ public:
     int answer(QTextStream &out, QTextStream &err, const QString &programPath) const;
 
     [[nodiscard]] static QString usage();
+    // What a wrong command line is answered with: what is wrong on one line,
+    // and where the usage is, as terminal programs say it.
+    [[nodiscard]] static QString wrongUse(const QString &why);
 
 private:
     enum class Action { Start, Help, Version, AutostartOn, AutostartOff, Schedule, Wrong };

@@ -2,6 +2,7 @@
 
 #include "ClockModule.h"
 #include "CommandLine.h"
+#include "DesktopLauncher.h"
 #include "RecordSet.h"
 #include "RepeatRule.h"
 #include "ScheduleError.h"
@@ -24,6 +25,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <optional>
 
@@ -108,6 +110,19 @@ std::optional<QDateTime> readMoment(const QString &text)
     return std::nullopt;
 }
 
+// The newest "Ran <date> <time>" note in front of a row's comments; empty
+// when it has none. A comment of the user's that begins with the word is no
+// note of a run.
+QString lastRanNote(const QString &comments)
+{
+    const QString word = QStringLiteral("Ran ");
+    for (const QString &note : comments.split(noteSeparator)) {
+        if (note.startsWith(word) && readMoment(note.mid(word.size())))
+            return note;
+    }
+    return {};
+}
+
 // The runner compares wall-clock times, and where the clock goes back it reads
 // an hour twice: a moment in the second reading would come due at the first,
 // up to an hour early. It is stored as the end of the repeated hour instead,
@@ -142,6 +157,27 @@ std::optional<QDateTime> readDuration(const QString &text, const QDateTime &now)
     if (!when.isValid() || when.date().year() > 9999)
         return std::nullopt;
     return when;
+}
+
+// A repeat as add reads it: the words terminal users type (daily, weekly,
+// ...) for the editor's names' rules and for hourly, which the editor does
+// not offer; else a name the editor offers or a rule, as the editor reads them.
+QString repeatRuleOf(const QString &typed)
+{
+    static const std::array<std::pair<const char *, const char *>, 6> words = {{
+        {"hourly", "FREQ=HOURLY"},
+        {"daily", "Every day"},
+        {"weekdays", "Every weekday"},
+        {"weekly", "Every week"},
+        {"monthly", "Every month"},
+        {"yearly", "Every year"},
+    }};
+    const QString word = typed.trimmed();
+    for (const auto &[terminalWord, nameOrRule] : words) {
+        if (word.compare(QLatin1String(terminalWord), Qt::CaseInsensitive) == 0)
+            return RepeatRule::ruleOf(QLatin1String(nameOrRule));
+    }
+    return RepeatRule::ruleOf(typed);
 }
 
 // A path such as ./backup.sh is the terminal's current folder, which the
@@ -314,7 +350,7 @@ int ScheduleCommands::run(const QStringList &arguments, QTextStream &out, QTextS
             return remove(arguments, out, err);
         throw WrongUse{QStringLiteral("unknown command '%1'").arg(command)};
     } catch (const WrongUse &wrong) {
-        err << programName << ": " << wrong.why << "\n\n" << CommandLine::usage();
+        err << CommandLine::wrongUse(wrong.why);
         return 2;
     } catch (const ScheduleError &e) {
         if (e.number() == ScheduleError::Busy)
@@ -345,7 +381,7 @@ bool ScheduleCommands::parseSubcommand(QCommandLineParser &parser, const QString
     return true;
 }
 
-int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextStream &)
+int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     QCommandLineParser parser;
     const QCommandLineOption name(QStringLiteral("name"), {}, QStringLiteral("NAME"));
@@ -373,8 +409,7 @@ int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextS
                                           "not '%1'")
                                .arg(parser.value(in))};
     }
-    // Read as the editor reads its Repeat list: a name it offers or a rule.
-    const QString rule = RepeatRule::ruleOf(parser.value(repeat));
+    const QString rule = repeatRuleOf(parser.value(repeat));
     if (!RepeatRule::isReadable(rule))
         throw WrongUse{QStringLiteral("--repeat takes a recurrence rule such as FREQ=DAILY or "
                                       "FREQ=WEEKLY;BYDAY=MO,FR, not '%1'")
@@ -396,6 +431,14 @@ int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextS
                                       "Put a command with arguments in a script and give the "
                                       "script")
                            .arg(command.sliced(1).join(u' '), command.first())};
+    // A command that runs once at a moment gone would be launched at once,
+    // which is not what was asked; a repeating one moves on to its next time.
+    const QDateTime now = m_time.now();
+    if (parser.isSet(at) && rule.isEmpty() && *when < now.addMSecs(-now.time().msec())) {
+        err << programName << ": --at " << TimeText::systemDateText(when->date()) << ' '
+            << TimeText::systemTimeText(when->time()) << " has passed; nothing was added.\n";
+        return 1;
+    }
 
     const std::shared_ptr<Database> db = Database::open(schedule(), busyTimeout);
     WriteTransaction write(*db);
@@ -411,7 +454,8 @@ int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextS
     rows.addNew();
     rows.setValue(QStringLiteral("RunYN"), true);
     rows.setValue(QStringLiteral("cmdName"), parser.value(name));
-    rows.setValue(QStringLiteral("cmdText"), commandText(command.first()));
+    const QString text = commandText(command.first());
+    rows.setValue(QStringLiteral("cmdText"), text);
     rows.setValue(QStringLiteral("cmdDesc"), parser.value(description));
     rows.setValue(QStringLiteral("cmdDate"), when->date());
     rows.setValue(QStringLiteral("cmdTime"), when->time());
@@ -428,6 +472,11 @@ int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextS
     rows.setBookmark(rows.lastModified());
     const QString id = rows.value(QStringLiteral("ID")).toString();
     write.commit();
+    // Kept all the same: a drive may be mounted, or a program installed,
+    // before its time comes.
+    if (const QString why = DesktopLauncher::whyNotFound(text); !why.isEmpty())
+        err << programName << ": warning: '" << text << "' cannot be found now: " << why
+            << ". It is added all the same, and opened if it is there when its time comes.\n";
     out << id << '\n';
     return 0;
 }
@@ -538,11 +587,18 @@ int ScheduleCommands::list(const QStringList &arguments, QTextStream &out, QText
             line.push_back(shown("Repeat"));
         line << shown("cmdName") << shown("cmdText");
         if (parser.isSet(all)) {
-            const QString note = row.values.at(column(QStringLiteral("Comments")))
-                                     .toString()
-                                     .section(noteSeparator, 0, 0);
-            line.push_back(row.pending ? QStringLiteral("pending")
-                                       : cell(note.isEmpty() ? QStringLiteral("run") : note));
+            const QString comments = row.values.at(column(QStringLiteral("Comments"))).toString();
+            const QString note = comments.section(noteSeparator, 0, 0);
+            QString shownNote = row.pending ? QStringLiteral("pending")
+                                            : cell(note.isEmpty() ? QStringLiteral("run") : note);
+            // A repeating command stays pending when it has run: when it
+            // last ran is what the user looks for.
+            const bool repeats =
+                hasRepeat &&
+                !RepeatRule::ruleOf(row.values.at(column(repeatColumn)).toString()).isEmpty();
+            if (const QString ran = lastRanNote(comments); row.pending && repeats && !ran.isEmpty())
+                shownNote += QStringLiteral(", ") + cell(ran);
+            line.push_back(shownNote);
         }
         lines.push_back(line);
     }

@@ -75,6 +75,17 @@ QStringList absolutePathFolders()
     return folders;
 }
 
+const QString notOnPath = QStringLiteral("no program of that name was found on the PATH");
+const QString noSuchFile = QStringLiteral("there is no such file or folder");
+
+// A program name's full path on the PATH, never in the current folder; empty
+// when it is not there.
+QString programOnPath(const QString &name)
+{
+    const QStringList folders = absolutePathFolders();
+    return folders.isEmpty() ? QString() : QStandardPaths::findExecutable(name, folders);
+}
+
 // What the opener's exit status means (its manual's numbers), or its own
 // last words when it gave a reason of its own.
 QString openerRefusal(int status, const QByteArray &said)
@@ -188,20 +199,31 @@ LaunchResult DesktopLauncher::open([[maybe_unused]] QWidget *owner, const QStrin
         return m_openUrl ? m_openUrl(url) : openWithOpener(url);
     }
     if (!commandText.contains(QLatin1Char('/'))) {
-        const QStringList folders = absolutePathFolders();
-        const QString program =
-            folders.isEmpty() ? QString() : QStandardPaths::findExecutable(commandText, folders);
+        const QString program = programOnPath(commandText);
         if (program.isEmpty())
-            return LaunchResult::notStarted(
-                QStringLiteral("no program of that name was found on the PATH"));
+            return LaunchResult::notStarted(notOnPath);
         return start(program);
     }
     const QFileInfo file(commandText);
     if (!file.exists())
-        return LaunchResult::notStarted(QStringLiteral("there is no such file or folder"));
+        return LaunchResult::notStarted(noSuchFile);
     if (file.isFile() && file.isExecutable())
         return start(file.absoluteFilePath());
     const QUrl document = QUrl::fromLocalFile(file.absoluteFilePath());
     return m_openUrl ? m_openUrl(document) : openWithOpener(document);
+#endif
+}
+
+QString DesktopLauncher::whyNotFound([[maybe_unused]] const QString &commandText)
+{
+#ifdef Q_OS_WIN
+    // The shell's open verb alone knows what it finds.
+    return {};
+#else
+    if (isAddress(commandText))
+        return {};
+    if (!commandText.contains(QLatin1Char('/')))
+        return programOnPath(commandText).isEmpty() ? notOnPath : QString();
+    return QFileInfo::exists(commandText) ? QString() : noSuchFile;
 #endif
 }

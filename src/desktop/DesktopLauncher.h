@@ -32,6 +32,11 @@ public:
 
     [[nodiscard]] LaunchResult open(QWidget *owner, const QString &commandText) override;
 
+    // Why a launch now would find nothing to open (a program name not on the
+    // PATH, a path to nothing); empty when it finds it, and for an address,
+    // which only its handler can judge.
+    [[nodiscard]] static QString whyNotFound(const QString &commandText);
+
 private:
     [[nodiscard]] LaunchResult start(const QString &program) const;
     [[nodiscard]] LaunchResult openWithOpener(const QUrl &url);

@@ -16,9 +16,24 @@ QString dbPathIn(const QString &programDir)
     return QDir::toNativeSeparators(QDir(programDir).filePath(QLatin1String(scheduleFileName)));
 }
 
+namespace {
+// A folder the package manager owns (/usr, /usr/local, /opt, /bin, /sbin and
+// what lies below): an installed program, not a copy run from its own folder.
+bool isSystemFolder(const QString &programDir)
+{
+    const QString folder = QDir::cleanPath(QDir::fromNativeSeparators(programDir));
+    for (const char *system : {"/usr", "/opt", "/bin", "/sbin"}) {
+        const QLatin1String top(system);
+        if (folder == top || folder.startsWith(top + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 QString dbPathFor(const QString &programDir, bool programDirWritable, const QString &dataDir)
 {
-    if (programDirWritable || dataDir.isEmpty())
+    if ((programDirWritable && !isSystemFolder(programDir)) || dataDir.isEmpty())
         return dbPathIn(programDir);
     // A folder that cannot be made shows up as the schedule's own open error.
     QDir().mkpath(dataDir);

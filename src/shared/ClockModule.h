@@ -15,7 +15,9 @@ inline constexpr char scheduleFileName[] = "Clock.mdb";
 QString dbPathIn(const QString &programDir);
 // Where the schedule file lives: beside the program when the user can write
 // its folder, else in `dataDir` (created when missing), since a schedule in a
-// folder the user cannot write fails every change and every launch.
+// folder the user cannot write fails every change and every launch. An
+// installed program (in a folder the package manager owns) keeps each user's
+// schedule in `dataDir`, root's too, so none is left in a system folder.
 QString dbPathFor(const QString &programDir, bool programDirWritable, const QString &dataDir);
 // The usual schedule file: from the program's own folder and the user's data folder.
 QString usualDbPath();

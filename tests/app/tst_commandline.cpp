@@ -103,9 +103,10 @@ private slots:
         QTest::addColumn<bool>("runQueued");
         // The usage names the entry's place, which the test's folder decides.
         const QString usage = QStringLiteral("<usage>");
-        const auto wrong = [&usage](const char *why) {
-            return QStringLiteral("chimewell: ") + QLatin1String(why) + QStringLiteral("\n\n") +
-                   usage;
+        // A wrong command line is one line and a pointer to the usage.
+        const auto wrong = [](const char *why) {
+            return QStringLiteral("chimewell: ") + QLatin1String(why) +
+                   QStringLiteral("\nTry 'chimewell --help'.\n");
         };
         QTest::newRow("no options: the clock, queued commands off")
             << QStringList{} << 0 << QString() << QString() << true << false;
@@ -121,6 +122,8 @@ private slots:
         QTest::newRow("-h") << QStringList{"-h"} << 0 << usage << QString() << false << false;
         QTest::newRow("--help wins over a start")
             << QStringList{"--run-queued", "--help"} << 0 << usage << QString() << false << false;
+        QTest::newRow("a command's --help")
+            << QStringList{"add", "--help"} << 0 << usage << QString() << false << false;
         QTest::newRow("--version")
             << QStringList{"--version"} << 0 << versionLine() << QString() << false << false;
         QTest::newRow("-v") << QStringList{"-v"} << 0 << versionLine() << QString() << false
@@ -135,6 +138,9 @@ private slots:
         QTest::newRow("a stray argument")
             << QStringList{"Clock.mdb"} << 2 << QString()
             << wrong("unexpected argument 'Clock.mdb'") << false << false;
+        QTest::newRow("unknown option of a command")
+            << QStringList{"list", "--bogus"} << 2 << QString()
+            << wrong("unknown option '--bogus' for list") << false << false;
         QTest::newRow("a toolkit option's value is no command")
             << QStringList{"-name", "list"} << 0 << QString() << QString() << true << false;
         QTest::newRow("--schedule without a file name")
@@ -357,7 +363,7 @@ private slots:
         QTest::addColumn<bool>("printsUsage");
         QTest::newRow("--help") << QStringList{"--help"} << 0 << true;
         QTest::newRow("--version") << QStringList{"--version"} << 0 << false;
-        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << true;
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << false;
         QTest::newRow("--autostart on") << QStringList{"--autostart", "on"} << 0 << false;
     }
     void answersShouldNeedNoDisplay()

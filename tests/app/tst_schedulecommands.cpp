@@ -138,26 +138,28 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QVariantMap>("stored");
+        // Whether the command is there to be found now: else add warns.
+        QTest::addColumn<bool>("found");
         const auto with = [](QVariantMap row, const char *column, const char *value) {
             row.insert(QLatin1String(column), QString::fromUtf8(value));
             return row;
         };
         QTest::newRow("ISO date and time")
             << QStringList{"add", "--at", "2026-12-24 18:30", "/bin/true"}
-            << pendingRow("/bin/true", "2026-12-24", "18:30:00");
+            << pendingRow("/bin/true", "2026-12-24", "18:30:00") << true;
         QTest::newRow("ISO with T and seconds")
             << QStringList{"add", "--at=2026-12-24T18:30:15", "/bin/true"}
-            << pendingRow("/bin/true", "2026-12-24", "18:30:15");
+            << pendingRow("/bin/true", "2026-12-24", "18:30:15") << true;
         QTest::newRow("the user's short date and time")
             << QStringList{"add", "--at", "12/24/2026 6:30 PM", "/bin/true"}
-            << pendingRow("/bin/true", "2026-12-24", "18:30:00");
+            << pendingRow("/bin/true", "2026-12-24", "18:30:00") << true;
         QTest::newRow("in minutes") << QStringList{"add", "--in", "10m", "/bin/true"}
-                                    << pendingRow("/bin/true", "2026-12-13", "20:25:33");
+                                    << pendingRow("/bin/true", "2026-12-13", "20:25:33") << true;
         QTest::newRow("in hours and minutes, past midnight")
             << QStringList{"add", "--in", "4h30m", "/bin/true"}
-            << pendingRow("/bin/true", "2026-12-14", "00:45:33");
+            << pendingRow("/bin/true", "2026-12-14", "00:45:33") << true;
         QTest::newRow("in a day") << QStringList{"add", "--in", "1d", "/bin/true"}
-                                  << pendingRow("/bin/true", "2026-12-14", "20:15:33");
+                                  << pendingRow("/bin/true", "2026-12-14", "20:15:33") << true;
         QTest::newRow("name, description, an address")
             << QStringList{"add",
                            "--name",
@@ -170,36 +172,49 @@ private slots:
                            "https://example.org/a/b?c=d"}
             << with(with(pendingRow("https://example.org/a/b?c=d", "2026-12-13", "22:15:33"),
                          "cmdName", "Stand-up"),
-                    "cmdDesc", "daily, 10 min");
+                    "cmdDesc", "daily, 10 min")
+            << true;
         QTest::newRow("a command beginning with a dash, after --")
             << QStringList{"add", "--in", "1m", "--", "-odd name"}
-            << pendingRow("-odd name", "2026-12-13", "20:16:33");
+            << pendingRow("-odd name", "2026-12-13", "20:16:33") << false;
         QTest::newRow("text beyond ASCII kept as typed")
             << QStringList{"add", "--name", "Grüße ✓", "--in", "1m", "/opt/日本/run"}
-            << with(pendingRow("/opt/日本/run", "2026-12-13", "20:16:33"), "cmdName", "Grüße ✓");
+            << with(pendingRow("/opt/日本/run", "2026-12-13", "20:16:33"), "cmdName", "Grüße ✓")
+            << false;
         QTest::newRow("a repeat rule")
-            << QStringList{"add", "--repeat", "FREQ=WEEKLY;BYDAY=MO,FR", "--at",
-                           "2026-12-14 09:00", "/bin/true"}
+            << QStringList{"add",  "--repeat",         "FREQ=WEEKLY;BYDAY=MO,FR",
+                           "--at", "2026-12-14 09:00", "/bin/true"}
             << with(pendingRow("/bin/true", "2026-12-14", "09:00:00"), "Repeat",
-                    "FREQ=WEEKLY;BYDAY=MO,FR");
+                    "FREQ=WEEKLY;BYDAY=MO,FR")
+            << true;
         QTest::newRow("a repeat by the editor's name")
             << QStringList{"add", "--repeat", "Every weekday", "--in", "1m", "/bin/true"}
             << with(pendingRow("/bin/true", "2026-12-13", "20:16:33"), "Repeat",
-                    "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR");
-        QTest::newRow("once")
-            << QStringList{"add", "--repeat", "Once", "--in", "1m", "/bin/true"}
-            << pendingRow("/bin/true", "2026-12-13", "20:16:33");
+                    "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR")
+            << true;
+        // As terminal users say it, in any case; the editor's rules.
+        for (const auto &[word, rule] :
+             {std::pair{"hourly", "FREQ=HOURLY"}, std::pair{"Daily", "FREQ=DAILY"},
+              std::pair{"WEEKDAYS", "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR"},
+              std::pair{"weekly", "FREQ=WEEKLY"}, std::pair{"monthly", "FREQ=MONTHLY"},
+              std::pair{"yearly", "FREQ=YEARLY"}})
+            QTest::addRow("a repeat by the word %s", word)
+                << QStringList{"add", "--repeat", word, "--in", "1m", "/bin/true"}
+                << with(pendingRow("/bin/true", "2026-12-13", "20:16:33"), "Repeat", rule) << true;
+        QTest::newRow("once") << QStringList{"add", "--repeat", "Once", "--in", "1m", "/bin/true"}
+                              << pendingRow("/bin/true", "2026-12-13", "20:16:33") << true;
         QTest::newRow("a relative path to a file here: the full path")
             << QStringList{"add", "--in", "1m", "./run.sh"}
-            << pendingRow("<here>/run.sh", "2026-12-13", "20:16:33");
+            << pendingRow("<here>/run.sh", "2026-12-13", "20:16:33") << true;
         QTest::newRow("a relative path to nothing: kept")
             << QStringList{"add", "--in", "1m", "./missing.sh"}
-            << pendingRow("./missing.sh", "2026-12-13", "20:16:33");
+            << pendingRow("./missing.sh", "2026-12-13", "20:16:33") << false;
     }
     void addShouldStoreOnePendingRowAndPrintItsId()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QVariantMap, stored);
+        QFETCH(bool, found);
         const UsLocale locale;
         const QTemporaryDir here;
         QVERIFY(QFile(here.filePath(QStringLiteral("run.sh"))).open(QIODevice::WriteOnly));
@@ -214,7 +229,7 @@ private slots:
         QDir::setCurrent(oldCurrent);
 
         QCOMPARE(answer.status, 0);
-        QCOMPARE(answer.err, QString());
+        QCOMPARE(answer.err.isEmpty(), found);
         const QList<QVariantMap> table = other.table();
         QCOMPARE(table.size(), 2);
         QCOMPARE(answer.out, table.last().value(QStringLiteral("ID")).toString() + u'\n');
@@ -222,6 +237,123 @@ private slots:
                                                 .toString()
                                                 .replace(QStringLiteral("<here>"), herePath);
         QCOMPARE(storedColumns(table.last()), stored);
+    }
+
+    // What cannot be found now may be there by its time (a drive mounted, a
+    // program installed): add says so and adds it all the same.
+    void addShouldWarnOfACommandNotFoundNowAndAddItStill_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("why");
+        const QString notOnPath = QStringLiteral("no program of that name was found on the PATH");
+        const QString noSuchFile = QStringLiteral("there is no such file or folder");
+        QTest::newRow("a program on the PATH") << "nightly-backup" << QString();
+        QTest::newRow("a program name not on the PATH") << "no-such-program" << notOnPath;
+        QTest::newRow("a program only in the current folder") << "local-tool" << notOnPath;
+        QTest::newRow("a path to a program") << "<bin>/nightly-backup" << QString();
+        QTest::newRow("a path on a drive not mounted") << "<bin>/drive/run.sh" << noSuchFile;
+        QTest::newRow("a document") << "<bin>/notes.txt" << QString();
+        QTest::newRow("a folder") << "<bin>" << QString();
+        QTest::newRow("a web address") << "https://example.org/standup" << QString();
+        QTest::newRow("a mail address") << "mailto:ann@example.org" << QString();
+    }
+    void addShouldWarnOfACommandNotFoundNowAndAddItStill()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, why);
+        const QTemporaryDir bin;
+        const QTemporaryDir here;
+        const auto makeFile = [](const QString &path, QFile::Permissions extra) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) &&
+                   file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | extra);
+        };
+        QVERIFY(makeFile(bin.filePath(QStringLiteral("nightly-backup")), QFile::ExeOwner));
+        QVERIFY(makeFile(bin.filePath(QStringLiteral("notes.txt")), {}));
+        QVERIFY(makeFile(here.filePath(QStringLiteral("local-tool")), QFile::ExeOwner));
+        const QByteArray oldPath = qgetenv("PATH");
+        const QString oldCurrent = QDir::currentPath();
+        const auto restore = qScopeGuard([&oldPath, &oldCurrent] {
+            qputenv("PATH", oldPath);
+            QDir::setCurrent(oldCurrent);
+        });
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        QDir::setCurrent(here.path());
+        command.replace(QStringLiteral("<bin>"), bin.path());
+        OtherProgram other(OtherProgram::EmptyFolder{});
+
+        const Answer answer = run(other.path(), {QStringLiteral("add"), QStringLiteral("--in"),
+                                                 QStringLiteral("1h"), command});
+
+        QCOMPARE(answer.status, 0);
+        const QList<QVariantMap> table = other.table();
+        QCOMPARE(table.size(), 1);
+        QCOMPARE(table.first().value(QStringLiteral("cmdText")).toString(), command);
+        QCOMPARE(answer.out, table.first().value(QStringLiteral("ID")).toString() + u'\n');
+        if (why.isEmpty()) {
+            QCOMPARE(answer.err, QString());
+            return;
+        }
+        // One line on stderr, naming the command and why.
+        QCOMPARE(answer.err.count(u'\n'), 1);
+        QVERIFY2(answer.err.startsWith(QStringLiteral("chimewell: warning: '%1' cannot be found "
+                                                      "now: %2.")
+                                           .arg(command, why)),
+                 qPrintable(answer.err));
+        QVERIFY2(answer.err.contains(u"added all the same"), qPrintable(answer.err));
+    }
+
+    // A command that runs once is never added for a moment gone, where it
+    // would be launched at once; a repeating one starts there and moves on.
+    void addAtAMomentGoneShouldBeRefusedUnlessItRepeats_data()
+    {
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<QStringList>("repeat");
+        QTest::addColumn<QString>("refusal");
+        // Now is 12/13/2026 8:15:33 PM.
+        QTest::newRow("a minute ago")
+            << "2026-12-13 20:14" << QStringList{} << "--at 12/13/2026 8:14:00 PM has passed";
+        QTest::newRow("a second ago")
+            << "2026-12-13 20:15:32" << QStringList{} << "--at 12/13/2026 8:15:32 PM has passed";
+        QTest::newRow("yesterday, in the user's formats")
+            << "12/12/2026 8:15 PM" << QStringList{} << "--at 12/12/2026 8:15:00 PM has passed";
+        QTest::newRow("years ago")
+            << "2020-01-01T09:00" << QStringList{} << "--at 1/1/2020 9:00:00 AM has passed";
+        QTest::newRow("said to run once") << "2026-12-13 20:14" << QStringList{"--repeat", "Once"}
+                                          << "--at 12/13/2026 8:14:00 PM has passed";
+        QTest::newRow("the second it is now") << "2026-12-13 20:15:33" << QStringList{} << "";
+        QTest::newRow("a second ahead") << "2026-12-13 20:15:34" << QStringList{} << "";
+        QTest::newRow("a minute ago, repeating daily")
+            << "2026-12-13 20:14" << QStringList{"--repeat", "daily"} << "";
+        QTest::newRow("years ago, repeating by a rule")
+            << "2020-01-01 09:00" << QStringList{"--repeat", "FREQ=YEARLY"} << "";
+    }
+    void addAtAMomentGoneShouldBeRefusedUnlessItRepeats()
+    {
+        QFETCH(QString, at);
+        QFETCH(QStringList, repeat);
+        QFETCH(QString, refusal);
+        const UsLocale locale;
+        OtherProgram other;
+        other.addCommand(QStringLiteral("kept"), QStringLiteral("/bin/true"), now.date(),
+                         now.time());
+        const QList<QVariantMap> before = other.table();
+
+        const Answer answer = runAt(now.addMSecs(250), other.path(),
+                                    QStringList{QStringLiteral("add"), QStringLiteral("--at"), at} +
+                                        repeat + QStringList{QStringLiteral("/bin/true")});
+
+        if (refusal.isEmpty()) {
+            QCOMPARE(answer.status, 0);
+            QCOMPARE(answer.err, QString());
+            QCOMPARE(other.table().size(), before.size() + 1);
+            return;
+        }
+        QCOMPARE(answer.status, 1);
+        QCOMPARE(answer.out, QString());
+        QCOMPARE(answer.err, QStringLiteral("chimewell: ") + refusal +
+                                 QStringLiteral("; nothing was added.\n"));
+        QCOMPARE(other.table(), before);
     }
 
     // A duration counts real time; the schedule holds wall-clock times, which
@@ -362,9 +494,13 @@ private slots:
         const Answer answer = run(other.path(), arguments);
         QCOMPARE(answer.status, 2);
         QCOMPARE(answer.out, QString());
-        QVERIFY2(answer.err.startsWith(QStringLiteral("chimewell: ") + why),
+        // One line that says what is wrong, and where the usage is.
+        const QStringList said = answer.err.split(u'\n');
+        QCOMPARE(said.size(), 3);
+        QVERIFY2(said.at(0).startsWith(QStringLiteral("chimewell: ") + why),
                  qPrintable(answer.err));
-        QVERIFY(answer.err.endsWith(CommandLine::usage()));
+        QCOMPARE(said.at(1), QStringLiteral("Try 'chimewell --help'."));
+        QCOMPARE(said.at(2), QString());
         QCOMPARE(other.table(), before);
     }
 
@@ -438,6 +574,54 @@ private slots:
                                       TimeText::systemTimeText(when.time());
             QVERIFY2(answer.out.contains(shownWhen), qPrintable(answer.out));
         }
+    }
+
+    // A repeating command stays pending when it has run: --all says when it
+    // last ran, from the newest "Ran" note in front of its comments.
+    void listAllShouldShowWhenARepeatingCommandLastRan_data()
+    {
+        QTest::addColumn<QString>("repeat");
+        QTest::addColumn<QString>("comments");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("repeating, never run") << "FREQ=DAILY"
+                                              << ""
+                                              << "pending";
+        QTest::newRow("repeating, run twice")
+            << "FREQ=DAILY"
+            << "Ran 12/13/2026 9:00:00 AM;  Ran 12/12/2026 9:00:01 AM;  plants"
+            << "pending, Ran 12/13/2026 9:00:00 AM";
+        QTest::newRow("repeating, its last launch failed")
+            << "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR"
+            << "Not run 12/13/2026 9:00:00 AM: there is no such file or folder;  "
+               "Ran 12/12/2026 9:00:00 AM"
+            << "pending, Ran 12/12/2026 9:00:00 AM";
+        QTest::newRow("repeating, a comment of the user's that begins with Ran")
+            << "FREQ=DAILY"
+            << "Ran out of coffee;  Ran late"
+            << "pending";
+        QTest::newRow("once, made pending again by hand") << ""
+                                                          << "Ran 12/13/2026 9:00:00 AM"
+                                                          << "pending";
+    }
+    void listAllShouldShowWhenARepeatingCommandLastRan()
+    {
+        QFETCH(QString, repeat);
+        QFETCH(QString, comments);
+        const UsLocale locale;
+        OtherProgram other;
+        other.addCommand({{QStringLiteral("RunYN"), 1},
+                          {QStringLiteral("cmdName"), QStringLiteral("water")},
+                          {QStringLiteral("cmdText"), QStringLiteral("/bin/true")},
+                          {QStringLiteral("cmdDate"), QStringLiteral("2026-12-14")},
+                          {QStringLiteral("cmdTime"), QStringLiteral("09:00:00")},
+                          {QStringLiteral("Comments"), comments},
+                          {QStringLiteral("Repeat"), repeat}});
+
+        const Answer answer = run(other.path(), {QStringLiteral("list"), QStringLiteral("--all")});
+        QCOMPARE(answer.status, 0);
+        const QStringList shown = lines(answer.out);
+        QCOMPARE(shown.size(), 2);
+        QTEST(shown.last().mid(shown.first().indexOf(u"Note")), "note");
     }
 
     void listAsJsonShouldGiveTheStoredValues_data()
@@ -800,8 +984,9 @@ private slots:
                           QString::fromUtf8(program.readAllStandardError())};
         };
 
+        // A moment that stays ahead of the machine's clock: one gone is refused.
         const Answer added = chimewell({"--schedule", path, "add", "--name", "Backup ✓", "--at",
-                                        "2026-12-24 18:30", "/usr/bin/true"});
+                                        "2099-12-24 18:30", "/usr/bin/true"});
         QCOMPARE(added.err, QString());
         QCOMPARE(added.status, 0);
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d+\\n$")).match(added.out).hasMatch(),
@@ -815,7 +1000,7 @@ private slots:
         QCOMPARE(rows.at(0)[u"ID"].toInteger(), id);
         QCOMPARE(rows.at(0)[u"cmdName"].toString(), QStringLiteral("Backup ✓"));
         QCOMPARE(rows.at(0)[u"cmdText"].toString(), QStringLiteral("/usr/bin/true"));
-        QCOMPARE(rows.at(0)[u"cmdDate"].toString(), QStringLiteral("2026-12-24"));
+        QCOMPARE(rows.at(0)[u"cmdDate"].toString(), QStringLiteral("2099-12-24"));
         QCOMPARE(rows.at(0)[u"cmdTime"].toString(), QStringLiteral("18:30:00"));
 
         // A rule of long lists is refused in words, and the program ends as
