@@ -268,13 +268,15 @@ std::optional<DueCommandRunner::Launch> DueCommandRunner::claimCurrent()
         const auto cmdText = markLaunched(row, now, startingNote(now), &endedWhy);
         if (!cmdText) {
             if (!endedWhy.isEmpty())
-                tellEnded(row, endedWhy);
+                tellEnded(row, endedWhy, false);
             return std::nullopt;
         }
         // Stored first: a launch that cannot be recorded is not made, or it
         // would be made again every second.
         if (!storeLaunch(row, now))
             return std::nullopt;
+        if (!endedWhy.isEmpty())
+            tellEnded(row, endedWhy, true);
         return Launch{m_program.dbPath, row.bookmark().toLongLong(), *cmdText, now};
     } catch (const ScheduleError &e) {
         row.cancelUpdate();
@@ -355,13 +357,14 @@ void DueCommandRunner::tellUnreadable(const QList<DueRowFinder::UnreadableRow> &
         tellLater(lines.join(crlf));
 }
 
-void DueCommandRunner::tellEnded(const RecordSet &row, const QString &why)
+void DueCommandRunner::tellEnded(const RecordSet &row, const QString &why, bool launchedNow)
 {
     tellLater(
-        QStringLiteral("The command %1 \"%2\" will not be launched: %3 (\"%4\"). It is marked "
+        QStringLiteral("The command %1 \"%2\" will not be launched%3: %4 (\"%5\"). It is marked "
                        "as run.")
             .arg(row.value(QStringLiteral("ID")).toString(),
-                 row.value(QStringLiteral("cmdName")).toString(), why, repeatOf(row)));
+                 row.value(QStringLiteral("cmdName")).toString(),
+                 launchedNow ? QStringLiteral(" again") : QString(), why, repeatOf(row)));
 }
 
 void DueCommandRunner::tellUnusable(const QString &text)
@@ -449,8 +452,11 @@ bool DueCommandRunner::moveToNextOccurrence(RecordSet &row, const QString &repea
         return false;
     }
     if (step.kind == Kind::Due && step.ended) {
-        // Its occurrences are over: run, as a one-shot row.
+        // Its occurrences are over: run, as a one-shot row; told when the
+        // rule itself did not say so.
         row.setValue(QStringLiteral("RunYN"), false);
+        if (endedWhy)
+            *endedWhy = step.why;
         return true;
     }
     if (step.kind == Kind::Never) {

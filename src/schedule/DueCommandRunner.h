@@ -66,8 +66,9 @@ public:
     // Edits the current row afresh and marks it launched with `ranNote`; gives
     // its command text, or nothing when the row is no longer pending and due
     // (launched or moved by another program meanwhile), or when its repeat
-    // rule ended it unlaunched (stored, with why in `endedWhy`). An empty
-    // command text throws.
+    // rule ended it unlaunched (stored, with why in `endedWhy`). A launch
+    // that is the rule's last only because no later time is counted gives
+    // why in `endedWhy` too. An empty command text throws.
     [[nodiscard]] static std::optional<QString> markLaunched(RecordSet &row, const QDateTime &now,
                                                              const QString &ranNote,
                                                              QString *endedWhy = nullptr);
@@ -82,7 +83,8 @@ public:
 private:
     // Gives a repeating row being claimed its next occurrence; false when it
     // is not to be launched now (and the edit has ended), with why in
-    // `endedWhy` when its rule has ended it unlaunched.
+    // `endedWhy` when its rule has ended it unlaunched, or ends it at this
+    // launch without saying so itself.
     [[nodiscard]] static bool moveToNextOccurrence(RecordSet &row, const QString &repeat,
                                                    const QDateTime &now, QString *endedWhy);
     // A launch whose outcome is not yet stored.
@@ -110,7 +112,9 @@ private:
     void settleInterrupted();
     void rowFailed(const ScheduleError &e);
     void tellUnusable(const QString &text);
-    void tellEnded(const RecordSet &row, const QString &why);
+    // Says once that a row's rule has ended it, for `why`, launched this
+    // time or not.
+    void tellEnded(const RecordSet &row, const QString &why, bool launchedNow);
     void tellNotWritable(const QString &failure);
     void tellUnreadable(const QList<DueRowFinder::UnreadableRow> &rows);
     void tellLater(const QString &text);

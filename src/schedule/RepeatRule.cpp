@@ -32,6 +32,12 @@ constexpr qint64 maxSearchSteps = 50'000;
 // The last year the recurrence library gives occurrences in.
 constexpr int lastYear = 2582;
 
+QString beyondLastYear()
+{
+    return QStringLiteral("its next time lies beyond the year %1, further than times are counted")
+        .arg(lastYear);
+}
+
 // A local wall-clock moment, as the runner compares them.
 using Wall = DueRowFinder::Moment;
 
@@ -582,12 +588,8 @@ QString whyNotFrom(const QString &nameOrRule, const QDate &date, const QTime &ti
     // The recurrence library counts no further than its last year: a rule
     // whose next time lies beyond, with no COUNT or UNTIL to end it, would
     // run once and be over.
-    const QString rule = ruleOf(nameOrRule);
-    if (first.kind == Step::Kind::Due && first.ended && !partOf(rule, QLatin1String("COUNT")) &&
-        !partOf(rule, QLatin1String("UNTIL")))
-        return QStringLiteral("its next time lies beyond the year %1, further than times are "
-                              "counted")
-            .arg(lastYear);
+    if (first.kind == Step::Kind::Due && first.ended && !first.why.isEmpty())
+        return first.why;
     return {};
 }
 
@@ -674,6 +676,10 @@ Step step(const QString &nameOrRule, const QDate &startDate, const QTime &startT
     }
     if (!after) {
         result.ended = true;
+        // Nothing in the rule ends it: its next time lies past the library's
+        // last year.
+        if (!partOf(rule, QLatin1String("COUNT")) && !partOf(rule, QLatin1String("UNTIL")))
+            result.why = beyondLastYear();
         return result;
     }
     result.date = after->date;

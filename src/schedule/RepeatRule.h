@@ -71,7 +71,9 @@ struct Step
     // The rule to store with the new start: a COUNT less the occurrences
     // before it, else the rule as it was.
     QString rule;
-    // Why nothing will come of it, in the user's words (Never).
+    // Why nothing more will come of it, in the user's words: for Never, and
+    // for an end the rule itself does not set (its next time lies past the
+    // last year counted).
     QString why;
 };
 [[nodiscard]] Step step(const QString &nameOrRule, const QDate &startDate, const QTime &startTime,

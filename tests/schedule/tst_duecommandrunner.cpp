@@ -1297,6 +1297,32 @@ private slots:
         QTest::newRow("its interval never meets its day")
             << QStringLiteral("FREQ=YEARLY;INTERVAL=4;BYMONTH=2;BYMONTHDAY=29");
     }
+
+    // A rule whose next time lies past the last year counted runs at its
+    // time, once, and the user is told it will not run again.
+    void ruleWhoseNextTimeIsNeverCountedShouldRunOnceAndSaySo()
+    {
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        other.addCommand({{QStringLiteral("cmdName"), QStringLiteral("far")},
+                          {QStringLiteral("cmdText"), QStringLiteral("/tmp/far.txt")},
+                          {QStringLiteral("cmdDate"), today.toString(Qt::ISODate)},
+                          {QStringLiteral("cmdTime"), QStringLiteral("15:00:00")},
+                          {QStringLiteral("Repeat"), QStringLiteral("FREQ=YEARLY;INTERVAL=8000")}});
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        for (int second = 0; second < 3; ++second) {
+            clock.tickAt(QTime(15, 0, second));
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(clock.t.launcher->opened, QStringList{QStringLiteral("/tmp/far.txt")});
+        QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), 0);
+        QCOMPARE(int(clock.t.dialogs->notices.size()), 1);
+        const QString told = clock.t.dialogs->notices.front().text;
+        QVERIFY2(told.contains(u"\"far\" will not be launched again") &&
+                     told.contains(u"beyond the year 2582"),
+                 qPrintable(told));
+    }
     void ruleThatNeverComesFromItsStartShouldEndTheRowUnlaunched()
     {
         QFETCH(QString, rule);
