@@ -62,6 +62,15 @@ struct RunningClock
         t.time->set(QDateTime(date, time));
         window->Timer1_Timer();
     }
+    // Ticks the seconds from `from` on, as the clock does, letting what the
+    // runner has to say be said after each.
+    void tickThrough(QTime from, int seconds)
+    {
+        for (int second = 0; second < seconds; ++second) {
+            tickAt(from.addSecs(second));
+            QCoreApplication::processEvents();
+        }
+    }
     TestProgram t;
     clockFrm *window = nullptr;
 };
@@ -1049,10 +1058,7 @@ private slots:
                          false, QStringLiteral("Starting the day well"));
         RunningClock clock(m_path);
         clock.runQueued(true);
-        for (int second = 0; second < 3; ++second) {
-            clock.tickAt(QTime(15, 0, second));
-            QCoreApplication::processEvents();
-        }
+        clock.tickThrough(QTime(15, 0), 3);
         QVERIFY(clock.t.launcher->opened.isEmpty());
         QCOMPARE(other.rows(QStringLiteral("SELECT RunYN, Comments FROM Table1 ORDER BY ID")),
                  (QList<QVariantList>{{0, DueCommandRunner::notKnownNote + QStringLiteral(";  ") +
@@ -1086,10 +1092,7 @@ private slots:
             return other.scalar(QStringLiteral("SELECT Comments FROM Table1 WHERE ID = ?"), {id})
                 .toString();
         };
-        for (int second = 0; second < 3; ++second) {
-            clock.tickAt(QTime(15, 0, second));
-            QCoreApplication::processEvents();
-        }
+        clock.tickThrough(QTime(15, 0), 3);
         QCOMPARE(comments(answered), claim);
         QCOMPARE(comments(unanswered), claim);
         QVERIFY(clock.t.dialogs->notices.empty());
@@ -1097,10 +1100,7 @@ private slots:
         const QString ran = DueCommandRunner::ranNoteAt(claimedAt);
         QVERIFY(other.exec(QStringLiteral("UPDATE Table1 SET Comments = ? WHERE ID = ?"),
                            {ran, answered}));
-        for (int second = 20; second < 23; ++second) {
-            clock.tickAt(QTime(15, 0, second));
-            QCoreApplication::processEvents();
-        }
+        clock.tickThrough(QTime(15, 0, 20), 3);
         QCOMPARE(comments(answered), ran);
         QCOMPARE(comments(unanswered),
                  DueCommandRunner::notKnownNote + QStringLiteral(";  ") + claim);
@@ -1275,10 +1275,7 @@ private slots:
                           {QStringLiteral("Repeat"), QStringLiteral("every other Tuesday")}});
         RunningClock clock(m_path);
         clock.runQueued(true);
-        for (int second = 0; second < 3; ++second) {
-            clock.tickAt(QTime(15, 0, second));
-            QCoreApplication::processEvents();
-        }
+        clock.tickThrough(QTime(15, 0), 3);
         QVERIFY(clock.t.launcher->opened.isEmpty());
         QCOMPARE(int(clock.t.dialogs->notices.size()), 1);
         const QString told = clock.t.dialogs->notices.front().text;
@@ -1311,10 +1308,7 @@ private slots:
                           {QStringLiteral("Repeat"), QStringLiteral("FREQ=YEARLY;INTERVAL=8000")}});
         RunningClock clock(m_path);
         clock.runQueued(true);
-        for (int second = 0; second < 3; ++second) {
-            clock.tickAt(QTime(15, 0, second));
-            QCoreApplication::processEvents();
-        }
+        clock.tickThrough(QTime(15, 0), 3);
         QCOMPARE(clock.t.launcher->opened, QStringList{QStringLiteral("/tmp/far.txt")});
         QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), 0);
         QCOMPARE(int(clock.t.dialogs->notices.size()), 1);
@@ -1336,10 +1330,7 @@ private slots:
                           {QStringLiteral("Repeat"), rule}});
         RunningClock clock(m_path);
         clock.runQueued(true);
-        for (int second = 0; second < 3; ++second) {
-            clock.tickAt(QTime(15, 0, second));
-            QCoreApplication::processEvents();
-        }
+        clock.tickThrough(QTime(15, 0), 3);
         QVERIFY(clock.t.launcher->opened.isEmpty());
         QCOMPARE(int(clock.t.dialogs->notices.size()), 1);
         const QString told = clock.t.dialogs->notices.front().text;
