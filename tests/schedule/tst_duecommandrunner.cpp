@@ -40,6 +40,20 @@ QString noteAt(const QDateTime &when)
            TimeText::systemTimeText(when.time());
 }
 
+// A repeating command another program wrote, due today at 15:00.
+void addRepeating(OtherProgram &other, const QString &name, const QString &rule,
+                  const QString &comments = {})
+{
+    QVariantMap row{{QStringLiteral("cmdName"), name},
+                    {QStringLiteral("cmdText"), QStringLiteral("/tmp/%1.txt").arg(name)},
+                    {QStringLiteral("cmdDate"), today.toString(Qt::ISODate)},
+                    {QStringLiteral("cmdTime"), QStringLiteral("15:00:00")},
+                    {QStringLiteral("Repeat"), rule}};
+    if (!comments.isEmpty())
+        row.insert(QStringLiteral("Comments"), comments);
+    other.addCommand(row);
+}
+
 // A running program whose clock window ticks only when the test says so.
 struct RunningClock
 {
@@ -1268,11 +1282,7 @@ private slots:
     {
         (void)Database::open(m_path);
         OtherProgram other(m_path);
-        other.addCommand({{QStringLiteral("cmdName"), QStringLiteral("odd")},
-                          {QStringLiteral("cmdText"), QStringLiteral("/tmp/odd.txt")},
-                          {QStringLiteral("cmdDate"), today.toString(Qt::ISODate)},
-                          {QStringLiteral("cmdTime"), QStringLiteral("15:00:00")},
-                          {QStringLiteral("Repeat"), QStringLiteral("every other Tuesday")}});
+        addRepeating(other, QStringLiteral("odd"), QStringLiteral("every other Tuesday"));
         RunningClock clock(m_path);
         clock.runQueued(true);
         clock.tickThrough(QTime(15, 0), 3);
@@ -1295,39 +1305,12 @@ private slots:
             << QStringLiteral("FREQ=YEARLY;INTERVAL=4;BYMONTH=2;BYMONTHDAY=29");
     }
 
-    // A rule whose next time lies past the last year counted runs at its
-    // time, once, and the user is told it will not run again.
-    void ruleWhoseNextTimeIsNeverCountedShouldRunOnceAndSaySo()
-    {
-        (void)Database::open(m_path);
-        OtherProgram other(m_path);
-        other.addCommand({{QStringLiteral("cmdName"), QStringLiteral("far")},
-                          {QStringLiteral("cmdText"), QStringLiteral("/tmp/far.txt")},
-                          {QStringLiteral("cmdDate"), today.toString(Qt::ISODate)},
-                          {QStringLiteral("cmdTime"), QStringLiteral("15:00:00")},
-                          {QStringLiteral("Repeat"), QStringLiteral("FREQ=YEARLY;INTERVAL=8000")}});
-        RunningClock clock(m_path);
-        clock.runQueued(true);
-        clock.tickThrough(QTime(15, 0), 3);
-        QCOMPARE(clock.t.launcher->opened, QStringList{QStringLiteral("/tmp/far.txt")});
-        QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), 0);
-        QCOMPARE(int(clock.t.dialogs->notices.size()), 1);
-        const QString told = clock.t.dialogs->notices.front().text;
-        QVERIFY2(told.contains(u"\"far\" will not be launched again") &&
-                     told.contains(u"beyond the year 2582"),
-                 qPrintable(told));
-    }
     void ruleThatNeverComesFromItsStartShouldEndTheRowUnlaunched()
     {
         QFETCH(QString, rule);
         (void)Database::open(m_path);
         OtherProgram other(m_path);
-        other.addCommand({{QStringLiteral("cmdName"), QStringLiteral("late")},
-                          {QStringLiteral("cmdText"), QStringLiteral("/tmp/late.txt")},
-                          {QStringLiteral("cmdDate"), today.toString(Qt::ISODate)},
-                          {QStringLiteral("cmdTime"), QStringLiteral("15:00:00")},
-                          {QStringLiteral("Comments"), QStringLiteral("weekly")},
-                          {QStringLiteral("Repeat"), rule}});
+        addRepeating(other, QStringLiteral("late"), rule, QStringLiteral("weekly"));
         RunningClock clock(m_path);
         clock.runQueued(true);
         clock.tickThrough(QTime(15, 0), 3);
@@ -1347,6 +1330,24 @@ private slots:
                      QStringLiteral(";  weekly"));
     }
 
+    // A rule whose next time lies past the last year counted runs at its
+    // time, once, and the user is told it will not run again.
+    void ruleWhoseNextTimeIsNeverCountedShouldRunOnceAndSaySo()
+    {
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        addRepeating(other, QStringLiteral("far"), QStringLiteral("FREQ=YEARLY;INTERVAL=8000"));
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        clock.tickThrough(QTime(15, 0), 3);
+        QCOMPARE(clock.t.launcher->opened, QStringList{QStringLiteral("/tmp/far.txt")});
+        QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), 0);
+        QCOMPARE(int(clock.t.dialogs->notices.size()), 1);
+        const QString told = clock.t.dialogs->notices.front().text;
+        QVERIFY2(told.contains(u"\"far\" will not be launched again") &&
+                     told.contains(u"beyond the year 2582"),
+                 qPrintable(told));
+    }
     // A table made by hand with the column is honoured.
     void handMadeTableWithTheColumnShouldRepeat()
     {
