@@ -67,25 +67,6 @@ void ScheduleGridModel::fetchMore(const QModelIndex &parent)
         m_moreRows.stop();
 }
 
-int ScheduleGridModel::rowWhere(int column, const QString &text) const
-{
-    // Larger reads than a page, kept apart from the pages shown.
-    constexpr int rowsAtATime = 4096;
-    for (int first = 0; m_set && first < m_rows; first += rowsAtATime) {
-        QList<QVariantList> rows;
-        try {
-            rows = m_set->readRows(first, rowsAtATime);
-        } catch (const std::exception &) {
-            return -1;
-        }
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (!rows.at(i).isEmpty() && ScheduleTable::shownText(rows.at(i).value(column)) == text)
-                return first + static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
 int ScheduleGridModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_rows;

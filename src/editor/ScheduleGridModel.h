@@ -35,9 +35,6 @@ public:
     void show(const RecordSet *set);
     // Shows every row the set has come to know meanwhile.
     void showRowsKnown();
-    // The first row whose `column` reads `text`, or -1. Reads the rows in
-    // turn until it is found.
-    [[nodiscard]] int rowWhere(int column, const QString &text) const;
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] int columnCount(const QModelIndex &parent = {}) const override;

@@ -341,7 +341,7 @@ void commandFrm2::offerNothing(const QString &why)
              listBtn,      newBtn,      prevBtn,      nextBtn,    delBtn,      saveBtn,
              cmdBtn,       cmdText,     cmdName,      beepDate,   beepTime,    arrowLeft1,
              arrowRight1,  arrowLeft1b, arrowRight1b, arrowLeft2, arrowRight2, arrowLeft2b,
-             arrowRight2b, runYN,       cmdDesc,      Data2,      Comments})
+             arrowRight2b, runYN,       cmdDesc,      repeatCbo,  Data2,       Comments})
         control->setEnabled(false);
     statusLbl->setText(QStringLiteral("No commands can be kept: %1").arg(why));
 }

@@ -87,7 +87,7 @@ void EditorFieldsTest::fileThatIsNotAScheduleOffersNothingAndStaysUntouched()
     QVERIFY(!control<QLabel>(editor, "statusLbl")->text().isEmpty());
     for (const char *name : {"newBtn", "saveBtn", "delBtn", "nextBtn", "prevBtn", "listBtn",
                              "cmdBtn", "cmdText", "cmdName", "beepDate", "beepTime", "cmdDesc",
-                             "Comments", "runYN", "Data2", "arrowLeft2b"})
+                             "Comments", "runYN", "repeatCbo", "Data2", "arrowLeft2b"})
         QVERIFY2(!control<QWidget>(editor, name)->isEnabled(), name);
     click(editor, "OKButton");
     QTRY_VERIFY(!t.program->editorWindow());
