@@ -1,6 +1,8 @@
 # The two everyday commands: `make run` and `make test`.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Warnings stop the build where asked (CI): WERROR=ON.
+WERROR ?= OFF
 FUZZ_SECONDS ?= 60
 
 .PHONY: deps configure build run test sanitize fuzz bench install package package-check screenshot clean
@@ -16,7 +18,8 @@ SHIPPED_FLAGS = -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCHIMEWELL_BUILD_TESTS=ON $(SHIPPED_FLAGS)
+	cmake -S . -B $(BUILD) -DCHIMEWELL_BUILD_TESTS=ON -DCHIMEWELL_WARNINGS_AS_ERRORS=$(WERROR) \
+	  $(SHIPPED_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -34,17 +37,23 @@ test: build
 # makes of the code is in sight, with the toolkit's own checks kept.
 sanitize: deps
 	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-	  -DCHIMEWELL_BUILD_TESTS=ON -DCHIMEWELL_SANITIZE=ON
+	  -DCHIMEWELL_BUILD_TESTS=ON -DCHIMEWELL_SANITIZE=ON -DCHIMEWELL_WARNINGS_AS_ERRORS=$(WERROR)
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --test-dir $(BUILD)-sanitize --output-on-failure -j $(JOBS)
 
-# Hostile input for the readers, FUZZ_SECONDS for each target.
+# Hostile input for the readers, FUZZ_SECONDS for each target; repeat rules
+# once more on the optimised build alone, as users run them.
+FUZZ_FLAGS = -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCHIMEWELL_FUZZ=ON -DCHIMEWELL_BUILD_TESTS=OFF -DCHIMEWELL_WARNINGS_AS_ERRORS=$(WERROR)
 fuzz: deps
-	cmake -S fuzz -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(BUILD)-fuzz -j $(JOBS)
+	cmake -S . -B $(BUILD)-fuzz $(FUZZ_FLAGS)
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzzers
+	cmake -S . -B $(BUILD)-fuzz-optimised $(FUZZ_FLAGS) -DCHIMEWELL_FUZZ_CHECKS=
+	cmake --build $(BUILD)-fuzz-optimised -j $(JOBS) --target fuzz_repeatrule
 	tools/run-fuzzers $(BUILD)-fuzz $(FUZZ_SECONDS)
+	tools/run-fuzzers $(BUILD)-fuzz-optimised $(FUZZ_SECONDS)
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DCHIMEWELL_BUILD_TESTS=OFF -DCHIMEWELL_BUILD_BENCH=ON
@@ -73,4 +82,5 @@ screenshot: build
 	tools/screenshot
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-release $(BUILD)-package $(BUILD)-sanitize $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-release $(BUILD)-package $(BUILD)-sanitize \
+	  $(BUILD)-fuzz $(BUILD)-fuzz-optimised
