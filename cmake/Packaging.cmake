@@ -4,18 +4,14 @@
 set(CHIMEWELL_APPSTREAM_ID "org.example.chimewell")
 set(CHIMEWELL_CONTACT "chimewell@example.org")
 set(CHIMEWELL_MAINTAINER "The Chimewell developers <${CHIMEWELL_CONTACT}>")
-set(CHIMEWELL_HOMEPAGE "https://chimewell.example.org/")
-# Where software centres fetch the pictures of docs/ from.
-set(CHIMEWELL_SCREENSHOT_URL "https://chimewell.example.org/docs")
-# The sources carry a copyright notice and grant no licence.
-set(CHIMEWELL_PROJECT_LICENSE "LicenseRef-proprietary")
+# The MIT licence, as LICENSE gives it (Debian calls it Expat).
+set(CHIMEWELL_PROJECT_LICENSE "MIT")
 set(CHIMEWELL_RELEASE_DATE "2026-12-13")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME chimewell)
 set(CPACK_PACKAGE_VENDOR "The Chimewell developers")
 set(CPACK_PACKAGE_CONTACT "${CHIMEWELL_MAINTAINER}")
-set(CPACK_PACKAGE_HOMEPAGE_URL "${CHIMEWELL_HOMEPAGE}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 # Debian shows the description as it is written: lines of at most 80 characters.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
@@ -38,14 +34,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CHIMEWELL_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The schedule is opened through Qt's SQLite driver, a plugin loaded at run time,
-# which dpkg-shlibdeps cannot see; without it there is no schedule. The
-# recurrence library is also loaded at run time, at the first repeat rule.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libical${CHIMEWELL_ICAL_MAJOR}")
-# The alarm is heard through the desktop's sound server, by the sound library
-# loaded at the first alarm (so dpkg-shlibdeps cannot see it; without it the
-# toolkit's beep sounds); addresses, documents and folders are opened by the
-# desktop's opener, xdg-open.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra0, libcanberra-pulse, xdg-utils")
+# Libraries loaded at run time, which dpkg-shlibdeps cannot see: Qt's SQLite
+# driver (without it there is no schedule), the recurrence library (at the
+# first repeat rule) and the sound library (at the first alarm; it brings the
+# sound theme's bell).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6sql6-sqlite, libical${CHIMEWELL_ICAL_MAJOR}, libcanberra0")
+# The sound server's part of the sound library; addresses, documents and
+# folders are opened by the desktop's opener, xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra-pulse, xdg-utils")
 
 include(CPack)
