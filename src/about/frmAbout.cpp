@@ -7,9 +7,11 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QList>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStringList>
 
 #include <cmath>
 
@@ -19,9 +21,35 @@ const QString sysInfoValue = QStringLiteral("PATH");
 const QString sysInfoLocationKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location");
 const QString sysInfoLocationValue = QStringLiteral("MSINFO");
 
-// Desktops without the registry's tool: the first of these on the PATH.
-const char *const sysInfoTools[] = {"hardinfo", "kinfocenter", "gnome-system-monitor",
-                                    "mate-system-monitor"};
+// Desktops without the registry's tool: the desktop's own information
+// page first, then the first of the others found on the PATH. The GNOME
+// settings program runs under its own desktop only.
+struct SysInfoTool
+{
+    const char *program;
+    QStringList arguments;
+    const char *desktop = nullptr;
+};
+
+QList<SysInfoTool> sysInfoTools(const QString &currentDesktops)
+{
+    const QList<SysInfoTool> known = {
+        {"kinfocenter", {}, "KDE"},
+        {"gnome-control-center", {QStringLiteral("info-overview")}, "GNOME"},
+        {"gnome-control-center", {QStringLiteral("info-overview")}, "Unity"},
+        {"hardinfo", {}},
+        {"kinfocenter", {}},
+        {"gnome-system-monitor", {}},
+        {"mate-system-monitor", {}},
+    };
+    const QStringList desktops = currentDesktops.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    QList<SysInfoTool> tools;
+    for (const SysInfoTool &tool : known) {
+        if (!tool.desktop || desktops.contains(QLatin1String(tool.desktop), Qt::CaseInsensitive))
+            tools.push_back(tool);
+    }
+    return tools;
+}
 
 QWidget *line(QWidget *parent, const char *name, int left, int top, int width, int height,
               unsigned int bgr)
@@ -198,10 +226,10 @@ void frmAbout::StartSysInfo()
 
 bool frmAbout::startToolOnPath()
 {
-    for (const char *tool : sysInfoTools) {
-        const QString path = m_program.processes().findProgram(QLatin1String(tool));
+    for (const SysInfoTool &tool : sysInfoTools(qEnvironmentVariable("XDG_CURRENT_DESKTOP"))) {
+        const QString path = m_program.processes().findProgram(QLatin1String(tool.program));
         if (!path.isEmpty())
-            return m_program.processes().start(path, {});
+            return m_program.processes().start(path, tool.arguments);
     }
     return false;
 }

@@ -39,7 +39,8 @@ private:
     void cmdSysInfo_Click();
 
     void buildControls();
-    // Runs the first system information tool found on the PATH.
+    // Runs the desktop's system information tool, or the first other one
+    // found on the PATH.
     [[nodiscard]] bool startToolOnPath();
     void sysInfoUnavailable();
 

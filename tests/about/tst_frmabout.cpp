@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtEndian>
 
@@ -258,6 +259,57 @@ private slots:
         } else {
             QVERIFY(t.dialogs->messages.empty());
         }
+    }
+
+    // Without the registry's tool: the desktop's own information page, else
+    // another tool on the PATH; GNOME's settings only under GNOME.
+    void sysInfoShouldStartTheDesktopsOwnTool_data()
+    {
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("started");
+        QTest::addColumn<QStringList>("arguments");
+
+        const QStringList all = {"hardinfo", "kinfocenter", "gnome-control-center",
+                                 "gnome-system-monitor"};
+        const QStringList aboutPage = {"info-overview"};
+        QTest::newRow("KDE") << "KDE" << all << "kinfocenter" << QStringList();
+        QTest::newRow("GNOME") << "GNOME" << all << "gnome-control-center" << aboutPage;
+        QTest::newRow("GNOME, named second")
+            << "ubuntu:GNOME" << all << "gnome-control-center" << aboutPage;
+        QTest::newRow("another desktop") << "XFCE" << all << "hardinfo" << QStringList();
+        QTest::newRow("no desktop named") << "" << all << "hardinfo" << QStringList();
+        QTest::newRow("GNOME's settings never outside GNOME")
+            << "XFCE" << QStringList{"gnome-control-center", "gnome-system-monitor"}
+            << "gnome-system-monitor" << QStringList();
+        QTest::newRow("KDE's tool under another desktop")
+            << "GNOME" << QStringList{"kinfocenter"} << "kinfocenter" << QStringList();
+        QTest::newRow("none installed") << "GNOME" << QStringList() << "" << QStringList();
+    }
+    void sysInfoShouldStartTheDesktopsOwnTool()
+    {
+        QFETCH(QString, desktop);
+        QFETCH(QStringList, installed);
+        QFETCH(QString, started);
+        QFETCH(QStringList, arguments);
+        const QByteArray before = qgetenv("XDG_CURRENT_DESKTOP");
+        const auto restore = qScopeGuard([&] { qputenv("XDG_CURRENT_DESKTOP", before); });
+        qputenv("XDG_CURRENT_DESKTOP", desktop.toUtf8());
+        TestProgram t;
+        for (const QString &tool : installed)
+            t.processes->onPath.insert(tool, QStringLiteral("/usr/bin/") + tool);
+
+        QTest::mouseClick(control(openAbout(t), "cmdSysInfo"), Qt::LeftButton);
+
+        if (started.isEmpty()) {
+            QVERIFY(t.processes->started.isEmpty());
+            QCOMPARE(t.dialogs->messages.size(), std::size_t(1));
+            QCOMPARE(t.dialogs->messages[0].text, unavailable);
+            return;
+        }
+        QCOMPARE(t.processes->started, QStringList{t.processes->onPath.value(started)});
+        QCOMPARE(t.processes->startedArguments.front(), arguments);
+        QVERIFY(t.dialogs->messages.empty());
     }
 
     void sysInfoShouldSaySoWhenTheToolWillNotStart()
