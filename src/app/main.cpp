@@ -1,7 +1,9 @@
 #include "AppInfo.h"
 #include "ChimewellProgram.h"
+#include "ClockModule.h"
 #include "CommandLine.h"
 #include "PlainFocusStyle.h"
+#include "RunningClock.h"
 
 #include <QApplication>
 #include <QFont>
@@ -53,9 +55,17 @@ int main(int argc, char *argv[])
     QFont::insertSubstitutions(QStringLiteral("Verdana"),
                                {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
 
+    // A clock already running on this schedule comes to the front instead.
+    RunningClock running(commandLine.schedule().isEmpty() ? ClockModule::usualDbPath()
+                                                          : commandLine.schedule());
+    if (running.start() == RunningClock::Start::Shown)
+        return 0;
+
     ChimewellProgram program(ChimewellProgram::systemServices(), [] { QApplication::quit(); });
     program.runQueuedAtStart = commandLine.runQueued();
     program.scheduleAsked = commandLine.schedule();
+    QObject::connect(&running, &RunningClock::showAsked, &running,
+                     [&program] { program.showClock(); });
     program.showClock();
     return QApplication::exec();
 }

@@ -3,12 +3,15 @@
 #include "CommandLine.h"
 #include "Controls.h"
 #include "OtherProgram.h"
+#include "RunningClock.h"
 #include "TestProgram.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -255,6 +258,52 @@ private slots:
         QCOMPARE(program.state(), QProcess::Running);
         program.kill();
         QVERIFY(program.waitForFinished(20000));
+    }
+
+    // Started again from the menu, the program shows the clock already
+    // running on that schedule and ends; on another schedule it runs its own.
+    void realProgramStartedAgainShouldShowTheRunningClock()
+    {
+        const QTemporaryDir folder;
+        const QString schedule = folder.filePath(QStringLiteral("Clock.mdb"));
+        const QString other = folder.filePath(QStringLiteral("work.mdb"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") +
+                               folder.filePath(QStringLiteral("no-bus")));
+        const auto start = [&environment](QProcess &program, const QString &path) {
+            program.setProcessEnvironment(environment);
+            program.start(QStringLiteral(CHIMEWELL_PROGRAM), {QStringLiteral("--schedule"), path});
+            return program.waitForStarted(20000);
+        };
+        const auto listening = [](const QString &path) {
+            QLocalSocket probe;
+            probe.connectToServer(RunningClock(path).name());
+            return probe.waitForConnected(1000);
+        };
+
+        QProcess first;
+        QVERIFY(start(first, schedule));
+        QTRY_VERIFY_WITH_TIMEOUT(listening(schedule), 20000);
+        QProcess again;
+        QVERIFY(start(again, schedule));
+        QVERIFY(again.waitForFinished(20000));
+        QCOMPARE(again.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(again.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+
+        QProcess elsewhere;
+        QVERIFY(start(elsewhere, other));
+        QTRY_VERIFY_WITH_TIMEOUT(listening(other), 20000);
+        QCOMPARE(elsewhere.state(), QProcess::Running);
+        for (QProcess *program : {&first, &elsewhere}) {
+            program->kill();
+            QVERIFY(program->waitForFinished(20000));
+        }
+        // Killed, they could not take their names down.
+        for (const QString &path : {schedule, other})
+            QLocalServer::removeServer(RunningClock(path).name());
     }
 
     void autostartShouldWriteAndRemoveTheUsersOwnEntry_data()
