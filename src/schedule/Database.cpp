@@ -136,6 +136,8 @@ struct Look
     bool busy = false;
     // No table at all: a new schedule whose making was cut short.
     bool empty = false;
+    // The version the file says it is at.
+    int version = 0;
     // The columns each of the layout's tables has, in the layout's order.
     QList<QStringList> present;
 };
@@ -152,6 +154,10 @@ Look lookAt(const QSqlDatabase &c, std::span<const Schema::Table> tables)
     if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next())
         return failed();
     look.empty = q.value(0).toInt() == 0;
+    q.finish();
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        return failed();
+    look.version = q.value(0).toInt();
     q.finish();
     for (const Schema::Table &table : tables) {
         const auto present = columnsOf(q, table);
@@ -199,11 +205,13 @@ Look lookAtRecoveredCopy(const QString &path, const QString &options,
     return lookThrough(copy, options, tables);
 }
 
-// A file is a schedule when it has the tables and columns required of one.
+// A file is a schedule when it has the tables and columns required of one at
+// its version: what a later version added, ours gain when opened. A file made
+// by hand is never altered, so everything required counts for it.
 void refuseUnlessSchedule(const QString &path, const Look &look,
-                          std::span<const Schema::Table> tables)
+                          std::span<const Schema::Table> tables, bool ours)
 {
-    const int version = Schema::versionOf(tables);
+    const int version = ours ? look.version : Schema::versionOf(tables);
     for (qsizetype t = 0; t < qsizetype(tables.size()); ++t) {
         const Schema::Table &table = tables[t];
         if (!table.required || !Schema::shouldHave(version, table.since))
@@ -258,7 +266,7 @@ void requireHandMade(const QString &path, const QByteArray &header,
         look = lookAtRecoveredCopy(path, busyTimeoutOption(busyTimeout), tables);
     if (look.failure)
         throw look.busy ? busy(path) : damaged(path, *look.failure);
-    refuseUnlessSchedule(path, look, tables);
+    refuseUnlessSchedule(path, look, tables, false);
 }
 } // namespace
 
@@ -348,7 +356,7 @@ std::shared_ptr<Database> Database::open(const QString &path, std::span<const Sc
             throw look.busy ? busy(path) : damaged(path, *look.failure);
         create = look.empty;
         if (!create)
-            refuseUnlessSchedule(path, look, tables);
+            refuseUnlessSchedule(path, look, tables, id == applicationId);
     }
     if (!create) {
         // A table made by hand is never altered: its rows all run once.

@@ -25,7 +25,9 @@ struct Column
     // The version that added it: a file of ours made before gains it when
     // opened.
     int since = firstVersion;
-    // A file without it is not a schedule.
+    // Whether a file must have it to be a schedule. Ours made before the
+    // column are judged without it, as they gain it when opened; a table made
+    // by hand is never altered, so a column it may lack is not required.
     bool required = true;
 };
 
