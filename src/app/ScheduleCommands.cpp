@@ -31,7 +31,6 @@
 
 namespace {
 const QString programName = QStringLiteral("chimewell");
-const QString repeatColumn = QStringLiteral("Repeat");
 // The run's notes in Comments, newest first.
 const QString noteSeparator = QStringLiteral(";  ");
 
@@ -452,25 +451,25 @@ int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextS
     SqlRecordSet rows(db, ScheduleTable::name, QStringLiteral(" WHERE 0"), {},
                       SqlRecordSet::Reading::AtOpening);
     rows.addNew();
-    rows.setValue(QStringLiteral("RunYN"), true);
-    rows.setValue(QStringLiteral("cmdName"), parser.value(name));
+    rows.setValue(ScheduleTable::RunYN, true);
+    rows.setValue(ScheduleTable::cmdName, parser.value(name));
     const QString text = commandText(command.first());
-    rows.setValue(QStringLiteral("cmdText"), text);
-    rows.setValue(QStringLiteral("cmdDesc"), parser.value(description));
-    rows.setValue(QStringLiteral("cmdDate"), when->date());
-    rows.setValue(QStringLiteral("cmdTime"), when->time());
+    rows.setValue(ScheduleTable::cmdText, text);
+    rows.setValue(ScheduleTable::cmdDesc, parser.value(description));
+    rows.setValue(ScheduleTable::cmdDate, when->date());
+    rows.setValue(ScheduleTable::cmdTime, when->time());
     if (!rule.isEmpty()) {
         // A table made by hand without the column keeps its commands once.
-        if (!rows.columnNames().contains(ScheduleTable::repeatColumn, Qt::CaseInsensitive))
+        if (!rows.columnNames().contains(ScheduleTable::Repeat, Qt::CaseInsensitive))
             throw ScheduleError(ScheduleError::UnknownColumn,
                                 QStringLiteral("The schedule %1 has no Repeat column, so its "
                                                "commands run once; nothing was added.")
                                     .arg(schedule()));
-        rows.setValue(ScheduleTable::repeatColumn, rule);
+        rows.setValue(ScheduleTable::Repeat, rule);
     }
     rows.update();
     rows.setBookmark(rows.lastModified());
-    const QString id = rows.value(QStringLiteral("ID")).toString();
+    const QString id = rows.value(ScheduleTable::ID).toString();
     write.commit();
     // Kept all the same: a drive may be mounted, or a program installed,
     // before its time comes.
@@ -496,8 +495,9 @@ int ScheduleCommands::list(const QStringList &arguments, QTextStream &out, QText
     const QString path = schedule();
     // The columns listed: the table's own, and Repeat where the schedule has it.
     QStringList columns = ScheduleTable::columns();
-    columns.removeIf(
-        [](const QString &c) { return c.compare(repeatColumn, Qt::CaseInsensitive) == 0; });
+    columns.removeIf([](const QString &c) {
+        return c.compare(ScheduleTable::Repeat, Qt::CaseInsensitive) == 0;
+    });
     bool hasRepeat = false;
     const auto column = [&columns](const QString &name) { return columns.indexOf(name); };
     QList<ListedRow> rows;
@@ -505,9 +505,9 @@ int ScheduleCommands::list(const QStringList &arguments, QTextStream &out, QText
         const std::unique_ptr<RecordSet> set =
             RecordSet::openTable(Database::open(path, busyTimeout), ScheduleTable::name);
         const QStringList present = set->columnNames();
-        hasRepeat = present.contains(repeatColumn, Qt::CaseInsensitive);
+        hasRepeat = present.contains(ScheduleTable::Repeat, Qt::CaseInsensitive);
         if (hasRepeat)
-            columns.push_back(repeatColumn);
+            columns.push_back(ScheduleTable::Repeat);
         QList<qsizetype> at;
         for (const QString &name : std::as_const(columns)) {
             const auto found =
@@ -520,14 +520,14 @@ int ScheduleCommands::list(const QStringList &arguments, QTextStream &out, QText
             ListedRow row;
             for (const qsizetype i : std::as_const(at))
                 row.values.push_back(stored.value(i));
-            row.id = row.values.at(column(QStringLiteral("ID"))).toLongLong();
-            row.pending = row.values.at(column(QStringLiteral("RunYN"))).toBool();
+            row.id = row.values.at(column(ScheduleTable::ID)).toLongLong();
+            row.pending = row.values.at(column(ScheduleTable::RunYN)).toBool();
             if (!row.pending && !parser.isSet(all))
                 continue;
             if (const auto date =
-                    ScheduleTable::dateOf(row.values.at(column(QStringLiteral("cmdDate")))))
+                    ScheduleTable::dateOf(row.values.at(column(ScheduleTable::cmdDate))))
                 row.when = QDateTime(
-                    *date, ScheduleTable::timeOf(row.values.at(column(QStringLiteral("cmdTime"))))
+                    *date, ScheduleTable::timeOf(row.values.at(column(ScheduleTable::cmdTime)))
                                .value_or(QTime(0, 0)));
             rows.push_back(std::move(row));
         }
@@ -568,26 +568,26 @@ int ScheduleCommands::list(const QStringList &arguments, QTextStream &out, QText
         header.push_back(QStringLiteral("Note"));
     QList<QStringList> lines = {header};
     for (const ListedRow &row : std::as_const(rows)) {
-        const auto shown = [&row, &column](const char *name) {
-            return cell(ScheduleTable::shownText(row.values.at(column(QString::fromLatin1(name)))));
+        const auto shown = [&row, &column](const QString &name) {
+            return cell(ScheduleTable::shownText(row.values.at(column(name))));
         };
         // In the user's formats, also where the schedule holds them otherwise.
-        const QVariant date = row.values.at(column(QStringLiteral("cmdDate")));
-        const QVariant time = row.values.at(column(QStringLiteral("cmdTime")));
+        const QVariant date = row.values.at(column(ScheduleTable::cmdDate));
+        const QVariant time = row.values.at(column(ScheduleTable::cmdTime));
         const QString when =
             (ScheduleTable::dateOf(date) ? TimeText::systemDateText(*ScheduleTable::dateOf(date))
-                                         : shown("cmdDate")) +
+                                         : shown(ScheduleTable::cmdDate)) +
             QLatin1Char(' ') +
             (ScheduleTable::timeOf(time) ? TimeText::systemTimeText(*ScheduleTable::timeOf(time))
-                                         : shown("cmdTime"));
+                                         : shown(ScheduleTable::cmdTime));
         // Stored text in it is already a cell's; the user's own formats may
         // hold direction marks, which stay.
         QStringList line = {QString::number(row.id), when.trimmed()};
         if (hasRepeat)
-            line.push_back(shown("Repeat"));
-        line << shown("cmdName") << shown("cmdText");
+            line.push_back(shown(ScheduleTable::Repeat));
+        line << shown(ScheduleTable::cmdName) << shown(ScheduleTable::cmdText);
         if (parser.isSet(all)) {
-            const QString comments = row.values.at(column(QStringLiteral("Comments"))).toString();
+            const QString comments = row.values.at(column(ScheduleTable::Comments)).toString();
             const QString note = comments.section(noteSeparator, 0, 0);
             QString shownNote = row.pending ? QStringLiteral("pending")
                                             : cell(note.isEmpty() ? QStringLiteral("run") : note);
@@ -595,7 +595,8 @@ int ScheduleCommands::list(const QStringList &arguments, QTextStream &out, QText
             // last ran is what the user looks for.
             const bool repeats =
                 hasRepeat &&
-                !RepeatRule::ruleOf(row.values.at(column(repeatColumn)).toString()).isEmpty();
+                !RepeatRule::ruleOf(row.values.at(column(ScheduleTable::Repeat)).toString())
+                     .isEmpty();
             if (const QString ran = lastRanNote(comments); row.pending && repeats && !ran.isEmpty())
                 shownNote += QStringLiteral(", ") + cell(ran);
             line.push_back(shownNote);
@@ -646,9 +647,9 @@ int ScheduleCommands::remove(const QStringList &arguments, QTextStream &out, QTe
             if (!rows.hasCurrent())
                 missing.push_back(id);
             while (rows.hasCurrent()) {
-                QString what = rows.value(QStringLiteral("cmdName")).toString();
+                QString what = rows.value(ScheduleTable::cmdName).toString();
                 if (what.isEmpty())
-                    what = rows.value(QStringLiteral("cmdText")).toString();
+                    what = rows.value(ScheduleTable::cmdText).toString();
                 removed.push_back(what.isEmpty()
                                       ? QStringLiteral("Removed %1").arg(id)
                                       : QStringLiteral("Removed %1: %2").arg(id).arg(cell(what)));

@@ -233,9 +233,9 @@ void DataControl::checkRepeat(const std::vector<std::size_t> &changed,
         }
         return {};
     };
-    const QString rule = stored(ScheduleTable::repeatColumn).toString();
-    const auto date = ScheduleTable::dateOf(stored(QStringLiteral("cmdDate")));
-    const auto time = ScheduleTable::timeOf(stored(QStringLiteral("cmdTime")));
+    const QString rule = stored(ScheduleTable::Repeat).toString();
+    const auto date = ScheduleTable::dateOf(stored(ScheduleTable::cmdDate));
+    const auto time = ScheduleTable::timeOf(stored(ScheduleTable::cmdTime));
     // A row another program wrote so is left to the runner unless the user
     // changes when or how it repeats.
     if (!touched || rule.isEmpty() || !date)

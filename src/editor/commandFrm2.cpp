@@ -269,15 +269,15 @@ void commandFrm2::buildControls()
     cmdDesc->setAccessibleDescription(QStringLiteral("Enter command description"));
 
     // In the table's column order, so a row's name is shown before its command.
-    Data2->bind(ID, QStringLiteral("ID"));
-    Data2->bind(runYN, QStringLiteral("RunYN"));
-    Data2->bind(cmdName, QStringLiteral("cmdName"));
-    Data2->bind(cmdText, QStringLiteral("cmdText"));
-    Data2->bind(cmdDesc, QStringLiteral("cmdDesc"));
-    Data2->bind(beepDate, QStringLiteral("cmdDate"));
-    Data2->bind(beepTime, QStringLiteral("cmdTime"));
-    Data2->bind(Comments, QStringLiteral("Comments"));
-    Data2->bind(repeatCbo, ScheduleTable::repeatColumn);
+    Data2->bind(ID, ScheduleTable::ID);
+    Data2->bind(runYN, ScheduleTable::RunYN);
+    Data2->bind(cmdName, ScheduleTable::cmdName);
+    Data2->bind(cmdText, ScheduleTable::cmdText);
+    Data2->bind(cmdDesc, ScheduleTable::cmdDesc);
+    Data2->bind(beepDate, ScheduleTable::cmdDate);
+    Data2->bind(beepTime, ScheduleTable::cmdTime);
+    Data2->bind(Comments, ScheduleTable::Comments);
+    Data2->bind(repeatCbo, ScheduleTable::Repeat);
 }
 
 void commandFrm2::connectHandlers()
@@ -661,7 +661,7 @@ void commandFrm2::showRow(const QString &key)
 {
     try {
         // Where no row has the ID the fields show none, as past the last row.
-        if (Data2->moveToKey(QStringLiteral("ID"), key))
+        if (Data2->moveToKey(ScheduleTable::ID, key))
             statusLbl->clear();
     } catch (const ScheduleError &error) {
         // A schedule that could not be opened has no rows to show.

@@ -82,8 +82,7 @@ void commandsTbl::Form_Load()
         fillGrid();
         // On the command the editor shows, so the keys go on from there.
         const QString key = m_program.editorRowKey();
-        if (!key.isEmpty() && !Data2->moveToKey(QStringLiteral("ID"), key) &&
-            m_rows->rowCount() > 0)
+        if (!key.isEmpty() && !Data2->moveToKey(ScheduleTable::ID, key) && m_rows->rowCount() > 0)
             Data2->moveFirst();
     } catch (const std::exception &error) {
         Data2->setEnabled(false);

@@ -3,6 +3,7 @@
 #include "ScheduleError.h"
 #include "ScheduleStatement.h"
 #include "ScheduleTable.h"
+#include "Schema.h"
 
 #include <QAtomicInteger>
 #include <QFile>
@@ -55,11 +56,6 @@ QString busyTimeoutOption(std::chrono::milliseconds timeout)
 {
     return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(timeout.count());
 }
-
-// The runner's question: the pending rows in the order they come due, so the
-// next one and the ones due now are a seek away, however many rows there are.
-const QString createDueIndex =
-    QStringLiteral("CREATE INDEX IF NOT EXISTS Table1_Due ON Table1 (RunYN, cmdDate, cmdTime)");
 
 QString nextConnectionName()
 {
@@ -121,6 +117,18 @@ qint64 applicationIdOf(const QByteArray &header)
     return id;
 }
 
+// The columns `table` has in the database; none when it is not there.
+std::optional<QStringList> columnsOf(QSqlQuery &q, const Schema::Table &table)
+{
+    if (!q.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table.name)))
+        return std::nullopt;
+    QStringList present;
+    while (q.next())
+        present.push_back(q.value(0).toString());
+    q.finish();
+    return present;
+}
+
 // What a database holds, as far as deciding whether it is a schedule goes.
 struct Look
 {
@@ -128,11 +136,13 @@ struct Look
     bool busy = false;
     // No table at all: a new schedule whose making was cut short.
     bool empty = false;
-    bool hasTable = false;
-    QStringList missingColumns;
+    // The version the file says it is at.
+    int version = 0;
+    // The columns each of the layout's tables has, in the layout's order.
+    QList<QStringList> present;
 };
 
-Look lookAt(const QSqlDatabase &c)
+Look lookAt(const QSqlDatabase &c, std::span<const Schema::Table> tables)
 {
     Look look;
     QSqlQuery q(c);
@@ -145,21 +155,22 @@ Look lookAt(const QSqlDatabase &c)
         return failed();
     look.empty = q.value(0).toInt() == 0;
     q.finish();
-    if (!q.exec(QStringLiteral("SELECT name FROM pragma_table_info('Table1')")))
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
         return failed();
-    QStringList present;
-    while (q.next())
-        present.push_back(q.value(0).toString());
-    look.hasTable = !present.isEmpty();
-    for (const QString &column : ScheduleTable::columns()) {
-        if (!present.contains(column, Qt::CaseInsensitive))
-            look.missingColumns.push_back(column);
+    look.version = q.value(0).toInt();
+    q.finish();
+    for (const Schema::Table &table : tables) {
+        const auto present = columnsOf(q, table);
+        if (!present)
+            return failed();
+        look.present.push_back(*present);
     }
     return look;
 }
 
 // A look through a connection of its own, closed again before it returns.
-Look lookThrough(const QString &databaseName, const QString &options)
+Look lookThrough(const QString &databaseName, const QString &options,
+                 std::span<const Schema::Table> tables)
 {
     const QString name = nextConnectionName();
     Look look;
@@ -168,7 +179,7 @@ Look lookThrough(const QString &databaseName, const QString &options)
         c.setDatabaseName(databaseName);
         c.setConnectOptions(options);
         if (c.open())
-            look = lookAt(c);
+            look = lookAt(c, tables);
         else
             look.failure = c.lastError();
         c.close();
@@ -180,7 +191,8 @@ Look lookThrough(const QString &databaseName, const QString &options)
 // A writer that crashed left a journal that only a connection with the right
 // to write can roll back: the decision is made on a copy rolled back instead,
 // so the file itself stays as it is until it is known to be a schedule.
-Look lookAtRecoveredCopy(const QString &path, const QString &options)
+Look lookAtRecoveredCopy(const QString &path, const QString &options,
+                         std::span<const Schema::Table> tables)
 {
     const QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("Clock.mdb"));
@@ -190,16 +202,33 @@ Look lookAtRecoveredCopy(const QString &path, const QString &options)
         look.failure = QSqlError(QStringLiteral("its journal cannot be looked at"));
         return look;
     }
-    return lookThrough(copy, options);
+    return lookThrough(copy, options, tables);
 }
 
-void refuseUnlessSchedule(const QString &path, const Look &look)
+// A file is a schedule when it has the tables and columns required of one at
+// its version: what a later version added, ours gain when opened. A file made
+// by hand is never altered, so everything required counts for it.
+void refuseUnlessSchedule(const QString &path, const Look &look,
+                          std::span<const Schema::Table> tables, bool ours)
 {
-    if (!look.hasTable)
-        throw notASchedule(path, QStringLiteral("it has no table Table1"));
-    if (!look.missingColumns.isEmpty())
-        throw notASchedule(path, QStringLiteral("its table Table1 has no column %1")
-                                     .arg(look.missingColumns.join(QStringLiteral(", "))));
+    const int version = ours ? look.version : Schema::versionOf(tables);
+    for (qsizetype t = 0; t < qsizetype(tables.size()); ++t) {
+        const Schema::Table &table = tables[t];
+        if (!table.required || !Schema::shouldHave(version, table.since))
+            continue;
+        const QStringList &present = look.present.at(t);
+        if (present.isEmpty())
+            throw notASchedule(path, QStringLiteral("it has no table %1").arg(table.name));
+        QStringList missing;
+        for (const Schema::Column &column : table.columns) {
+            if (column.required && Schema::shouldHave(version, column.since) &&
+                !present.contains(column.name, Qt::CaseInsensitive))
+                missing.push_back(column.name);
+        }
+        if (!missing.isEmpty())
+            throw notASchedule(path, QStringLiteral("its table %1 has no column %2")
+                                         .arg(table.name, missing.join(QStringLiteral(", "))));
+    }
 }
 
 void run(QSqlQuery &query, const QString &sql)
@@ -225,24 +254,24 @@ ScheduleError damaged(const QString &path, const QSqlError &error)
 // right to write, so a stranger's database is never changed and gains no
 // files beside it; only this look may take the file as unchanging.
 void requireHandMade(const QString &path, const QByteArray &header,
-                     std::chrono::milliseconds busyTimeout)
+                     std::chrono::milliseconds busyTimeout, std::span<const Schema::Table> tables)
 {
     const QString readOnly =
         QStringLiteral("QSQLITE_OPEN_READONLY;") + busyTimeoutOption(busyTimeout);
-    Look look =
-        needsImmutableLook(path, header)
-            ? lookThrough(immutableUri(path), readOnly + QStringLiteral(";QSQLITE_OPEN_URI"))
-            : lookThrough(path, readOnly);
+    Look look = needsImmutableLook(path, header)
+                    ? lookThrough(immutableUri(path),
+                                  readOnly + QStringLiteral(";QSQLITE_OPEN_URI"), tables)
+                    : lookThrough(path, readOnly, tables);
     if (look.failure && QFileInfo(journalOf(path)).size() > 0)
-        look = lookAtRecoveredCopy(path, busyTimeoutOption(busyTimeout));
+        look = lookAtRecoveredCopy(path, busyTimeoutOption(busyTimeout), tables);
     if (look.failure)
         throw look.busy ? busy(path) : damaged(path, *look.failure);
-    refuseUnlessSchedule(path, look);
+    refuseUnlessSchedule(path, look, tables, false);
 }
 } // namespace
 
-Database::Database(QString path, QString connectionName)
-    : m_path(std::move(path)), m_connectionName(std::move(connectionName))
+Database::Database(QString path, QString connectionName, std::span<const Schema::Table> tables)
+    : m_path(std::move(path)), m_connectionName(std::move(connectionName)), m_tables(tables)
 {}
 
 Database::~Database()
@@ -255,6 +284,12 @@ Database::~Database()
 }
 
 std::shared_ptr<Database> Database::open(const QString &path, std::chrono::milliseconds busyTimeout)
+{
+    return open(path, Schema::tables(), busyTimeout);
+}
+
+std::shared_ptr<Database> Database::open(const QString &path, std::span<const Schema::Table> tables,
+                                         std::chrono::milliseconds busyTimeout)
 {
     // The driver would make an empty name a private, temporary database.
     if (path.isEmpty())
@@ -296,7 +331,7 @@ std::shared_ptr<Database> Database::open(const QString &path, std::chrono::milli
         // made by hand is looked at first without the right to write, so a
         // stranger's database is never changed.
         if (id == 0)
-            requireHandMade(path, header, busyTimeout);
+            requireHandMade(path, header, busyTimeout, tables);
     }
 
     // Made where the name is, never at the end of a link.
@@ -305,7 +340,7 @@ std::shared_ptr<Database> Database::open(const QString &path, std::chrono::milli
                                                 "the end of a link")
                                      .arg(info.symLinkTarget()));
 
-    std::shared_ptr<Database> db(new Database(path, nextConnectionName()));
+    std::shared_ptr<Database> db(new Database(path, nextConnectionName(), tables));
     QSqlDatabase c = QSqlDatabase::addDatabase(driver, db->m_connectionName);
     c.setDatabaseName(path);
     c.setConnectOptions(busyTimeoutOption(busyTimeout));
@@ -316,18 +351,18 @@ std::shared_ptr<Database> Database::open(const QString &path, std::chrono::milli
     if (!create) {
         // The first read rolls back what a writer that crashed left half
         // done; what is left decides.
-        const Look look = lookAt(c);
+        const Look look = lookAt(c, tables);
         if (look.failure)
             throw look.busy ? busy(path) : damaged(path, *look.failure);
         create = look.empty;
         if (!create)
-            refuseUnlessSchedule(path, look);
+            refuseUnlessSchedule(path, look, tables, id == applicationId);
     }
     if (!create) {
         // A table made by hand is never altered: its rows all run once.
         if (id == applicationId)
             db->upgradeSchedule();
-        db->ensurePendingIndex();
+        db->ensureIndexes();
         return db;
     }
     try {
@@ -430,37 +465,49 @@ std::optional<qint64> Database::applicationIdOfFile(const QString &path)
     return applicationIdOf(header);
 }
 
-void Database::ensurePendingIndex()
+void Database::ensureIndexes()
 {
     // A Table1 made by hand, or a schedule made before the index held the
     // dates, has no index for the runner's question, which would then read
-    // every pending row. Adding it is a read when it is there; when it cannot
+    // every pending row. Adding one is a read when it is there; when it cannot
     // be added (a read-only file, a lock) the schedule is still used as it is,
     // and the next opening tries again.
     QSqlQuery q(connection());
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
-                               "name = 'Table1_Due' COLLATE NOCASE")) ||
-        !q.next() || q.value(0).toInt() > 0)
-        return;
-    q.finish();
-    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return;
-    if (!q.exec(createDueIndex)) {
-        rollback();
-        return;
-    }
-    try {
-        commit();
-    } catch (const ScheduleError &) {
+    const auto has = [&q](const char *type, QLatin1String name) {
+        q.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = ? AND name = ? "
+                                 "COLLATE NOCASE"));
+        q.addBindValue(QLatin1String(type));
+        q.addBindValue(name);
+        const bool found = q.exec() && q.next() && q.value(0).toInt() > 0;
+        q.finish();
+        return found;
+    };
+    for (const Schema::Table &table : m_tables) {
+        for (const Schema::Index &index : table.indexes) {
+            if (has("index", index.name) || !has("table", table.name))
+                continue;
+            if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                return;
+            if (!q.exec(Schema::createIndex(table, index))) {
+                rollback();
+                continue;
+            }
+            try {
+                commit();
+            } catch (const ScheduleError &) {
+                return;
+            }
+        }
     }
 }
 
 void Database::upgradeSchedule()
 {
-    // Schedules made before commands could repeat gain the column, once, in
-    // a transaction of their own that waits for another program's write.
-    // When it cannot be added now (a read-only file, a lock held long) the
-    // schedule is used as it is and the next opening tries again.
+    // A schedule made by an earlier version gains what later ones added,
+    // once, in a transaction of its own that waits for another program's
+    // write. When it cannot be done now (a read-only file, a lock held long)
+    // the schedule is used as it is and the next opening tries again.
+    const int currentVersion = Schema::versionOf(m_tables);
     QSqlQuery q(connection());
     const auto version = [&q]() -> std::optional<int> {
         if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
@@ -480,12 +527,25 @@ void Database::upgradeSchedule()
         if (!now)
             throw failure({}, q.lastError());
         if (*now < currentVersion) {
-            run(q, QStringLiteral("SELECT count(*) FROM pragma_table_info('Table1') WHERE name = "
-                                  "'Repeat' COLLATE NOCASE"));
-            const bool hasRepeat = q.next() && q.value(0).toInt() > 0;
-            q.finish();
-            if (!hasRepeat)
-                run(q, QStringLiteral("ALTER TABLE Table1 ADD COLUMN Repeat TEXT"));
+            for (const Schema::Table &table : m_tables) {
+                const auto present = columnsOf(q, table);
+                if (!present)
+                    throw failure({}, q.lastError());
+                if (present->isEmpty()) {
+                    if (!Schema::shouldHave(*now, table.since)) {
+                        run(q, Schema::createTable(table));
+                        for (const Schema::Index &index : table.indexes)
+                            run(q, Schema::createIndex(table, index));
+                    }
+                    continue;
+                }
+                // A column may be there already, added by hand.
+                for (const Schema::Column &column : table.columns) {
+                    if (!Schema::shouldHave(*now, column.since) &&
+                        !present->contains(column.name, Qt::CaseInsensitive))
+                        run(q, Schema::addColumn(table, column));
+                }
+            }
             run(q, QStringLiteral("PRAGMA user_version = %1").arg(currentVersion));
         }
     } catch (const ScheduleError &) {
@@ -505,23 +565,12 @@ void Database::createSchedule()
         run(q, QStringLiteral("BEGIN IMMEDIATE"));
         try {
             run(q, QStringLiteral("PRAGMA application_id = %1").arg(applicationId));
-            run(q, QStringLiteral("PRAGMA user_version = %1").arg(currentVersion));
-            run(q, QStringLiteral("CREATE TABLE IF NOT EXISTS Table1 (\n"
-                                  "  ID       INTEGER PRIMARY KEY AUTOINCREMENT,\n"
-                                  "  RunYN    INTEGER NOT NULL DEFAULT 1 CHECK (RunYN IN (0, 1)),\n"
-                                  "  cmdName  TEXT,\n"
-                                  "  cmdText  TEXT,\n"
-                                  "  cmdDesc  TEXT,\n"
-                                  "  cmdDate  TEXT CHECK (cmdDate IS NULL OR cmdDate GLOB "
-                                  "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'),\n"
-                                  "  cmdTime  TEXT CHECK (cmdTime IS NULL OR cmdTime GLOB "
-                                  "'[0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),\n"
-                                  "  Comments TEXT,\n"
-                                  "  Repeat   TEXT\n"
-                                  ")"));
-            // The runner asks for pending rows every second: one index seek,
-            // however many rows have already run or wait.
-            run(q, createDueIndex);
+            run(q, QStringLiteral("PRAGMA user_version = %1").arg(Schema::versionOf(m_tables)));
+            for (const Schema::Table &table : m_tables) {
+                run(q, Schema::createTable(table));
+                for (const Schema::Index &index : table.indexes)
+                    run(q, Schema::createIndex(table, index));
+            }
         } catch (const ScheduleError &) {
             rollback();
             throw;

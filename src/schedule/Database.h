@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScheduleError.h"
+#include "Schema.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <span>
 
 // An open schedule file. Shared, writable, with a busy timeout so another
 // program writing at the same time never makes a read or a store fail.
@@ -20,14 +22,18 @@ public:
     static constexpr std::chrono::milliseconds defaultBusyTimeout{1000};
     // Written in the header of every schedule this program makes.
     static constexpr qint64 applicationId = 0x43484D57; // 'CHMW'
-    // Version 2 added the Repeat column; schedules at 1 gain it when opened.
-    static constexpr int currentVersion = 2;
 
-    // Opens the schedule at `path`, creating the file and Table1 when the file
-    // is missing or empty. A file that is not a schedule is never written:
-    // throws ScheduleError naming the file and what is wrong.
+    // Opens the schedule at `path`, creating the file and its tables when the
+    // file is missing or empty; one of ours that an earlier version made
+    // gains what later versions added. A file that is not a schedule is never
+    // written: throws ScheduleError naming the file and what is wrong.
     [[nodiscard]] static std::shared_ptr<Database>
     open(const QString &path, std::chrono::milliseconds busyTimeout = defaultBusyTimeout);
+    // As open(), for a file laid out as `tables` rather than as the schedule
+    // is; `tables` must outlive the Database.
+    [[nodiscard]] static std::shared_ptr<Database> open(const QString &path,
+                                                        std::span<const Schema::Table> tables,
+                                                        std::chrono::milliseconds busyTimeout);
 
     ~Database();
     Database(const Database &) = delete;
@@ -67,11 +73,12 @@ public:
     [[nodiscard]] static std::optional<qint64> applicationIdOfFile(const QString &path);
 
 private:
-    Database(QString path, QString connectionName);
+    Database(QString path, QString connectionName, std::span<const Schema::Table> tables);
     void createSchedule();
     void upgradeSchedule();
-    void ensurePendingIndex();
+    void ensureIndexes();
 
     QString m_path;
     QString m_connectionName;
+    std::span<const Schema::Table> m_tables;
 };

@@ -22,14 +22,34 @@
 
 namespace {
 
+using ScheduleTable::Kind;
+
 // Our form of a date and a time, which sorts as the moments do.
 const QString inOurForm =
-    QStringLiteral("cmdDate GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]' AND (cmdTime IS "
-                   "NULL OR cmdTime GLOB '[0-2][0-9]:[0-5][0-9]:[0-5][0-9]')");
+    QStringLiteral("%1 GLOB '%3' AND (%2 IS NULL OR %2 GLOB '%4')")
+        .arg(ScheduleTable::cmdDate, ScheduleTable::cmdTime, ScheduleTable::storedGlob(Kind::Date),
+             ScheduleTable::storedGlob(Kind::Time));
 // Starts an index range past empty dates and numbers. No second upper bound
 // beside the one a query gives: the index would be searched up to the wrong
 // one, through every row waiting for a later day.
-const QString datesInOurForm = QStringLiteral("cmdDate >= '0000-00-00' AND ");
+const QString datesInOurForm =
+    QStringLiteral("%1 >= '0000-00-00' AND ").arg(ScheduleTable::cmdDate);
+// The rows of one pending value, along the index for the runner's question.
+const QString pendingRowIds = QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ? AND ")
+                                  .arg(ScheduleTable::name, ScheduleTable::RunYN);
+// The same with what names a row and when it comes due.
+const QString pendingRows =
+    QStringLiteral("SELECT rowid, %1, %2, %3, %4 FROM %5 WHERE %6 = ? AND ")
+        .arg(ScheduleTable::ID, ScheduleTable::cmdName, ScheduleTable::cmdDate,
+             ScheduleTable::cmdTime, ScheduleTable::name, ScheduleTable::RunYN);
+// Those of an earlier day, and those of today whose time has come.
+const QString dueBeforeToday = pendingRowIds + datesInOurForm +
+                               QStringLiteral("%1 < ? AND ").arg(ScheduleTable::cmdDate) +
+                               inOurForm;
+const QString dueToday =
+    pendingRowIds +
+    QStringLiteral("%1 = ? AND %2 <= ? AND ").arg(ScheduleTable::cmdDate, ScheduleTable::cmdTime) +
+    inOurForm;
 
 // Blanks that another program wrote for a date or a time say none, as NULL
 // does.
@@ -221,12 +241,9 @@ std::unique_ptr<RecordSet> DueRowFinder::dueRows(const QString &path, const QDat
         QStringList parts;
         QVariantList values;
         for (const QVariant &pending : std::as_const(m_known.pendingValues)) {
-            parts.push_back(QStringLiteral("SELECT rowid FROM Table1 WHERE RunYN = ? AND ") +
-                            datesInOurForm + QStringLiteral("cmdDate < ? AND ") + inOurForm);
+            parts.push_back(dueBeforeToday);
             values << pending << today;
-            parts.push_back(QStringLiteral("SELECT rowid FROM Table1 WHERE RunYN = ? AND cmdDate "
-                                           "= ? AND cmdTime <= ? AND ") +
-                            inOurForm);
+            parts.push_back(dueToday);
             values << pending << today << timeNow;
         }
         QList<qint64> otherDue;
@@ -235,8 +252,9 @@ std::unique_ptr<RecordSet> DueRowFinder::dueRows(const QString &path, const QDat
                 otherDue.push_back(row.rowId);
         }
         if (!otherDue.isEmpty())
-            parts.push_back(QStringLiteral("SELECT rowid FROM Table1 WHERE rowid IN (") +
-                            idList(otherDue) + QLatin1Char(')'));
+            parts.push_back(
+                QStringLiteral("SELECT rowid FROM %1 WHERE rowid IN (").arg(ScheduleTable::name) +
+                idList(otherDue) + QLatin1Char(')'));
         if (parts.isEmpty())
             return nullptr;
         QString where = QStringLiteral(" WHERE rowid IN (") +
@@ -271,10 +289,13 @@ void DueRowFinder::passEnded(const QList<qint64> &skipped, const QDateTime &now)
         if (!due.isEmpty()) {
             // A repeating row stays pending at its next occurrence, which
             // our store wrote in our form: the index finds it from now on.
-            QSqlQuery q = query(QStringLiteral("SELECT rowid, RunYN, cmdDate, cmdTime, ") +
-                                    inOurForm + QStringLiteral(" FROM Table1 WHERE rowid IN (") +
-                                    idList(due) + QLatin1Char(')'),
-                                {});
+            QSqlQuery q = query(
+                QStringLiteral("SELECT rowid, %1, %2, %3, ")
+                        .arg(ScheduleTable::RunYN, ScheduleTable::cmdDate, ScheduleTable::cmdTime) +
+                    inOurForm +
+                    QStringLiteral(" FROM %1 WHERE rowid IN (").arg(ScheduleTable::name) +
+                    idList(due) + QLatin1Char(')'),
+                {});
             QHash<qint64, std::optional<Moment>> stillPending;
             while (q.next()) {
                 if (!ScheduleTable::storedYes(q.value(1)))
@@ -317,9 +338,11 @@ QList<DueRowFinder::NotedRow> DueRowFinder::rowsNoted(const QString &prefix) con
     QList<NotedRow> rows;
     if (!m_db)
         return rows;
-    QSqlQuery q = query(QStringLiteral("SELECT rowid, ID, cmdName, Comments FROM Table1 WHERE "
-                                       "substr(Comments, 1, ?) = ?"),
-                        {prefix.size(), prefix});
+    QSqlQuery q =
+        query(QStringLiteral("SELECT rowid, %1, %2, %3 FROM %4 WHERE substr(%3, 1, ?) = ?")
+                  .arg(ScheduleTable::ID, ScheduleTable::cmdName, ScheduleTable::Comments,
+                       ScheduleTable::name),
+              {prefix.size(), prefix});
     while (q.next())
         rows.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
                         q.value(3).toString()});
@@ -357,14 +380,16 @@ void DueRowFinder::readPendingValues()
 {
     // The distinct values of RunYN, one index seek each: our schedules hold
     // 0 and 1, others may hold -1 or any number for yes.
-    QSqlQuery first = query(QStringLiteral("SELECT min(RunYN) FROM Table1"), {});
+    const QString lowest =
+        QStringLiteral("SELECT min(%1) FROM %2").arg(ScheduleTable::RunYN, ScheduleTable::name);
+    QSqlQuery first = query(lowest, {});
     QVariant value = first.next() ? first.value(0) : QVariant();
     first.finish();
     while (!value.isNull() && value.isValid()) {
         if (ScheduleTable::storedYes(value))
             m_known.pendingValues.push_back(value);
         QSqlQuery next =
-            query(QStringLiteral("SELECT min(RunYN) FROM Table1 WHERE RunYN > ?"), {value});
+            query(lowest + QStringLiteral(" WHERE %1 > ?").arg(ScheduleTable::RunYN), {value});
         value = next.next() ? next.value(0) : QVariant();
         next.finish();
     }
@@ -375,11 +400,10 @@ void DueRowFinder::readOtherRows()
     if (m_known.ourForm)
         return;
     for (const QVariant &pending : std::as_const(m_known.pendingValues)) {
-        QSqlQuery q =
-            query(QStringLiteral("SELECT rowid, ID, cmdName, cmdDate, cmdTime FROM Table1 "
-                                 "WHERE RunYN = ? AND cmdDate IS NOT NULL AND NOT (") +
-                      inOurForm + QLatin1Char(')'),
-                  {pending});
+        QSqlQuery q = query(
+            pendingRows + QStringLiteral("%1 IS NOT NULL AND NOT (").arg(ScheduleTable::cmdDate) +
+                inOurForm + QLatin1Char(')'),
+            {pending});
         while (q.next()) {
             const qint64 rowId = q.value(0).toLongLong();
             const DueTime due = dueTime(q.value(3), q.value(4));
@@ -397,11 +421,10 @@ std::optional<DueRowFinder::Moment> DueRowFinder::nextInOurForm(const QVariant &
 {
     // In the index's order; a row without a time comes due a day after its
     // date, so the search goes on until no later row can come due earlier.
-    QSqlQuery q =
-        query(QStringLiteral("SELECT rowid, ID, cmdName, cmdDate, cmdTime FROM Table1 "
-                             "WHERE RunYN = ? AND ") +
-                  datesInOurForm + inOurForm + QStringLiteral(" ORDER BY cmdDate, cmdTime"),
-              {pending});
+    QSqlQuery q = query(
+        pendingRows + datesInOurForm + inOurForm +
+            QStringLiteral(" ORDER BY %1, %2").arg(ScheduleTable::cmdDate, ScheduleTable::cmdTime),
+        {pending});
     std::optional<Moment> next;
     while (q.next()) {
         const qint64 rowId = q.value(0).toLongLong();

@@ -2,6 +2,7 @@
 
 #include "RepeatRule.h"
 #include "ScheduleError.h"
+#include "Schema.h"
 #include "TimeText.h"
 
 #include <QDate>
@@ -11,23 +12,26 @@
 #include <array>
 
 namespace {
-using ScheduleTable::Kind;
+using namespace ScheduleTable;
 
-struct Column
-{
-    const char *name;
-    Kind kind;
-};
-
-// Table1's columns in the table's order, each with its kind.
-constexpr std::array<Column, 8> table = {{{"ID", Kind::Id},
-                                          {"RunYN", Kind::YesNo},
-                                          {"cmdName", Kind::Text},
-                                          {"cmdText", Kind::Text},
-                                          {"cmdDesc", Kind::Text},
-                                          {"cmdDate", Kind::Date},
-                                          {"cmdTime", Kind::Time},
-                                          {"Comments", Kind::Text}}};
+// Table1 as the file holds it, its columns in the table's order.
+constexpr std::array<Schema::Column, 9> table1Columns = {{
+    {ID, Kind::Id, "INTEGER PRIMARY KEY AUTOINCREMENT"},
+    {RunYN, Kind::YesNo, "INTEGER NOT NULL DEFAULT 1 CHECK (%1 IN (0, 1))"},
+    {cmdName, Kind::Text, "TEXT"},
+    {cmdText, Kind::Text, "TEXT"},
+    {cmdDesc, Kind::Text, "TEXT"},
+    {cmdDate, Kind::Date, "TEXT CHECK (%1 IS NULL OR %1 GLOB '%2')"},
+    {cmdTime, Kind::Time, "TEXT CHECK (%1 IS NULL OR %1 GLOB '%2')"},
+    {Comments, Kind::Text, "TEXT"},
+    // Version 2: commands could repeat.
+    {.name = Repeat, .kind = Kind::Repeat, .declaration = "TEXT", .since = 2, .required = false},
+}};
+// The runner asks for pending rows every second: one index seek, however
+// many rows have already run or wait.
+constexpr std::array<QLatin1String, 3> dueColumns = {RunYN, cmdDate, cmdTime};
+constexpr std::array<Schema::Index, 1> table1Indexes = {{{dueIndex, dueColumns}}};
+constexpr Schema::Table table1 = {name, table1Columns, table1Indexes};
 
 ScheduleError badValue(const QString &column, const QVariant &value, const char *what)
 {
@@ -37,12 +41,17 @@ ScheduleError badValue(const QString &column, const QVariant &value, const char 
 } // namespace
 
 namespace ScheduleTable {
+const Schema::Table &table()
+{
+    return table1;
+}
+
 const QStringList &columns()
 {
     static const QStringList all = [] {
         QStringList names;
-        for (const Column &column : table)
-            names.push_back(QLatin1String(column.name));
+        for (const Schema::Column &column : table1Columns)
+            names.push_back(column.name);
         return names;
     }();
     return all;
@@ -50,13 +59,27 @@ const QStringList &columns()
 
 Kind kindOf(const QString &column)
 {
-    if (column.compare(repeatColumn, Qt::CaseInsensitive) == 0)
-        return Kind::Repeat;
-    for (const Column &known : table) {
-        if (column.compare(QLatin1String(known.name), Qt::CaseInsensitive) == 0)
+    for (const Schema::Column &known : table1Columns) {
+        if (column.compare(known.name, Qt::CaseInsensitive) == 0)
             return known.kind;
     }
     return Kind::Text;
+}
+
+QLatin1String storedGlob(Kind kind)
+{
+    switch (kind) {
+    case Kind::Date:
+        return QLatin1String("[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]");
+    case Kind::Time:
+        return QLatin1String("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]");
+    case Kind::Id:
+    case Kind::YesNo:
+    case Kind::Text:
+    case Kind::Repeat:
+        break;
+    }
+    return {};
 }
 
 bool isEmpty(const QVariant &value)

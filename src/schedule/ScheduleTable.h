@@ -8,12 +8,34 @@
 
 #include <optional>
 
+namespace Schema {
+struct Table;
+}
+
 // The schedule's table and its columns: for each column, the kind of value it
 // holds, how the file stores it and how the program shows it. The record
-// store, the fields, the list and the runner ask here; the file's own CHECKs
-// and the runner's index ranges state the same stored forms in SQL.
+// store, the fields, the list and the runner ask here; ScheduleTable.cpp
+// describes the table as the file holds it (see Schema).
 namespace ScheduleTable {
-inline const QString name = QStringLiteral("Table1");
+inline constexpr QLatin1String name("Table1");
+
+// The columns, by the names the file knows them by.
+inline constexpr QLatin1String ID("ID");
+inline constexpr QLatin1String RunYN("RunYN");
+inline constexpr QLatin1String cmdName("cmdName");
+inline constexpr QLatin1String cmdText("cmdText");
+inline constexpr QLatin1String cmdDesc("cmdDesc");
+inline constexpr QLatin1String cmdDate("cmdDate");
+inline constexpr QLatin1String cmdTime("cmdTime");
+inline constexpr QLatin1String Comments("Comments");
+// The column our schedules gained later: a table made by hand may lack it,
+// and then every row of it runs once.
+inline constexpr QLatin1String Repeat("Repeat");
+inline constexpr QLatin1String repeatColumn = Repeat;
+
+// The runner's question, the pending rows in the order they come due, is an
+// index seek.
+inline constexpr QLatin1String dueIndex("Table1_Due");
 
 enum class Kind {
     // Assigned by the store: shown, never written.
@@ -30,16 +52,19 @@ enum class Kind {
     Repeat,
 };
 
-// Every column a schedule has, in the table's order.
+// The table as the file holds it.
+[[nodiscard]] const Schema::Table &table();
+// Every column a schedule made now has, in the table's order.
 [[nodiscard]] const QStringList &columns();
-// The column our schedules gained later: a table made by hand may lack it,
-// and then every row of it runs once.
-inline const QString repeatColumn = QStringLiteral("Repeat");
 // Matched without regard to case; a column we do not know holds text.
 [[nodiscard]] Kind kindOf(const QString &column);
 
 // The stored form of a time of day.
 inline const QString storedTimeFormat = QStringLiteral("HH:mm:ss");
+// The stored forms of a date and a time as GLOB patterns, which the file's
+// CHECKs hold them to and the runner's index ranges count on; empty for the
+// other kinds.
+[[nodiscard]] QLatin1String storedGlob(Kind kind);
 // What a stored 0/1 says; NULL and empty text say no.
 [[nodiscard]] bool storedYes(const QVariant &stored);
 

@@ -1,6 +1,8 @@
 #include "Database.h"
 #include "OtherProgram.h"
+#include "RecordSet.h"
 #include "RepeatRule.h"
+#include "ScheduleTable.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -377,6 +379,13 @@ private slots:
         const QByteArray before = fileBytes(path);
         (void)Database::open(path);
         QCOMPARE(fileBytes(path), before);
+        // Its command can now repeat.
+        const QString daily = QStringLiteral("FREQ=DAILY");
+        const auto rows = RecordSet::openTable(Database::open(path), ScheduleTable::name);
+        rows->edit();
+        rows->setValue(ScheduleTable::Repeat, daily);
+        rows->update();
+        QCOMPARE(other.scalar(QStringLiteral("SELECT Repeat FROM Table1")).toString(), daily);
     }
 
     // A table made by hand is never altered: without the column its rows
