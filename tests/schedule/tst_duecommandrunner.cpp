@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QTest>
@@ -1160,6 +1161,11 @@ private slots:
             << QString() << "FREQ=DAILY;COUNT=2" << on(0, three)
             << QList<QDateTime>{on(0, three), on(1, three), on(2, three)} << false
             << QList<int>{0, 1} << 0 << on(1, three);
+        // The key in lower case, as the recurrence library reads it too.
+        QTest::newRow("count in lower case: three runs, then run")
+            << QString() << "FREQ=DAILY;count=3" << on(0, three)
+            << QList<QDateTime>{on(0, three), on(1, three), on(2, three), on(3, three)} << false
+            << QList<int>{0, 1, 2} << 0 << on(2, three);
         QTest::newRow("not started: noted, and still moves on")
             << QString() << "FREQ=DAILY" << on(0, three) << QList<QDateTime>{on(0, three)} << true
             << QList<int>{0} << 1 << on(1, three);
@@ -1219,6 +1225,13 @@ private slots:
         if (refused)
             clock.t.launcher->refusals.insert(text, QStringLiteral("no application opens it"));
         clock.runQueued(true);
+        // The COUNT a rule gives, its key in any case.
+        const auto countOf = [](const QString &repeat) -> std::optional<int> {
+            static const QRegularExpression count(QStringLiteral("(?:^|;)count=\\+?([0-9]+)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+            const QRegularExpressionMatch m = count.match(repeat);
+            return m.hasMatch() ? std::optional<int>(m.captured(1).toInt()) : std::nullopt;
+        };
         QList<int> launched;
         for (int i = 0; i < ticks.size(); ++i) {
             const qsizetype before = clock.t.launcher->opened.size();
@@ -1226,8 +1239,18 @@ private slots:
             clock.window->Timer1_Timer();
             if (clock.t.launcher->opened.size() > before)
                 launched << i;
+            // A pending row carries what is left of its count.
+            const QVariantList stored =
+                other.rows(QStringLiteral("SELECT RunYN, Repeat FROM Table1 WHERE ID = ?"), {id})
+                    .value(0);
+            if (countOf(rule) && stored.value(0).toInt() != 0)
+                QCOMPARE(countOf(stored.value(1).toString()).value_or(0) + launched.size(),
+                         *countOf(rule));
         }
         QCOMPARE(launched, launchedAtTick);
+        // A rule that ends by its count ends without a word.
+        QCoreApplication::processEvents();
+        QVERIFY(clock.t.dialogs->notices.empty());
         const QVariantList row =
             other
                 .rows(QStringLiteral("SELECT RunYN, cmdDate, cmdTime, Comments FROM Table1 WHERE "
