@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDatabase>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -83,6 +84,15 @@ struct RunningClock
     {
         for (int second = 0; second < seconds; ++second) {
             tickAt(from.addSecs(second));
+            QCoreApplication::processEvents();
+        }
+    }
+    // Lets what a tick handed on to the event loop run, as it does before
+    // the next second comes.
+    void settle()
+    {
+        for (qsizetype launched = -1; launched != t.launcher->opened.size();) {
+            launched = t.launcher->opened.size();
             QCoreApplication::processEvents();
         }
     }
@@ -920,6 +930,41 @@ private slots:
         runner.runCommands_();
         QCOMPARE(t.launcher->opened, commands);
         QCOMPARE(other.scalar(QStringLiteral("SELECT sum(RunYN) FROM Table1")).toInt(), 0);
+    }
+
+    // Commands that start quickly fit the pass's time: however many more
+    // than a few are due in one second, all of them start at its tick.
+    void quickStartsDueTogetherShouldAllBeLaunchedAtOneTick()
+    {
+        // In a folder kept in memory where there is one, whose durable writes
+        // cost next to nothing: the pass's time goes to the starts.
+        const QTemporaryDir inMemory(QStringLiteral("/dev/shm/chimewell-XXXXXX"));
+        const QString path =
+            inMemory.isValid() ? inMemory.filePath(QStringLiteral("Clock.mdb")) : m_path;
+        (void)Database::open(path);
+        OtherProgram other(path);
+        const int due = 5 * DueCommandRunner::launchesEachPass;
+        QStringList commands;
+        QVERIFY(other.exec(QStringLiteral("BEGIN")));
+        for (int i = 0; i < due; ++i) {
+            commands << QStringLiteral("/tmp/cmd%1").arg(i);
+            other.addCommand(QStringLiteral("due"), commands.last(), today, QTime(15, 0));
+        }
+        QVERIFY(other.exec(QStringLiteral("COMMIT")));
+        RunningClock clock(path);
+        clock.runQueued(true);
+        // Drawn, as the clock has long been when a command comes due.
+        QVERIFY(QTest::qWaitForWindowExposed(clock.window));
+        QCoreApplication::processEvents();
+        clock.tickAt(QTime(15, 0));
+        clock.settle();
+        QCOMPARE(clock.t.launcher->opened, commands);
+        QCOMPARE(other
+                     .scalar(QStringLiteral("SELECT count(*) FROM Table1 WHERE RunYN = 0 AND "
+                                            "Comments = ?"),
+                             {noteAt(QDateTime(today, QTime(15, 0)))})
+                     .toInt(),
+                 due);
     }
 
     // Working out a rule counts toward a pass as a launch does: rows whose
