@@ -404,6 +404,23 @@ private slots:
         QCOMPARE(clock.t.beeper->beeps, 1);
         OtherProgram other(m_path);
         QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), 0);
+
+        // The cause comes back, with another row due: told again, with a
+        // second beep.
+        other.addCommand(QStringLiteral("y"),
+                         cause == u"no text" ? QString() : QStringLiteral("/tmp/b.txt"), today,
+                         QTime(9, 0));
+        if (cause == u"read-only")
+            makeReadOnly(m_path);
+        if (cause == u"journal link")
+            QVERIFY(QFile::link(elsewhere, journal));
+        clock.tickThrough(QTime(15, 0, 6), 3);
+        QCOMPARE(clock.t.beeper->beeps, 2);
+        QCOMPARE(int(clock.t.dialogs->notices.size()), 2);
+        QVERIFY2(clock.t.dialogs->notices.back().text.contains(told),
+                 qPrintable(clock.t.dialogs->notices.back().text));
+        QCOMPARE(clock.t.launcher->opened, QStringList{command});
+        QVERIFY(!QFileInfo::exists(elsewhere));
     }
 
     void rowAddedByAnotherProgramShouldLaunchAtItsTime()
