@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtEndian>
 
 #include <algorithm>
 #include <chrono>
@@ -449,6 +450,10 @@ private slots:
         // Same inode, and now another program's file: never read as ours,
         // never written.
         QTest::newRow("stranger's file copied over in place") << "stranger";
+        // The same with the schedule's change counter: the connection kept
+        // would go on reading the schedule it has in memory.
+        QTest::newRow("stranger's file with the schedule's change counter")
+            << "stranger, same counter";
     }
     void scheduleReplacedOrRemovedShouldBeReadAtTheNextTick()
     {
@@ -463,9 +468,11 @@ private slots:
         RunningClock clock(m_path);
         clock.runQueued(true);
         clock.tickAt(QTime(15, 0));
-        const bool stranger = how == QLatin1String("stranger");
+        const bool stranger = how.startsWith(QLatin1String("stranger"));
+        const bool sameCounter = how == QLatin1String("stranger, same counter");
         QByteArray copied;
         if (how == QLatin1String("copied") || stranger) {
+            const QByteArray schedule = fileBytes(m_path);
             const QString byHand = m_folder->filePath(QStringLiteral("byhand.mdb"));
             QFile::remove(byHand);
             {
@@ -477,12 +484,28 @@ private slots:
                     "INSERT INTO Table1 (RunYN, cmdName, cmdText, cmdDate, cmdTime) VALUES "
                     "(-1, 'new', '/tmp/new.txt', '1/2/2002', '3:00 PM')")));
                 // Its change counter must differ from the schedule's.
-                for (int i = 0; i < 10; ++i)
+                for (int i = 0; i < 10 && !sameCounter; ++i)
                     QVERIFY(other.exec(QStringLiteral("UPDATE Table1 SET cmdDesc = 'copy'")));
                 if (stranger)
                     QVERIFY(other.exec(QStringLiteral("PRAGMA application_id = 1330926674")));
+                // As many pages as the schedule, which its header counts.
+                const auto pages = [&other] {
+                    return other.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+                };
+                const qint64 schedulePages = qFromBigEndian<quint32>(schedule.constData() + 28);
+                for (int i = 0; sameCounter && pages() < schedulePages; ++i)
+                    QVERIFY(
+                        other.exec(QStringLiteral("CREATE TABLE Orders%1 (ID INTEGER)").arg(i)));
             }
-            const QByteArray bytes = fileBytes(byHand);
+            QByteArray bytes = fileBytes(byHand);
+            if (sameCounter) {
+                // The change counter, and the one the page count is valid for.
+                for (const int at : {24, 92})
+                    bytes.replace(at, 4, schedule.mid(24, 4));
+                // Nothing a connection compares tells the two apart: the
+                // counter, the page count and the free pages.
+                QCOMPARE(bytes.mid(24, 16), schedule.mid(24, 16));
+            }
             copied = bytes;
             QFile target(m_path);
             QVERIFY(target.open(QIODevice::ReadWrite));
