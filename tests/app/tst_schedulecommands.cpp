@@ -86,6 +86,16 @@ QVariantMap pendingRow(const char *text, const char *date, const char *time)
             {QStringLiteral("cmdTime"), QString::fromLatin1(time)}};
 }
 
+// A pending row due `seconds` from the tests' now.
+QVariantMap pendingIn(const char *text, int seconds)
+{
+    const QDateTime due = now.addSecs(seconds);
+    QVariantMap row = pendingRow(text, "", "");
+    row.insert(QStringLiteral("cmdDate"), due.date().toString(Qt::ISODate));
+    row.insert(QStringLiteral("cmdTime"), due.time().toString(QStringLiteral("HH:mm:ss")));
+    return row;
+}
+
 // A schedule made by hand: all the columns, none of the checks, so dates and
 // times may be written in the user's formats.
 void makeByHand(OtherProgram &maker)
@@ -158,6 +168,10 @@ private slots:
         QTest::newRow("in hours and minutes, past midnight")
             << QStringList{"add", "--in", "4h30m", "/bin/true"}
             << pendingRow("/bin/true", "2026-12-14", "00:45:33") << true;
+        QTest::newRow("in seconds")
+            << QStringList{"add", "--in", "45s", "/bin/true"} << pendingIn("/bin/true", 45) << true;
+        QTest::newRow("in minutes and seconds") << QStringList{"add", "--in", "1m30s", "/bin/true"}
+                                                << pendingIn("/bin/true", 90) << true;
         QTest::newRow("in a day") << QStringList{"add", "--in", "1d", "/bin/true"}
                                   << pendingRow("/bin/true", "2026-12-14", "20:15:33") << true;
         QTest::newRow("name, description, an address")
