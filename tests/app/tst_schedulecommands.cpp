@@ -590,40 +590,59 @@ private slots:
         }
     }
 
-    // A repeating command stays pending when it has run: --all says when it
-    // last ran, from the newest "Ran" note in front of its comments.
-    void listAllShouldShowWhenARepeatingCommandLastRan_data()
+    // --all says on each command's own line what became of it: for one that
+    // has run, the first note in front of its comments. A repeating command
+    // stays pending when it has run, and says when it last ran, from the
+    // newest "Ran" note. A note another program stored cannot break the line
+    // or steer the terminal.
+    void listAllShouldSayWhatBecameOfEachCommand_data()
     {
+        QTest::addColumn<bool>("pending");
         QTest::addColumn<QString>("repeat");
         QTest::addColumn<QString>("comments");
         QTest::addColumn<QString>("note");
-        QTest::newRow("repeating, never run") << "FREQ=DAILY"
+        QTest::newRow("repeating, never run") << true << "FREQ=DAILY"
                                               << ""
                                               << "pending";
         QTest::newRow("repeating, run twice")
-            << "FREQ=DAILY"
+            << true << "FREQ=DAILY"
             << "Ran 12/13/2026 9:00:00 AM;  Ran 12/12/2026 9:00:01 AM;  plants"
             << "pending, Ran 12/13/2026 9:00:00 AM";
         QTest::newRow("repeating, its last launch failed")
-            << "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR"
+            << true << "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR"
             << "Not run 12/13/2026 9:00:00 AM: there is no such file or folder;  "
                "Ran 12/12/2026 9:00:00 AM"
             << "pending, Ran 12/12/2026 9:00:00 AM";
         QTest::newRow("repeating, a comment of the user's that begins with Ran")
-            << "FREQ=DAILY"
+            << true << "FREQ=DAILY"
             << "Ran out of coffee;  Ran late"
             << "pending";
-        QTest::newRow("once, made pending again by hand") << ""
+        QTest::newRow("once, made pending again by hand") << true << ""
                                                           << "Ran 12/13/2026 9:00:00 AM"
                                                           << "pending";
+        QTest::newRow("run") << false << ""
+                             << "Ran 12/13/2026 9:00:00 AM;  plants"
+                             << "Ran 12/13/2026 9:00:00 AM";
+        QTest::newRow("run, a line break in its note")
+            << false << ""
+            << "Not run 12/13/2026 9:00:00 AM: no such\nfile;  plants"
+            << "Not run 12/13/2026 9:00:00 AM: no such file";
+        QTest::newRow("run, an escape in its note") << false << ""
+                                                    << "Ran \x1b[2J12/13/2026 9:00:00 AM"
+                                                    << "Ran  [2J12/13/2026 9:00:00 AM";
+        QTest::newRow("repeating, a line break in when it last ran")
+            << true << "FREQ=DAILY"
+            << "Ran 12/13/2026\r\n9:00:00 AM;  plants"
+            << "pending, Ran 12/13/2026  9:00:00 AM";
     }
-    void listAllShouldShowWhenARepeatingCommandLastRan()
+    void listAllShouldSayWhatBecameOfEachCommand()
     {
+        QFETCH(bool, pending);
         QFETCH(QString, repeat);
         QFETCH(QString, comments);
         const UsLocale locale;
         OtherProgram other;
-        other.addCommand({{QStringLiteral("RunYN"), 1},
+        other.addCommand({{QStringLiteral("RunYN"), pending ? 1 : 0},
                           {QStringLiteral("cmdName"), QStringLiteral("water")},
                           {QStringLiteral("cmdText"), QStringLiteral("/bin/true")},
                           {QStringLiteral("cmdDate"), QStringLiteral("2026-12-14")},
@@ -633,6 +652,7 @@ private slots:
 
         const Answer answer = run(other.path(), {QStringLiteral("list"), QStringLiteral("--all")});
         QCOMPARE(answer.status, 0);
+        QVERIFY(!answer.out.contains(QChar(0x1b)));
         const QStringList shown = lines(answer.out);
         QCOMPARE(shown.size(), 2);
         QTEST(shown.last().mid(shown.first().indexOf(u"Note")), "note");
