@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -787,22 +788,45 @@ private slots:
         QVERIFY2(answer.out.contains(when), qPrintable(answer.out));
     }
 
-    void listOfNoScheduleShouldMakeNone_data()
+    // No schedule, or an empty file in its place, holds no command: list
+    // and remove answer so, and leave the folder as it was.
+    void noScheduleShouldBeAnsweredAsEmptyAndLeftAlone_data()
     {
-        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("emptyFile");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
         QTest::addColumn<QString>("out");
-        QTest::newRow("table") << QStringList{} << QString();
-        QTest::newRow("json") << QStringList{"--json"} << QStringLiteral("[]\n");
+        // Each command named on stderr as not there.
+        QTest::addColumn<QStringList>("missing");
+        for (const bool emptyFile : {false, true}) {
+            const char *file = emptyFile ? "an empty file" : "no file";
+            QTest::addRow("list, %s", file)
+                << emptyFile << QStringList{"list"} << 0 << QString() << QStringList{};
+            QTest::addRow("list --json, %s", file) << emptyFile << QStringList{"list", "--json"}
+                                                   << 0 << QStringLiteral("[]\n") << QStringList{};
+            QTest::addRow("remove, %s", file)
+                << emptyFile << QStringList{"remove", "5"} << 1 << QString() << QStringList{"5"};
+        }
     }
-    void listOfNoScheduleShouldMakeNone()
+    void noScheduleShouldBeAnsweredAsEmptyAndLeftAlone()
     {
-        QFETCH(QStringList, options);
+        QFETCH(bool, emptyFile);
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, missing);
         const QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Clock.mdb"));
-        const Answer answer = run(path, QStringList{QStringLiteral("list")} + options);
-        QCOMPARE(answer.status, 0);
+        if (emptyFile)
+            QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+        const Answer answer = run(path, arguments);
+        QTEST(answer.status, "status");
         QTEST(answer.out, "out");
-        QVERIFY(!QFile::exists(path));
+        QStringList said;
+        for (const QString &id : missing)
+            said.push_back(QStringLiteral("chimewell: there is no command %1 in %2").arg(id, path));
+        QCOMPARE(lines(answer.err), said);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 emptyFile ? QStringList{QStringLiteral("Clock.mdb")} : QStringList());
+        QCOMPARE(QFileInfo(path).size(), 0);
     }
 
     void removeShouldDeleteAndNameWhatIsNotThere_data()
