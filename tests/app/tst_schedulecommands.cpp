@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -86,6 +87,16 @@ QVariantMap pendingRow(const char *text, const char *date, const char *time)
             {QStringLiteral("cmdTime"), QString::fromLatin1(time)}};
 }
 
+// A pending row due `seconds` from the tests' now.
+QVariantMap pendingIn(const char *text, int seconds)
+{
+    const QDateTime due = now.addSecs(seconds);
+    QVariantMap row = pendingRow(text, "", "");
+    row.insert(QStringLiteral("cmdDate"), due.date().toString(Qt::ISODate));
+    row.insert(QStringLiteral("cmdTime"), due.time().toString(QStringLiteral("HH:mm:ss")));
+    return row;
+}
+
 // A schedule made by hand: all the columns, none of the checks, so dates and
 // times may be written in the user's formats.
 void makeByHand(OtherProgram &maker)
@@ -158,6 +169,10 @@ private slots:
         QTest::newRow("in hours and minutes, past midnight")
             << QStringList{"add", "--in", "4h30m", "/bin/true"}
             << pendingRow("/bin/true", "2026-12-14", "00:45:33") << true;
+        QTest::newRow("in seconds")
+            << QStringList{"add", "--in", "45s", "/bin/true"} << pendingIn("/bin/true", 45) << true;
+        QTest::newRow("in minutes and seconds") << QStringList{"add", "--in", "1m30s", "/bin/true"}
+                                                << pendingIn("/bin/true", 90) << true;
         QTest::newRow("in a day") << QStringList{"add", "--in", "1d", "/bin/true"}
                                   << pendingRow("/bin/true", "2026-12-14", "20:15:33") << true;
         QTest::newRow("name, description, an address")
@@ -576,40 +591,59 @@ private slots:
         }
     }
 
-    // A repeating command stays pending when it has run: --all says when it
-    // last ran, from the newest "Ran" note in front of its comments.
-    void listAllShouldShowWhenARepeatingCommandLastRan_data()
+    // --all says on each command's own line what became of it: for one that
+    // has run, the first note in front of its comments. A repeating command
+    // stays pending when it has run, and says when it last ran, from the
+    // newest "Ran" note. A note another program stored cannot break the line
+    // or steer the terminal.
+    void listAllShouldSayWhatBecameOfEachCommand_data()
     {
+        QTest::addColumn<bool>("pending");
         QTest::addColumn<QString>("repeat");
         QTest::addColumn<QString>("comments");
         QTest::addColumn<QString>("note");
-        QTest::newRow("repeating, never run") << "FREQ=DAILY"
+        QTest::newRow("repeating, never run") << true << "FREQ=DAILY"
                                               << ""
                                               << "pending";
         QTest::newRow("repeating, run twice")
-            << "FREQ=DAILY"
+            << true << "FREQ=DAILY"
             << "Ran 12/13/2026 9:00:00 AM;  Ran 12/12/2026 9:00:01 AM;  plants"
             << "pending, Ran 12/13/2026 9:00:00 AM";
         QTest::newRow("repeating, its last launch failed")
-            << "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR"
+            << true << "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR"
             << "Not run 12/13/2026 9:00:00 AM: there is no such file or folder;  "
                "Ran 12/12/2026 9:00:00 AM"
             << "pending, Ran 12/12/2026 9:00:00 AM";
         QTest::newRow("repeating, a comment of the user's that begins with Ran")
-            << "FREQ=DAILY"
+            << true << "FREQ=DAILY"
             << "Ran out of coffee;  Ran late"
             << "pending";
-        QTest::newRow("once, made pending again by hand") << ""
+        QTest::newRow("once, made pending again by hand") << true << ""
                                                           << "Ran 12/13/2026 9:00:00 AM"
                                                           << "pending";
+        QTest::newRow("run") << false << ""
+                             << "Ran 12/13/2026 9:00:00 AM;  plants"
+                             << "Ran 12/13/2026 9:00:00 AM";
+        QTest::newRow("run, a line break in its note")
+            << false << ""
+            << "Not run 12/13/2026 9:00:00 AM: no such\nfile;  plants"
+            << "Not run 12/13/2026 9:00:00 AM: no such file";
+        QTest::newRow("run, an escape in its note") << false << ""
+                                                    << "Ran \x1b[2J12/13/2026 9:00:00 AM"
+                                                    << "Ran  [2J12/13/2026 9:00:00 AM";
+        QTest::newRow("repeating, a line break in when it last ran")
+            << true << "FREQ=DAILY"
+            << "Ran 12/13/2026\r\n9:00:00 AM;  plants"
+            << "pending, Ran 12/13/2026  9:00:00 AM";
     }
-    void listAllShouldShowWhenARepeatingCommandLastRan()
+    void listAllShouldSayWhatBecameOfEachCommand()
     {
+        QFETCH(bool, pending);
         QFETCH(QString, repeat);
         QFETCH(QString, comments);
         const UsLocale locale;
         OtherProgram other;
-        other.addCommand({{QStringLiteral("RunYN"), 1},
+        other.addCommand({{QStringLiteral("RunYN"), pending ? 1 : 0},
                           {QStringLiteral("cmdName"), QStringLiteral("water")},
                           {QStringLiteral("cmdText"), QStringLiteral("/bin/true")},
                           {QStringLiteral("cmdDate"), QStringLiteral("2026-12-14")},
@@ -619,6 +653,7 @@ private slots:
 
         const Answer answer = run(other.path(), {QStringLiteral("list"), QStringLiteral("--all")});
         QCOMPARE(answer.status, 0);
+        QVERIFY(!answer.out.contains(QChar(0x1b)));
         const QStringList shown = lines(answer.out);
         QCOMPARE(shown.size(), 2);
         QTEST(shown.last().mid(shown.first().indexOf(u"Note")), "note");
@@ -753,22 +788,45 @@ private slots:
         QVERIFY2(answer.out.contains(when), qPrintable(answer.out));
     }
 
-    void listOfNoScheduleShouldMakeNone_data()
+    // No schedule, or an empty file in its place, holds no command: list
+    // and remove answer so, and leave the folder as it was.
+    void noScheduleShouldBeAnsweredAsEmptyAndLeftAlone_data()
     {
-        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("emptyFile");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
         QTest::addColumn<QString>("out");
-        QTest::newRow("table") << QStringList{} << QString();
-        QTest::newRow("json") << QStringList{"--json"} << QStringLiteral("[]\n");
+        // Each command named on stderr as not there.
+        QTest::addColumn<QStringList>("missing");
+        for (const bool emptyFile : {false, true}) {
+            const char *file = emptyFile ? "an empty file" : "no file";
+            QTest::addRow("list, %s", file)
+                << emptyFile << QStringList{"list"} << 0 << QString() << QStringList{};
+            QTest::addRow("list --json, %s", file) << emptyFile << QStringList{"list", "--json"}
+                                                   << 0 << QStringLiteral("[]\n") << QStringList{};
+            QTest::addRow("remove, %s", file)
+                << emptyFile << QStringList{"remove", "5"} << 1 << QString() << QStringList{"5"};
+        }
     }
-    void listOfNoScheduleShouldMakeNone()
+    void noScheduleShouldBeAnsweredAsEmptyAndLeftAlone()
     {
-        QFETCH(QStringList, options);
+        QFETCH(bool, emptyFile);
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, missing);
         const QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Clock.mdb"));
-        const Answer answer = run(path, QStringList{QStringLiteral("list")} + options);
-        QCOMPARE(answer.status, 0);
+        if (emptyFile)
+            QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+        const Answer answer = run(path, arguments);
+        QTEST(answer.status, "status");
         QTEST(answer.out, "out");
-        QVERIFY(!QFile::exists(path));
+        QStringList said;
+        for (const QString &id : missing)
+            said.push_back(QStringLiteral("chimewell: there is no command %1 in %2").arg(id, path));
+        QCOMPARE(lines(answer.err), said);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 emptyFile ? QStringList{QStringLiteral("Clock.mdb")} : QStringList());
+        QCOMPARE(QFileInfo(path).size(), 0);
     }
 
     void removeShouldDeleteAndNameWhatIsNotThere_data()

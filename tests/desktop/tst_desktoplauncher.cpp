@@ -229,6 +229,11 @@ private slots:
         QTest::newRow("no application for it")
             << says + "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n"
             << "@/folder" << false << "no application opens it";
+        // Gone between the look and the open: its status says so, whatever
+        // it said on the way.
+        QTest::newRow("no such file")
+            << says + "echo 'gio: file not found' >&2\nexit 2\n"
+            << "@/notes.txt" << false << "there is no such file or folder";
         QTest::newRow("the opener's own reason")
             << says + "echo 'gio: Failed to find default application' >&2\nexit 4\n"
             << "@/notes.txt" << false << "gio: Failed to find default application";

@@ -1,4 +1,5 @@
 #include "AppInfo.h"
+#include "ControlKeys.h"
 #include "Fakes.h"
 #include "PacedBeeper.h"
 #include "QtDialogs.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -99,6 +101,31 @@ private slots:
             dialogs.message(nullptr, QStringLiteral("hello"), {}, Dialogs::Icon::None);
         QCOMPARE(shownTitle, AppInfo::title());
         QCOMPARE(AppInfo::title(), QStringLiteral("Chimewell"));
+    }
+
+    // Enter held down on a focused button clicks it once: the key repeats
+    // that follow are not clicks.
+    void enterHeldDownShouldClickTheFocusedButtonOnce_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter);
+    }
+    void enterHeldDownShouldClickTheFocusedButtonOnce()
+    {
+        QFETCH(int, key);
+        QWidget window;
+        auto *button = new QPushButton(QStringLiteral("Run"), &window);
+        pressFocusedButtonOnEnter(&window);
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+        window.show();
+        button->setFocus();
+        const Qt::KeyboardModifiers modifiers =
+            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        for (const bool repeat : {false, true, true, true})
+            QTest::simulateEvent(button, true, key, modifiers, QStringLiteral("\r"), repeat);
+        QCOMPARE(clicks, 1);
     }
 
     // A notice is shown and the caller goes on at once: no window waits for

@@ -1,12 +1,14 @@
 #include "Controls.h"
 #include "TestProgram.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -18,7 +20,7 @@ bool whole(qreal device)
 
 // Run at each scale factor a desktop may set (QT_SCALE_FACTOR 1, 1.25, 1.5,
 // 1.75, 2) on a screen 800 pixels high: every window and every control of it
-// stays whole.
+// stays whole. On the screens beside it every window can still be moved.
 class ScalingTest : public QObject
 {
     Q_OBJECT
@@ -90,6 +92,62 @@ private slots:
             QVERIFY2(windowArea.contains(device), qPrintable(where));
         }
         QVERIFY(checked > 2);
+    }
+
+    // A window opened where its table puts it, on a screen too short for it
+    // or whose free area starts below that place (as under a panel along
+    // the top): it moves in until its title bar, by which the user moves
+    // it, is on the screen. Each screen beside the laptop's in
+    // laptop-screen.json.
+    void titleBarShouldStayOnTheScreen_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("screen");
+        for (const char *screen : {"short", "below a panel"}) {
+            for (const char *window : {"clockFrm", "commandFrm2", "commandsTbl", "frmAbout"})
+                QTest::addRow("%s, %s", window, screen)
+                    << QString::fromLatin1(window) << QString::fromLatin1(screen);
+        }
+    }
+    void titleBarShouldStayOnTheScreen()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, screen);
+        const auto screens = QGuiApplication::screens();
+        const auto named =
+            std::find_if(screens.cbegin(), screens.cend(),
+                         [&screen](const QScreen *s) { return s->name() == screen; });
+        QVERIFY2(named != screens.cend(), qPrintable(screen));
+        QTemporaryDir folder;
+        TestProgram t;
+        t.program->dbPath = folder.filePath(QStringLiteral("Clock.mdb"));
+        QWidget *shown = t.showWindowWithARow(window);
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        // Opened again on that screen, at the table's height on the laptop.
+        const QRect laptop = shown->screen()->availableGeometry();
+        const QRect available = (*named)->availableGeometry();
+        const QPoint tablePlace = shown->pos();
+        shown->hide();
+        shown->setScreen(*named);
+        shown->move(tablePlace + QPoint(available.left() - laptop.left(), 0));
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QCOMPARE(shown->screen(), *named);
+        // The place the table gave does not leave the title bar on the screen.
+        QVERIFY(tablePlace.y() - (shown->geometry().top() - shown->frameGeometry().top()) <
+                    available.top() ||
+                shown->frameGeometry().height() > available.height());
+        const QRect titleBar(shown->frameGeometry().topLeft(),
+                             QPoint(shown->frameGeometry().right(), shown->geometry().top() - 1));
+        QVERIFY2(available.contains(titleBar),
+                 qPrintable(QStringLiteral("%1's title bar %2,%3 %4 x %5 on %6 at scale %7")
+                                .arg(shown->objectName())
+                                .arg(titleBar.left())
+                                .arg(titleBar.top())
+                                .arg(titleBar.width())
+                                .arg(titleBar.height())
+                                .arg(screen)
+                                .arg(shown->devicePixelRatioF())));
     }
 };
 

@@ -12,10 +12,13 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDatabase>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtEndian>
 
 #include <algorithm>
 #include <chrono>
@@ -82,6 +85,15 @@ struct RunningClock
     {
         for (int second = 0; second < seconds; ++second) {
             tickAt(from.addSecs(second));
+            QCoreApplication::processEvents();
+        }
+    }
+    // Lets what a tick handed on to the event loop run, as it does before
+    // the next second comes.
+    void settle()
+    {
+        for (qsizetype launched = -1; launched != t.launcher->opened.size();) {
+            launched = t.launcher->opened.size();
             QCoreApplication::processEvents();
         }
     }
@@ -393,6 +405,23 @@ private slots:
         QCOMPARE(clock.t.beeper->beeps, 1);
         OtherProgram other(m_path);
         QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), 0);
+
+        // The cause comes back, with another row due: told again, with a
+        // second beep.
+        other.addCommand(QStringLiteral("y"),
+                         cause == u"no text" ? QString() : QStringLiteral("/tmp/b.txt"), today,
+                         QTime(9, 0));
+        if (cause == u"read-only")
+            makeReadOnly(m_path);
+        if (cause == u"journal link")
+            QVERIFY(QFile::link(elsewhere, journal));
+        clock.tickThrough(QTime(15, 0, 6), 3);
+        QCOMPARE(clock.t.beeper->beeps, 2);
+        QCOMPARE(int(clock.t.dialogs->notices.size()), 2);
+        QVERIFY2(clock.t.dialogs->notices.back().text.contains(told),
+                 qPrintable(clock.t.dialogs->notices.back().text));
+        QCOMPARE(clock.t.launcher->opened, QStringList{command});
+        QVERIFY(!QFileInfo::exists(elsewhere));
     }
 
     void rowAddedByAnotherProgramShouldLaunchAtItsTime()
@@ -421,6 +450,10 @@ private slots:
         // Same inode, and now another program's file: never read as ours,
         // never written.
         QTest::newRow("stranger's file copied over in place") << "stranger";
+        // The same with the schedule's change counter: the connection kept
+        // would go on reading the schedule it has in memory.
+        QTest::newRow("stranger's file with the schedule's change counter")
+            << "stranger, same counter";
     }
     void scheduleReplacedOrRemovedShouldBeReadAtTheNextTick()
     {
@@ -435,9 +468,11 @@ private slots:
         RunningClock clock(m_path);
         clock.runQueued(true);
         clock.tickAt(QTime(15, 0));
-        const bool stranger = how == QLatin1String("stranger");
+        const bool stranger = how.startsWith(QLatin1String("stranger"));
+        const bool sameCounter = how == QLatin1String("stranger, same counter");
         QByteArray copied;
         if (how == QLatin1String("copied") || stranger) {
+            const QByteArray schedule = fileBytes(m_path);
             const QString byHand = m_folder->filePath(QStringLiteral("byhand.mdb"));
             QFile::remove(byHand);
             {
@@ -449,12 +484,28 @@ private slots:
                     "INSERT INTO Table1 (RunYN, cmdName, cmdText, cmdDate, cmdTime) VALUES "
                     "(-1, 'new', '/tmp/new.txt', '1/2/2002', '3:00 PM')")));
                 // Its change counter must differ from the schedule's.
-                for (int i = 0; i < 10; ++i)
+                for (int i = 0; i < 10 && !sameCounter; ++i)
                     QVERIFY(other.exec(QStringLiteral("UPDATE Table1 SET cmdDesc = 'copy'")));
                 if (stranger)
                     QVERIFY(other.exec(QStringLiteral("PRAGMA application_id = 1330926674")));
+                // As many pages as the schedule, which its header counts.
+                const auto pages = [&other] {
+                    return other.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+                };
+                const qint64 schedulePages = qFromBigEndian<quint32>(schedule.constData() + 28);
+                for (int i = 0; sameCounter && pages() < schedulePages; ++i)
+                    QVERIFY(
+                        other.exec(QStringLiteral("CREATE TABLE Orders%1 (ID INTEGER)").arg(i)));
             }
-            const QByteArray bytes = fileBytes(byHand);
+            QByteArray bytes = fileBytes(byHand);
+            if (sameCounter) {
+                // The change counter, and the one the page count is valid for.
+                for (const int at : {24, 92})
+                    bytes.replace(at, 4, schedule.mid(24, 4));
+                // Nothing a connection compares tells the two apart: the
+                // counter, the page count and the free pages.
+                QCOMPARE(bytes.mid(24, 16), schedule.mid(24, 16));
+            }
             copied = bytes;
             QFile target(m_path);
             QVERIFY(target.open(QIODevice::ReadWrite));
@@ -921,6 +972,41 @@ private slots:
         QCOMPARE(other.scalar(QStringLiteral("SELECT sum(RunYN) FROM Table1")).toInt(), 0);
     }
 
+    // Commands that start quickly fit the pass's time: however many more
+    // than a few are due in one second, all of them start at its tick.
+    void quickStartsDueTogetherShouldAllBeLaunchedAtOneTick()
+    {
+        // In a folder kept in memory where there is one, whose durable writes
+        // cost next to nothing: the pass's time goes to the starts.
+        const QTemporaryDir inMemory(QStringLiteral("/dev/shm/chimewell-XXXXXX"));
+        const QString path =
+            inMemory.isValid() ? inMemory.filePath(QStringLiteral("Clock.mdb")) : m_path;
+        (void)Database::open(path);
+        OtherProgram other(path);
+        const int due = 5 * DueCommandRunner::launchesEachPass;
+        QStringList commands;
+        QVERIFY(other.exec(QStringLiteral("BEGIN")));
+        for (int i = 0; i < due; ++i) {
+            commands << QStringLiteral("/tmp/cmd%1").arg(i);
+            other.addCommand(QStringLiteral("due"), commands.last(), today, QTime(15, 0));
+        }
+        QVERIFY(other.exec(QStringLiteral("COMMIT")));
+        RunningClock clock(path);
+        clock.runQueued(true);
+        // Drawn, as the clock has long been when a command comes due.
+        QVERIFY(QTest::qWaitForWindowExposed(clock.window));
+        QCoreApplication::processEvents();
+        clock.tickAt(QTime(15, 0));
+        clock.settle();
+        QCOMPARE(clock.t.launcher->opened, commands);
+        QCOMPARE(other
+                     .scalar(QStringLiteral("SELECT count(*) FROM Table1 WHERE RunYN = 0 AND "
+                                            "Comments = ?"),
+                             {noteAt(QDateTime(today, QTime(15, 0)))})
+                     .toInt(),
+                 due);
+    }
+
     // Working out a rule counts toward a pass as a launch does: rows whose
     // rules never come, however many, are settled a few each tick, and the
     // launchable row behind them still comes in turn.
@@ -1160,6 +1246,11 @@ private slots:
             << QString() << "FREQ=DAILY;COUNT=2" << on(0, three)
             << QList<QDateTime>{on(0, three), on(1, three), on(2, three)} << false
             << QList<int>{0, 1} << 0 << on(1, three);
+        // The key in lower case, as the recurrence library reads it too.
+        QTest::newRow("count in lower case: three runs, then run")
+            << QString() << "FREQ=DAILY;count=3" << on(0, three)
+            << QList<QDateTime>{on(0, three), on(1, three), on(2, three), on(3, three)} << false
+            << QList<int>{0, 1, 2} << 0 << on(2, three);
         QTest::newRow("not started: noted, and still moves on")
             << QString() << "FREQ=DAILY" << on(0, three) << QList<QDateTime>{on(0, three)} << true
             << QList<int>{0} << 1 << on(1, three);
@@ -1219,6 +1310,13 @@ private slots:
         if (refused)
             clock.t.launcher->refusals.insert(text, QStringLiteral("no application opens it"));
         clock.runQueued(true);
+        // The COUNT a rule gives, its key in any case.
+        const auto countOf = [](const QString &repeat) -> std::optional<int> {
+            static const QRegularExpression count(QStringLiteral("(?:^|;)count=\\+?([0-9]+)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+            const QRegularExpressionMatch m = count.match(repeat);
+            return m.hasMatch() ? std::optional<int>(m.captured(1).toInt()) : std::nullopt;
+        };
         QList<int> launched;
         for (int i = 0; i < ticks.size(); ++i) {
             const qsizetype before = clock.t.launcher->opened.size();
@@ -1226,8 +1324,18 @@ private slots:
             clock.window->Timer1_Timer();
             if (clock.t.launcher->opened.size() > before)
                 launched << i;
+            // A pending row carries what is left of its count.
+            const QVariantList stored =
+                other.rows(QStringLiteral("SELECT RunYN, Repeat FROM Table1 WHERE ID = ?"), {id})
+                    .value(0);
+            if (countOf(rule) && stored.value(0).toInt() != 0)
+                QCOMPARE(countOf(stored.value(1).toString()).value_or(0) + launched.size(),
+                         *countOf(rule));
         }
         QCOMPARE(launched, launchedAtTick);
+        // A rule that ends by its count ends without a word.
+        QCoreApplication::processEvents();
+        QVERIFY(clock.t.dialogs->notices.empty());
         const QVariantList row =
             other
                 .rows(QStringLiteral("SELECT RunYN, cmdDate, cmdTime, Comments FROM Table1 WHERE "

@@ -150,4 +150,18 @@ void makeReadOnly(const QString &path)
         qFatal("cannot change %s", qPrintable(path));
     f.seek(18);
     f.write("\x03", 1);
+    // As a write by another program: the change counter moves on (and the
+    // number it keeps the page count valid for with it), so a connection
+    // already open reads the header afresh.
+    f.seek(24);
+    QByteArray counter = f.read(4);
+    for (qsizetype i = counter.size() - 1; i >= 0; --i) {
+        counter[i] = char(quint8(counter.at(i)) + 1);
+        if (counter.at(i) != 0)
+            break;
+    }
+    for (const qint64 at : {24, 92}) {
+        f.seek(at);
+        f.write(counter);
+    }
 }

@@ -69,6 +69,7 @@ private:
 // A file's bytes, empty when it cannot be read.
 QByteArray fileBytes(const QString &path);
 
-// A file format write version above 2 makes every connection read-only, also
-// one with the rights to write (the tests may run as root).
+// A file format write version above 2 makes every connection read-only:
+// one with the rights to write (the tests may run as root) and one already
+// open too.
 void makeReadOnly(const QString &path);
