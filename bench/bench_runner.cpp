@@ -78,9 +78,9 @@ struct Runner
         launches = launcher.get();
         services.launcher = std::move(launcher);
         program = std::make_unique<ChimewellProgram>(std::move(services));
-        program->dbPath = path;
         runner = std::make_unique<DueCommandRunner>(
-            *program, nullptr, [] { return true; }, DueCommandRunner::Tell{}, budget);
+            *clock, *launches, *beeps, [path] { return path; }, nullptr, [] { return true; },
+            DueCommandRunner::Tell{}, budget);
     }
     SettableTime *clock = nullptr;
     SilentBeeper *beeps = nullptr;

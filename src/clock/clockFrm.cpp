@@ -49,7 +49,8 @@ clockFrm::clockFrm(Program &program, QWidget *parent)
         m_program.time(), [this] { Timer1_Timer(); }, this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     m_runner = std::make_unique<DueCommandRunner>(
-        m_program, this, [this] { return check2->isChecked(); },
+        m_program.time(), m_program.launcher(), m_program.beeper(),
+        [this] { return m_program.dbPath; }, this, [this] { return check2->isChecked(); },
         [this](const QString &text) {
             // In a box that holds nothing up: the clock and the runner go on
             // while it is open.

@@ -5,7 +5,6 @@
 #include "Launcher.h"
 #include "LineBreak.h"
 #include "Module1.h"
-#include "Program.h"
 #include "RecordSet.h"
 #include "RepeatRule.h"
 #include "ScheduleError.h"
@@ -76,11 +75,13 @@ class PassEnded
 const QString DueCommandRunner::notKnownNote =
     QStringLiteral("Not known whether it ran: Chimewell stopped while starting it");
 
-DueCommandRunner::DueCommandRunner(Program &program, QWidget *owner,
+DueCommandRunner::DueCommandRunner(TimeSource &time, Launcher &launcher, Beeper &beeper,
+                                   SchedulePath schedulePath, QWidget *owner,
                                    std::function<bool()> runQueuedChecked, Tell tell,
                                    std::chrono::milliseconds budget)
-    : m_program(program), m_owner(owner), m_runQueuedChecked(std::move(runQueuedChecked)),
-      m_tell(std::move(tell)), m_budget(budget),
+    : m_time(time), m_launcher(launcher), m_beeper(beeper), m_schedulePath(std::move(schedulePath)),
+      m_owner(owner), m_runQueuedChecked(std::move(runQueuedChecked)), m_tell(std::move(tell)),
+      m_budget(budget),
       // The tick must not stall while another program holds the schedule
       // locked: a busy pass ends and the next tick tries again.
       m_finder(runnerBusyTimeout)
@@ -126,15 +127,16 @@ void DueCommandRunner::runCommands_()
 
 void DueCommandRunner::runPass()
 {
-    if (m_program.dbPath != m_toldPath) {
-        m_toldPath = m_program.dbPath;
+    const QString path = m_schedulePath();
+    if (path != m_path) {
+        m_path = path;
         m_toldUnreadable.clear();
         m_toldFailing.clear();
     }
-    const QDateTime start = m_program.time().now();
+    const QDateTime start = m_time.now();
     std::unique_ptr<RecordSet> due;
     try {
-        due = m_finder.dueRows(m_program.dbPath, start);
+        due = m_finder.dueRows(m_path, start);
     } catch (const ScheduleError &e) {
         if (e.number() == ScheduleError::NotASchedule)
             tellUnusable(e.description() + QStringLiteral(" No command will be launched from it."));
@@ -207,7 +209,7 @@ DueCommandRunner::claimDue(RecordSet &rows, qint64 most, int &reached, QList<qin
             const QString repeat = repeatOf(rows);
             const bool unreadableRule = !repeat.isEmpty() && !RepeatRule::isReadable(repeat);
             const qint64 rowId = rows.bookmark().toLongLong();
-            if (!unreadableRule && DueRowFinder::isDue(date, time, m_program.time().now())) {
+            if (!unreadableRule && DueRowFinder::isDue(date, time, m_time.now())) {
                 ++due;
                 ++reached;
                 if (!writing) {
@@ -260,7 +262,7 @@ DueCommandRunner::claimDue(RecordSet &rows, qint64 most, int &reached, QList<qin
 std::optional<DueCommandRunner::Launch> DueCommandRunner::claimCurrent()
 {
     RecordSet &row = *runRecords;
-    const QDateTime now = m_program.time().now();
+    const QDateTime now = m_time.now();
     try {
         // The claim says the launch is under way until what became of it is
         // known: a stop in between leaves a row that says so.
@@ -277,7 +279,7 @@ std::optional<DueCommandRunner::Launch> DueCommandRunner::claimCurrent()
             return std::nullopt;
         if (!endedWhy.isEmpty())
             tellEnded(row, endedWhy, true);
-        return Launch{m_program.dbPath, row.bookmark().toLongLong(), *cmdText, now};
+        return Launch{m_path, row.bookmark().toLongLong(), *cmdText, now};
     } catch (const ScheduleError &e) {
         row.cancelUpdate();
         if (e.number() == ScheduleError::Busy || e.number() == ScheduleError::CannotWrite)
@@ -297,7 +299,7 @@ void DueCommandRunner::startClaimed(const QList<Launch> &claimed)
     for (const Launch &launch : claimed) {
         if (&launch != &claimed.front())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        LaunchResult result = Module1::runCmd(m_program, m_owner, launch.cmdText);
+        LaunchResult result = Module1::runCmd(m_launcher, m_owner, launch.cmdText);
         if (!result.later) {
             answered.push_back({launch, std::move(result)});
             continue;
@@ -382,7 +384,7 @@ void DueCommandRunner::tellNotWritable(const QString &failure)
     m_toldNotWritable = true;
     errHandler();
     tellLater(QStringLiteral("The schedule cannot be written: ") +
-              Database::whyNotWritable(m_program.dbPath, failure) +
+              Database::whyNotWritable(m_path, failure) +
               QStringLiteral(". Commands wait until it can."));
 }
 
@@ -543,7 +545,7 @@ void DueCommandRunner::settleInterrupted()
     // Claims left by a copy of the program that stopped before it knew
     // whether the command started: said once, and never launched again.
     const QString prefix = startingWord + QLatin1Char(' ');
-    const QDateTime now = m_program.time().now();
+    const QDateTime now = m_time.now();
     // Should the schedule refuse the look now, it is tried at the next tick.
     m_settleAgainAt = now;
     QDateTime settleAgainAt;
@@ -569,7 +571,7 @@ void DueCommandRunner::settleInterrupted()
             continue;
         }
         try {
-            auto row = m_finder.row(m_program.dbPath, noted.rowId);
+            auto row = m_finder.row(m_path, noted.rowId);
             if (!row->hasCurrent())
                 continue;
             row->edit();
@@ -593,5 +595,5 @@ void DueCommandRunner::settleInterrupted()
 
 void DueCommandRunner::errHandler()
 {
-    m_program.beeper().beep();
+    m_beeper.beep();
 }

@@ -13,10 +13,12 @@
 #include <memory>
 #include <optional>
 
-class Program;
+class Beeper;
+class Launcher;
 class QWidget;
 class RecordSet;
 class ScheduleError;
+class TimeSource;
 struct LaunchResult;
 
 // Launches the pending commands whose time has come, once each: every tick
@@ -31,6 +33,9 @@ class DueCommandRunner
 public:
     // Gives the window a message for the user, out of the tick.
     using Tell = std::function<void(const QString &text)>;
+    // The schedule's path, asked at each pass: the user may name another
+    // while the program runs.
+    using SchedulePath = std::function<QString()>;
 
     static constexpr std::chrono::milliseconds runnerBusyTimeout{200};
     // A pass launches a few rows, and more for so long at most; the rest
@@ -43,8 +48,10 @@ public:
     // runner owns it, and `tell` says what the runner has to say (nothing is
     // said without one). Each pass handles launchesEachPass due rows, and
     // more while `budget` is not spent.
-    DueCommandRunner(Program &program, QWidget *owner, std::function<bool()> runQueuedChecked,
-                     Tell tell = {}, std::chrono::milliseconds budget = passBudget);
+    DueCommandRunner(TimeSource &time, Launcher &launcher, Beeper &beeper,
+                     SchedulePath schedulePath, QWidget *owner,
+                     std::function<bool()> runQueuedChecked, Tell tell = {},
+                     std::chrono::milliseconds budget = passBudget);
 
     // Every launch since the start: its command text and what became of it.
     [[nodiscard]] const QString &runLog() const noexcept { return m_runLog; }
@@ -119,7 +126,10 @@ private:
     void tellUnreadable(const QList<DueRowFinder::UnreadableRow> &rows);
     void tellLater(const QString &text);
 
-    Program &m_program;
+    TimeSource &m_time;
+    Launcher &m_launcher;
+    Beeper &m_beeper;
+    SchedulePath m_schedulePath;
     QWidget *m_owner;
     std::function<bool()> m_runQueuedChecked;
     Tell m_tell;
@@ -136,11 +146,12 @@ private:
     // Told that the schedule cannot be written, with one beep; not again
     // until a store has gone through.
     bool m_toldNotWritable = false;
-    // Rows of the schedule at m_toldPath the user has been told cannot be
+    // Rows of the schedule at m_path the user has been told cannot be
     // launched: once each while the program runs.
     QSet<qint64> m_toldUnreadable;
     QSet<qint64> m_toldFailing;
-    QString m_toldPath;
+    // The schedule of the pass under way, or of the last one.
+    QString m_path;
     // Rows launched whose opener has not answered yet: their claim is no
     // sign of a stop.
     QSet<qint64> m_awaited;

@@ -67,8 +67,9 @@ int main(int argc, char *argv[])
     s.processes = std::make_unique<SystemProcessStarter>();
     s.launcher = std::make_unique<DesktopLauncher>();
     ChimewellProgram program(std::move(s), [] {});
-    program.dbPath = path;
-    DueCommandRunner runner(program, nullptr, [] { return true; });
+    DueCommandRunner runner(
+        program.time(), program.launcher(), program.beeper(), [path] { return path; }, nullptr,
+        [] { return true; });
     for (;;) {
         try {
             runner.runCommands_();

@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "DueCommandRunner.h"
+#include "Module1.h"
 #include "OtherProgram.h"
 #include "RecordSet.h"
 #include "TestProgram.h"
@@ -16,6 +17,7 @@
 #include <QSqlDatabase>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -909,7 +911,8 @@ private slots:
         t.program->dbPath = m_path;
         // No time to spare: each pass launches its few rows only.
         DueCommandRunner runner(
-            *t.program, nullptr, [] { return true; }, {}, std::chrono::milliseconds(0));
+            *t.time, *t.launcher, *t.beeper, [&t] { return t.program->dbPath; }, nullptr,
+            [] { return true; }, {}, std::chrono::milliseconds(0));
         for (qsizetype launched = 0; launched < due;) {
             runner.runCommands_();
             launched = std::min<qsizetype>(launched + DueCommandRunner::launchesEachPass, due);
@@ -946,7 +949,8 @@ private slots:
         t.program->dbPath = m_path;
         QStringList told;
         DueCommandRunner runner(
-            *t.program, nullptr, [] { return true; },
+            *t.time, *t.launcher, *t.beeper, [&t] { return t.program->dbPath; }, nullptr,
+            [] { return true; },
             [&told](const QString &text) { told << text.split(QStringLiteral("\r\n")); },
             std::chrono::milliseconds(0));
         const auto settled = [&other] {
@@ -969,6 +973,30 @@ private slots:
         // Each told once, and those that never come from their start ended.
         QCOMPARE(settled(), never / 2);
         QCOMPARE(int(told.size()), never);
+    }
+
+    // The routine a command is opened with: through the program's launcher,
+    // for the window asking, with the launcher's answer.
+    void runCmdShouldOpenThroughTheProgramsLauncher_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("taken") << QString();
+        QTest::newRow("refused") << QStringLiteral("no application opens it");
+    }
+    void runCmdShouldOpenThroughTheProgramsLauncher()
+    {
+        QFETCH(QString, refusal);
+        TestProgram t;
+        const QString command = QStringLiteral("/tmp/report.txt");
+        if (!refusal.isEmpty())
+            t.launcher->refusals.insert(command, refusal);
+        QWidget owner;
+        const LaunchResult result = Module1::runCmd(*t.program, &owner, command);
+        QCOMPARE(t.launcher->opened, QStringList{command});
+        QCOMPARE(int(t.launcher->owners.size()), 1);
+        QCOMPARE(t.launcher->owners.front(), &owner);
+        QCOMPARE(result.started, refusal.isEmpty());
+        QCOMPARE(result.reason, refusal);
     }
 
     // Rows due in one second are claimed together, before the first of them
