@@ -13,7 +13,6 @@
 #include "TimeText.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -107,25 +106,56 @@ void DueCommandRunner::runCommands_()
     // Nothing holds the schedule while the box is off; while it is on, one
     // connection stays open between passes, holding no lock.
     if (!m_runQueuedChecked()) {
-        runRecords.reset();
-        m_finder.close();
-        m_toldUnusable = false;
-        m_toldNotWritable = false;
+        letGo();
         return;
     }
-    try {
-        runPass();
-    } catch (const PassEnded &) {
-        runRecords.reset();
+    // The rest of a pass is still to come from the event loop: that is this
+    // second's pass, with the rows it read in their order and its time, and
+    // no other starts beside it.
+    if (m_pass)
         return;
+    try {
+        startPass();
+    } catch (const PassEnded &) {
+        dropPass();
     } catch (...) {
-        runRecords.reset();
+        dropPass();
         throw;
     }
+}
+
+void DueCommandRunner::goOn()
+{
+    // Switched off meanwhile: the pass ends there, as at a tick.
+    if (!m_runQueuedChecked()) {
+        letGo();
+        return;
+    }
+    // Nothing is thrown into the event loop: a failure ends the pass, and
+    // the next tick tries again, as a failing tick does.
+    try {
+        runBatch();
+    } catch (...) {
+        dropPass();
+    }
+}
+
+void DueCommandRunner::dropPass()
+{
+    QCoreApplication::removePostedEvents(&m_passGoesOn, QEvent::MetaCall);
+    m_pass.reset();
     runRecords.reset();
 }
 
-void DueCommandRunner::runPass()
+void DueCommandRunner::letGo()
+{
+    dropPass();
+    m_finder.close();
+    m_toldUnusable = false;
+    m_toldNotWritable = false;
+}
+
+void DueCommandRunner::startPass()
 {
     const QString path = m_schedulePath();
     if (path != m_path) {
@@ -153,40 +183,52 @@ void DueCommandRunner::runPass()
     tellUnreadable(m_finder.takeUnreadable());
     if (!due)
         return;
-    runRecords = std::move(due);
-    RecordSet &rows = *runRecords;
-    if (rows.recordCount() == 0) {
+    if (due->recordCount() == 0) {
         m_finder.passEnded({}, start);
         return;
     }
-    rows.moveLast();
-    (void)rows.recordCount();
-    rows.moveFirst();
-    QList<qint64> skipped;
-    QList<DueRowFinder::UnreadableRow> unreadable;
-    QElapsedTimer spent;
-    spent.start();
-    int reached = 0;
-    while (!rows.eof()) {
-        // The first few due rows, then as many as the time left is likely to
-        // start; the rows not reached are still pending and due, and the next
-        // tick starts with them, in the same order.
-        const qint64 left = std::chrono::nanoseconds(m_budget).count() - spent.nsecsElapsed();
-        if (reached >= launchesEachPass && left <= 0)
-            break;
-        qint64 most = std::max<qint64>(launchesEachPass - reached,
-                                       m_startCost > 0 && left > 0 ? left / m_startCost : 0);
-        if (most <= 0)
-            most = launchesEachPass;
-        // Window events run here, but not the user's clicks and keys: a box
-        // one of them opened would hold the pass, and the clock, until it
-        // closed. They wait for the end of the pass, a few milliseconds.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        const QList<Launch> claimed = claimDue(rows, most, reached, skipped, unreadable);
+    due->moveLast();
+    (void)due->recordCount();
+    due->moveFirst();
+    runRecords = std::move(due);
+    m_pass.emplace();
+    m_pass->start = start;
+    m_pass->spent.start();
+    runBatch();
+}
+
+qint64 DueCommandRunner::batchSize() const
+{
+    // The first few due rows, then as many as the time left is likely to
+    // start; the rows not reached are still pending and due, and the next
+    // tick starts with them, in the same order.
+    if (runRecords->eof())
+        return 0;
+    const qint64 left = std::chrono::nanoseconds(m_budget).count() - m_pass->spent.nsecsElapsed();
+    if (m_pass->reached >= launchesEachPass && left <= 0)
+        return 0;
+    const qint64 most = std::max<qint64>(launchesEachPass - m_pass->reached,
+                                         m_startCost > 0 && left > 0 ? left / m_startCost : 0);
+    return most > 0 ? most : launchesEachPass;
+}
+
+void DueCommandRunner::runBatch()
+{
+    if (const qint64 most = batchSize(); most > 0) {
+        const QList<Launch> claimed =
+            claimDue(*runRecords, most, m_pass->reached, m_pass->skipped, m_pass->unreadable);
         startClaimed(claimed);
+        // The rest waits for the event loop: the windows, the user's clicks
+        // and keys and the clock go on between batches.
+        if (batchSize() > 0) {
+            QMetaObject::invokeMethod(
+                &m_passGoesOn, [this] { goOn(); }, Qt::QueuedConnection);
+            return;
+        }
     }
-    m_finder.passEnded(skipped, start);
-    tellUnreadable(unreadable + m_finder.takeUnreadable());
+    m_finder.passEnded(m_pass->skipped, m_pass->start);
+    tellUnreadable(m_pass->unreadable + m_finder.takeUnreadable());
+    dropPass();
 }
 
 QList<DueCommandRunner::Launch>
@@ -297,8 +339,6 @@ void DueCommandRunner::startClaimed(const QList<Launch> &claimed)
     QElapsedTimer starting;
     starting.start();
     for (const Launch &launch : claimed) {
-        if (&launch != &claimed.front())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         LaunchResult result = Module1::runCmd(m_launcher, m_owner, launch.cmdText);
         if (!result.later) {
             answered.push_back({launch, std::move(result)});

@@ -3,6 +3,7 @@
 #include "DueRowFinder.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -27,7 +28,8 @@ struct LaunchResult;
 // never opened twice, even by two copies of the program on one schedule. A
 // command the desktop did not take is recorded as not run, with the reason.
 // What the user is to be told goes to the window that owns the runner, which
-// decides how to say it.
+// decides how to say it. A pass never runs the event loop itself: what the
+// tick leaves of it goes on from the event loop, so that it needs no window.
 class DueCommandRunner
 {
 public:
@@ -38,9 +40,9 @@ public:
     using SchedulePath = std::function<QString()>;
 
     static constexpr std::chrono::milliseconds runnerBusyTimeout{200};
-    // A pass launches a few rows, and more for so long at most; the rest
-    // wait for the following ticks, so that the clock shows every second
-    // however many rows are due.
+    // A pass launches a few rows in the tick, and more from the event loop
+    // for so long at most; the rest wait for the following ticks, so that
+    // the clock shows every second however many rows are due.
     static constexpr int launchesEachPass = 4;
     static constexpr std::chrono::milliseconds passBudget{50};
 
@@ -66,7 +68,9 @@ public:
     static const QString notKnownNote;
 
     // A failure that ends the pass (no schedule, no pending rows, a schedule
-    // locked by another program) is thrown to the tick, which goes on.
+    // locked by another program) is thrown to the tick, which goes on. Gives
+    // back after the pass's first rows; while the rest of a pass waits for
+    // the event loop, a tick leaves it to go on.
     void runCommands_();
     void errHandler();
 
@@ -103,7 +107,20 @@ private:
         QDateTime at;
     };
 
-    void runPass();
+    // Reads the due rows and handles the first of them.
+    void startPass();
+    // Handles the next rows of the pass under way, and hands the rest to the
+    // event loop or ends the pass.
+    void runBatch();
+    // The rows the next batch of the pass may claim; 0 when the pass is over.
+    [[nodiscard]] qint64 batchSize() const;
+    // The rest of the pass under way, from the event loop.
+    void goOn();
+    // Ends the pass under way, if any, without a word; the rows not reached
+    // stay pending for the next tick.
+    void dropPass();
+    // The box is off: nothing is held.
+    void letGo();
     // Claims the due rows of `rows` from the current one on, `most` at most,
     // in one durable write; gives those claimed. `reached` counts the due
     // rows met; rows not due after all go to `skipped` and `unreadable`.
@@ -126,6 +143,17 @@ private:
     void tellUnreadable(const QList<DueRowFinder::UnreadableRow> &rows);
     void tellLater(const QString &text);
 
+    // A pass under way: when it started, what it has done so far and what it
+    // has left alone.
+    struct Pass
+    {
+        QDateTime start;
+        QElapsedTimer spent;
+        int reached = 0;
+        QList<qint64> skipped;
+        QList<DueRowFinder::UnreadableRow> unreadable;
+    };
+
     TimeSource &m_time;
     Launcher &m_launcher;
     Beeper &m_beeper;
@@ -137,6 +165,7 @@ private:
     // This pass's due rows. A launch carries its own moment, from which its
     // notes are made.
     std::unique_ptr<RecordSet> runRecords;
+    std::optional<Pass> m_pass;
     std::chrono::milliseconds m_budget;
     DueRowFinder m_finder;
     // The user has been told the schedule cannot be used (not one, cannot be
@@ -163,4 +192,7 @@ private:
     // What a pass has to tell waits here for the tick to end, and goes
     // untold with the runner, as with the window that owns it.
     QObject m_toldLater;
+    // The rest of the pass under way waits here for the event loop, and ends
+    // with the pass or with the runner.
+    QObject m_passGoesOn;
 };

@@ -73,6 +73,9 @@ int main(int argc, char *argv[])
     for (;;) {
         try {
             runner.runCommands_();
+            // The rest of the pass, and the desktop's answers, come from the
+            // event loop.
+            QCoreApplication::processEvents();
             if (pendingRows(path) == 0)
                 return 0;
             say(QStringLiteral("pass"));

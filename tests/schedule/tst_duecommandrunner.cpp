@@ -90,6 +90,58 @@ struct RunningClock
     TestProgram t;
     clockFrm *window = nullptr;
 };
+
+// `count` rows due since yesterday, written by another program at once;
+// gives their command texts in the table's order.
+QStringList addDueRows(OtherProgram &other, int count)
+{
+    QStringList commands;
+    other.exec(QStringLiteral("BEGIN"));
+    for (int i = 0; i < count; ++i) {
+        commands << QStringLiteral("/tmp/due%1").arg(i);
+        other.addCommand(QStringLiteral("due"), commands.last(), today.addDays(-1), QTime(9, 0));
+    }
+    other.exec(QStringLiteral("COMMIT"));
+    return commands;
+}
+
+// The command texts of the rows still pending, in the table's order.
+QStringList pendingCommands(OtherProgram &other)
+{
+    QStringList commands;
+    for (const QVariantList &row :
+         other.rows(QStringLiteral("SELECT cmdText FROM Table1 WHERE RunYN <> 0 ORDER BY ID")))
+        commands << row.at(0).toString();
+    return commands;
+}
+
+// A runner with no window and no program object: a clock, a launcher and a
+// beeper of its own, and the schedule at `path`. A pass has time for every
+// row, so that only its rows end it.
+struct BareRunner
+{
+    explicit BareRunner(QString schedule) : path(std::move(schedule)) { start(); }
+    // As the program does when it starts.
+    void start()
+    {
+        runner = std::make_unique<DueCommandRunner>(
+            time, launcher, beeper, [this] { return path; }, nullptr, [this] { return runQueued; },
+            DueCommandRunner::Tell{}, std::chrono::hours(1));
+    }
+    // The event loop between two ticks: each round goes on with a pass by
+    // one row at least, so one round a row finishes any pass.
+    static void eventLoopFor(const QStringList &rows)
+    {
+        for (qsizetype round = 0; round < rows.size(); ++round)
+            QCoreApplication::processEvents();
+    }
+    QString path;
+    FakeTimeSource time{QDateTime(today, QTime(15, 0))};
+    FakeLauncher launcher;
+    FakeBeeper beeper;
+    bool runQueued = true;
+    std::unique_ptr<DueCommandRunner> runner;
+};
 } // namespace
 
 class DueCommandRunnerTest : public QObject
@@ -688,22 +740,28 @@ private slots:
     {
         (void)Database::open(m_path);
         OtherProgram other(m_path);
+        // The first copy's tick launches these, and leaves the last row of
+        // its pass to the event loop.
+        const QStringList before = addDueRows(other, DueCommandRunner::launchesEachPass);
         other.addCommand(QStringLiteral("once"), QStringLiteral("/tmp/once.txt"), today,
                          QTime(9, 0));
         RunningClock first(m_path);
         RunningClock second(m_path);
         first.runQueued(true);
         second.runQueued(true);
-        // The second copy's tick runs while the first lets window events through.
+        // The second copy's tick runs between the first's batches.
         QTimer::singleShot(0, second.window, [&second] { second.tickAt(QTime(15, 0)); });
-        first.tickAt(QTime(15, 0));
-        QCOMPARE(first.t.launcher->opened.size() + second.t.launcher->opened.size(), 1);
+        first.tickThrough(QTime(15, 0), 2);
+        const QString once = QStringLiteral("/tmp/once.txt");
+        QCOMPARE(first.t.launcher->opened.count(once) + second.t.launcher->opened.count(once), 1);
+        QCOMPARE(first.t.launcher->opened.size() + second.t.launcher->opened.size(),
+                 before.size() + 1);
         QCOMPARE(first.t.beeper->beeps + second.t.beeper->beeps, 0);
         QCOMPARE(other
                      .scalar(QStringLiteral("SELECT count(*) FROM Table1 WHERE Comments LIKE "
                                             "'Ran %'"))
                      .toInt(),
-                 1);
+                 before.size() + 1);
     }
 
     // What the pass read at its start may be out of date by the time a row
@@ -734,16 +792,24 @@ private slots:
         QFETCH(int, runYN);
         (void)Database::open(m_path);
         OtherProgram other(m_path);
-        other.addCommand(QStringLiteral("report"), QStringLiteral("/tmp/report.txt"), today,
-                         QTime(9, 0));
+        // The tick launches these, and leaves the last row of its pass to the
+        // event loop.
+        const QStringList before = addDueRows(other, DueCommandRunner::launchesEachPass);
+        const qint64 report = other.addCommand(
+            QStringLiteral("report"), QStringLiteral("/tmp/report.txt"), today, QTime(9, 0));
         RunningClock clock(m_path);
         clock.runQueued(true);
-        // Runs while the pass lets window events through, after it read the rows.
-        QTimer::singleShot(0, clock.window, [&] { QVERIFY(other.exec(change, values)); });
-        clock.tickAt(QTime(15, 0));
-        QCOMPARE(clock.t.launcher->opened, opened);
+        // Runs between the pass's batches, after it read the rows.
+        QTimer::singleShot(0, clock.window, [&] {
+            QVERIFY(other.exec(change + QStringLiteral(" WHERE ID = ?"),
+                               values + QVariantList{report}));
+        });
+        clock.tickThrough(QTime(15, 0), 2);
+        QCOMPARE(clock.t.launcher->opened, before + opened);
         QCOMPARE(clock.t.beeper->beeps, 0);
-        QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), runYN);
+        QCOMPARE(
+            other.scalar(QStringLiteral("SELECT RunYN FROM Table1 WHERE ID = ?"), {report}).toInt(),
+            runYN);
     }
 
     // Two copies of the program on one file, each between reading a row
@@ -973,6 +1039,84 @@ private slots:
         // Each told once, and those that never come from their start ended.
         QCOMPARE(settled(), never / 2);
         QCOMPARE(int(told.size()), never);
+    }
+
+    // A pass gives the clock back after its first few rows and the event
+    // loop launches the rest, with no window and no program object: every
+    // row once, in the table's order, and a tick that comes meanwhile starts
+    // none of them over.
+    void restOfAPassShouldBeLaunchedFromTheEventLoopOnceEachInOrder()
+    {
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        const QStringList commands = addDueRows(other, 3 * DueCommandRunner::launchesEachPass + 1);
+        BareRunner bare(m_path);
+        bare.runner->runCommands_();
+        const qsizetype first = DueCommandRunner::launchesEachPass;
+        QCOMPARE(bare.launcher.opened, commands.first(first));
+        QCOMPARE(pendingCommands(other), commands.mid(first));
+        bare.time.advance(1);
+        bare.runner->runCommands_();
+        BareRunner::eventLoopFor(commands);
+        QCOMPARE(bare.launcher.opened, commands);
+        QVERIFY(pendingCommands(other).isEmpty());
+        QCOMPARE(other
+                     .scalar(QStringLiteral("SELECT count(*) FROM Table1 WHERE Comments LIKE "
+                                            "'Ran %'"))
+                     .toInt(),
+                 commands.size());
+        bare.time.advance(1);
+        bare.runner->runCommands_();
+        BareRunner::eventLoopFor(commands);
+        QCOMPARE(bare.launcher.opened, commands);
+        QCOMPARE(bare.beeper.beeps, 0);
+    }
+
+    // A pass cut short while its rest waits for the event loop, by the
+    // runner going (its window closed) or by "Run Queued Commands" switched
+    // off: nothing more is launched, the schedule is let go, and the rest,
+    // still pending, are launched once each, in order, when the runner goes
+    // on again.
+    void passCutShortShouldLeaveTheRestPending_data()
+    {
+        QTest::addColumn<bool>("runnerGone");
+        QTest::newRow("runner gone") << true;
+        QTest::newRow("box switched off") << false;
+    }
+    void passCutShortShouldLeaveTheRestPending()
+    {
+        QFETCH(bool, runnerGone);
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        const QStringList commands = addDueRows(other, 3 * DueCommandRunner::launchesEachPass + 1);
+        const QStringList connections = QSqlDatabase::connectionNames();
+        BareRunner bare(m_path);
+        bare.runner->runCommands_();
+        const QStringList launched = bare.launcher.opened;
+        QCOMPARE(launched, commands.first(DueCommandRunner::launchesEachPass));
+        if (runnerGone)
+            bare.runner.reset();
+        else
+            bare.runQueued = false;
+        BareRunner::eventLoopFor(commands);
+        if (!runnerGone) {
+            bare.time.advance(1);
+            bare.runner->runCommands_();
+            BareRunner::eventLoopFor(commands);
+        }
+        QCOMPARE(bare.launcher.opened, launched);
+        QCOMPARE(pendingCommands(other), commands.mid(launched.size()));
+        QCOMPARE(QSqlDatabase::connectionNames(), connections);
+
+        if (runnerGone)
+            bare.start();
+        else
+            bare.runQueued = true;
+        bare.time.advance(1);
+        bare.runner->runCommands_();
+        BareRunner::eventLoopFor(commands);
+        QCOMPARE(bare.launcher.opened, commands);
+        QVERIFY(pendingCommands(other).isEmpty());
     }
 
     // The routine a command is opened with: through the program's launcher,
