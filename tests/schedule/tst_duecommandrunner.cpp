@@ -838,24 +838,33 @@ private slots:
                  (QList<QVariantList>{{0, firstNote + QStringLiteral(";  daily")}}));
     }
 
-    void closingTheClockDuringAPassShouldLetThePassFinish()
+    // The user closes the clock while the rest of a pass waits for the event
+    // loop: the window goes and the program ends, once. Each row was launched
+    // before the close or is still pending, and the next start launches
+    // those: every command once, in order.
+    void closingTheClockDuringAPassShouldLeaveTheRestToTheNextStart()
     {
         (void)Database::open(m_path);
         OtherProgram other(m_path);
-        const QStringList commands = {QStringLiteral("/tmp/first.txt"),
-                                      QStringLiteral("/tmp/second.txt")};
-        for (const QString &command : commands)
-            other.addCommand(QStringLiteral("due"), command, today, QTime(9, 0));
+        const QStringList commands = addDueRows(other, 3 * DueCommandRunner::launchesEachPass + 1);
         RunningClock clock(m_path);
         clock.runQueued(true);
         const QPointer<clockFrm> window = clock.window;
-        // The user closes the window while the pass lets window events through.
-        QTimer::singleShot(0, window, [window] { window->close(); });
         clock.tickAt(QTime(15, 0));
-        QCOMPARE(clock.t.launcher->opened, commands);
-        QCOMPARE(other.scalar(QStringLiteral("SELECT sum(RunYN) FROM Table1")).toInt(), 0);
+        QCOMPARE(clock.t.launcher->opened, commands.first(DueCommandRunner::launchesEachPass));
+        window->close();
         QTRY_VERIFY(!window);
         QCOMPARE(clock.t.lastWindowClosedCalls, 1);
+        const QStringList launched = clock.t.launcher->opened;
+        QCOMPARE(launched, commands.first(launched.size()));
+        QCOMPARE(pendingCommands(other), commands.mid(launched.size()));
+
+        RunningClock again(m_path, QTime(15, 0, 1));
+        again.runQueued(true);
+        again.tickThrough(QTime(15, 0, 1), int(commands.size()));
+        QCOMPARE(clock.t.launcher->opened, launched);
+        QCOMPARE(launched + again.t.launcher->opened, commands);
+        QVERIFY(pendingCommands(other).isEmpty());
     }
 
     // Said once, out of the tick, until the schedule has been read again or
