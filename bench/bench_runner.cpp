@@ -4,6 +4,7 @@
 #include "QuietAttention.h"
 #include "RecordSet.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
@@ -78,9 +79,16 @@ struct Runner
         launches = launcher.get();
         services.launcher = std::move(launcher);
         program = std::make_unique<ChimewellProgram>(std::move(services));
-        program->dbPath = path;
         runner = std::make_unique<DueCommandRunner>(
-            *program, nullptr, [] { return true; }, DueCommandRunner::Tell{}, budget);
+            *clock, *launches, *beeps, [path] { return path; }, nullptr, [] { return true; },
+            DueCommandRunner::Tell{}, budget);
+    }
+    // A tick, and the rest of its pass, which the event loop runs before the
+    // next tick.
+    void tickAndRestOfPass()
+    {
+        runner->runCommands_();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
     }
     SettableTime *clock = nullptr;
     SilentBeeper *beeps = nullptr;
@@ -182,7 +190,7 @@ void runnerManyDueAtOnce(benchmark::State &state)
         int tick = 0;
         while (r->launches->opened < due && tick < 10 * due) {
             r->launches->sinceTick.start();
-            r->runner->runCommands_();
+            r->tickAndRestOfPass();
             r->clock->at = r->clock->at.addSecs(1);
             ++tick;
         }
@@ -349,7 +357,7 @@ void runnerNeverComingSettles(benchmark::State &state)
             state.ResumeTiming();
             QElapsedTimer timer;
             timer.start();
-            r->runner->runCommands_();
+            r->tickAndRestOfPass();
             passMs.push_back(msSince(timer));
             state.PauseTiming();
             if (pass == 0)
@@ -377,7 +385,7 @@ void runnerNeverAtAllAfterChange(benchmark::State &state)
     neverComingDue(path, neverAtAll, neverComingRows);
     Runner r(path);
     // Names them, once.
-    r.runner->runCommands_();
+    r.tickAndRestOfPass();
     std::vector<double> passMs;
     int n = 0;
     for (auto _ : state) {
@@ -388,7 +396,7 @@ void runnerNeverAtAllAfterChange(benchmark::State &state)
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
-        r.runner->runCommands_();
+        r.tickAndRestOfPass();
         passMs.push_back(msSince(timer));
     }
     if (r.launches->opened > 0 || pendingWith(path, neverAtAll) != neverComingRows)

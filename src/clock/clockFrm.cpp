@@ -17,13 +17,11 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopedValueRollback>
 
 namespace {
 using Twips::sansSerif;
@@ -49,7 +47,8 @@ clockFrm::clockFrm(Program &program, QWidget *parent)
         m_program.time(), [this] { Timer1_Timer(); }, this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     m_runner = std::make_unique<DueCommandRunner>(
-        m_program, this, [this] { return check2->isChecked(); },
+        m_program.time(), m_program.launcher(), m_program.beeper(),
+        [this] { return m_program.dbPath; }, this, [this] { return check2->isChecked(); },
         [this](const QString &text) {
             // In a box that holds nothing up: the clock and the runner go on
             // while it is open.
@@ -201,27 +200,7 @@ void clockFrm::Form_Load()
 
 void clockFrm::Timer1_Timer()
 {
-    {
-        const QScopedValueRollback inTick(m_inTick, true);
-        tick();
-    }
-    if (m_closedInTick) {
-        m_closedInTick = false;
-        setAttribute(Qt::WA_DeleteOnClose);
-        // Unless it was shown again before the tick ended.
-        if (isHidden())
-            deleteLater();
-    }
-}
-
-void clockFrm::closeEvent(QCloseEvent *event)
-{
-    if (m_inTick && testAttribute(Qt::WA_DeleteOnClose)) {
-        // Hidden now, deleted when the tick has ended.
-        setAttribute(Qt::WA_DeleteOnClose, false);
-        m_closedInTick = true;
-    }
-    event->accept();
+    tick();
 }
 
 void clockFrm::tick()

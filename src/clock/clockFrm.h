@@ -16,7 +16,6 @@ class ArrowImage;
 class DueCommandRunner;
 class Program;
 class QCheckBox;
-class QCloseEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -47,9 +46,6 @@ public:
     [[nodiscard]] const QString &runLog() const;
     [[nodiscard]] QString alarmTime() const;
     [[nodiscard]] bool isTicking() const;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void OKButton_Click();
@@ -99,8 +95,4 @@ private:
     // From the first tick that sounds the alarm until it is acknowledged or
     // moved: its notification is up.
     bool m_ringing = false;
-    // The runner lets window events through during a tick; a close among them
-    // must not delete the window, and the runner it owns, under the tick.
-    bool m_inTick = false;
-    bool m_closedInTick = false;
 };

@@ -5,7 +5,6 @@
 #include "Launcher.h"
 #include "LineBreak.h"
 #include "Module1.h"
-#include "Program.h"
 #include "RecordSet.h"
 #include "RepeatRule.h"
 #include "ScheduleError.h"
@@ -14,7 +13,6 @@
 #include "TimeText.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -76,11 +74,13 @@ class PassEnded
 const QString DueCommandRunner::notKnownNote =
     QStringLiteral("Not known whether it ran: Chimewell stopped while starting it");
 
-DueCommandRunner::DueCommandRunner(Program &program, QWidget *owner,
+DueCommandRunner::DueCommandRunner(TimeSource &time, Launcher &launcher, Beeper &beeper,
+                                   SchedulePath schedulePath, QWidget *owner,
                                    std::function<bool()> runQueuedChecked, Tell tell,
                                    std::chrono::milliseconds budget)
-    : m_program(program), m_owner(owner), m_runQueuedChecked(std::move(runQueuedChecked)),
-      m_tell(std::move(tell)), m_budget(budget),
+    : m_time(time), m_launcher(launcher), m_beeper(beeper), m_schedulePath(std::move(schedulePath)),
+      m_owner(owner), m_runQueuedChecked(std::move(runQueuedChecked)), m_tell(std::move(tell)),
+      m_budget(budget),
       // The tick must not stall while another program holds the schedule
       // locked: a busy pass ends and the next tick tries again.
       m_finder(runnerBusyTimeout)
@@ -106,35 +106,67 @@ void DueCommandRunner::runCommands_()
     // Nothing holds the schedule while the box is off; while it is on, one
     // connection stays open between passes, holding no lock.
     if (!m_runQueuedChecked()) {
-        runRecords.reset();
-        m_finder.close();
-        m_toldUnusable = false;
-        m_toldNotWritable = false;
+        letGo();
         return;
     }
-    try {
-        runPass();
-    } catch (const PassEnded &) {
-        runRecords.reset();
+    // The rest of a pass is still to come from the event loop: that is this
+    // second's pass, with the rows it read in their order and its time, and
+    // no other starts beside it.
+    if (m_pass)
         return;
+    try {
+        startPass();
+    } catch (const PassEnded &) {
+        dropPass();
     } catch (...) {
-        runRecords.reset();
+        dropPass();
         throw;
     }
+}
+
+void DueCommandRunner::goOn()
+{
+    // Switched off meanwhile: the pass ends there, as at a tick.
+    if (!m_runQueuedChecked()) {
+        letGo();
+        return;
+    }
+    // Nothing is thrown into the event loop: a failure ends the pass, and
+    // the next tick tries again, as a failing tick does.
+    try {
+        runBatch();
+    } catch (...) {
+        dropPass();
+    }
+}
+
+void DueCommandRunner::dropPass()
+{
+    QCoreApplication::removePostedEvents(&m_passGoesOn, QEvent::MetaCall);
+    m_pass.reset();
     runRecords.reset();
 }
 
-void DueCommandRunner::runPass()
+void DueCommandRunner::letGo()
 {
-    if (m_program.dbPath != m_toldPath) {
-        m_toldPath = m_program.dbPath;
+    dropPass();
+    m_finder.close();
+    m_toldUnusable = false;
+    m_toldNotWritable = false;
+}
+
+void DueCommandRunner::startPass()
+{
+    const QString path = m_schedulePath();
+    if (path != m_path) {
+        m_path = path;
         m_toldUnreadable.clear();
         m_toldFailing.clear();
     }
-    const QDateTime start = m_program.time().now();
+    const QDateTime start = m_time.now();
     std::unique_ptr<RecordSet> due;
     try {
-        due = m_finder.dueRows(m_program.dbPath, start);
+        due = m_finder.dueRows(m_path, start);
     } catch (const ScheduleError &e) {
         if (e.number() == ScheduleError::NotASchedule)
             tellUnusable(e.description() + QStringLiteral(" No command will be launched from it."));
@@ -151,40 +183,52 @@ void DueCommandRunner::runPass()
     tellUnreadable(m_finder.takeUnreadable());
     if (!due)
         return;
-    runRecords = std::move(due);
-    RecordSet &rows = *runRecords;
-    if (rows.recordCount() == 0) {
+    if (due->recordCount() == 0) {
         m_finder.passEnded({}, start);
         return;
     }
-    rows.moveLast();
-    (void)rows.recordCount();
-    rows.moveFirst();
-    QList<qint64> skipped;
-    QList<DueRowFinder::UnreadableRow> unreadable;
-    QElapsedTimer spent;
-    spent.start();
-    int reached = 0;
-    while (!rows.eof()) {
-        // The first few due rows, then as many as the time left is likely to
-        // start; the rows not reached are still pending and due, and the next
-        // tick starts with them, in the same order.
-        const qint64 left = std::chrono::nanoseconds(m_budget).count() - spent.nsecsElapsed();
-        if (reached >= launchesEachPass && left <= 0)
-            break;
-        qint64 most = std::max<qint64>(launchesEachPass - reached,
-                                       m_startCost > 0 && left > 0 ? left / m_startCost : 0);
-        if (most <= 0)
-            most = launchesEachPass;
-        // Window events run here, but not the user's clicks and keys: a box
-        // one of them opened would hold the pass, and the clock, until it
-        // closed. They wait for the end of the pass, a few milliseconds.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        const QList<Launch> claimed = claimDue(rows, most, reached, skipped, unreadable);
+    due->moveLast();
+    (void)due->recordCount();
+    due->moveFirst();
+    runRecords = std::move(due);
+    m_pass.emplace();
+    m_pass->start = start;
+    m_pass->spent.start();
+    runBatch();
+}
+
+qint64 DueCommandRunner::batchSize() const
+{
+    // The first few due rows, then as many as the time left is likely to
+    // start; the rows not reached are still pending and due, and the next
+    // tick starts with them, in the same order.
+    if (runRecords->eof())
+        return 0;
+    const qint64 left = std::chrono::nanoseconds(m_budget).count() - m_pass->spent.nsecsElapsed();
+    if (m_pass->reached >= launchesEachPass && left <= 0)
+        return 0;
+    const qint64 most = std::max<qint64>(launchesEachPass - m_pass->reached,
+                                         m_startCost > 0 && left > 0 ? left / m_startCost : 0);
+    return most > 0 ? most : launchesEachPass;
+}
+
+void DueCommandRunner::runBatch()
+{
+    if (const qint64 most = batchSize(); most > 0) {
+        const QList<Launch> claimed =
+            claimDue(*runRecords, most, m_pass->reached, m_pass->skipped, m_pass->unreadable);
         startClaimed(claimed);
+        // The rest waits for the event loop: the windows, the user's clicks
+        // and keys and the clock go on between batches.
+        if (batchSize() > 0) {
+            QMetaObject::invokeMethod(
+                &m_passGoesOn, [this] { goOn(); }, Qt::QueuedConnection);
+            return;
+        }
     }
-    m_finder.passEnded(skipped, start);
-    tellUnreadable(unreadable + m_finder.takeUnreadable());
+    m_finder.passEnded(m_pass->skipped, m_pass->start);
+    tellUnreadable(m_pass->unreadable + m_finder.takeUnreadable());
+    dropPass();
 }
 
 QList<DueCommandRunner::Launch>
@@ -207,7 +251,7 @@ DueCommandRunner::claimDue(RecordSet &rows, qint64 most, int &reached, QList<qin
             const QString repeat = repeatOf(rows);
             const bool unreadableRule = !repeat.isEmpty() && !RepeatRule::isReadable(repeat);
             const qint64 rowId = rows.bookmark().toLongLong();
-            if (!unreadableRule && DueRowFinder::isDue(date, time, m_program.time().now())) {
+            if (!unreadableRule && DueRowFinder::isDue(date, time, m_time.now())) {
                 ++due;
                 ++reached;
                 if (!writing) {
@@ -260,7 +304,7 @@ DueCommandRunner::claimDue(RecordSet &rows, qint64 most, int &reached, QList<qin
 std::optional<DueCommandRunner::Launch> DueCommandRunner::claimCurrent()
 {
     RecordSet &row = *runRecords;
-    const QDateTime now = m_program.time().now();
+    const QDateTime now = m_time.now();
     try {
         // The claim says the launch is under way until what became of it is
         // known: a stop in between leaves a row that says so.
@@ -277,7 +321,7 @@ std::optional<DueCommandRunner::Launch> DueCommandRunner::claimCurrent()
             return std::nullopt;
         if (!endedWhy.isEmpty())
             tellEnded(row, endedWhy, true);
-        return Launch{m_program.dbPath, row.bookmark().toLongLong(), *cmdText, now};
+        return Launch{m_path, row.bookmark().toLongLong(), *cmdText, now};
     } catch (const ScheduleError &e) {
         row.cancelUpdate();
         if (e.number() == ScheduleError::Busy || e.number() == ScheduleError::CannotWrite)
@@ -295,9 +339,7 @@ void DueCommandRunner::startClaimed(const QList<Launch> &claimed)
     QElapsedTimer starting;
     starting.start();
     for (const Launch &launch : claimed) {
-        if (&launch != &claimed.front())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        LaunchResult result = Module1::runCmd(m_program, m_owner, launch.cmdText);
+        LaunchResult result = Module1::runCmd(m_launcher, m_owner, launch.cmdText);
         if (!result.later) {
             answered.push_back({launch, std::move(result)});
             continue;
@@ -382,7 +424,7 @@ void DueCommandRunner::tellNotWritable(const QString &failure)
     m_toldNotWritable = true;
     errHandler();
     tellLater(QStringLiteral("The schedule cannot be written: ") +
-              Database::whyNotWritable(m_program.dbPath, failure) +
+              Database::whyNotWritable(m_path, failure) +
               QStringLiteral(". Commands wait until it can."));
 }
 
@@ -543,7 +585,7 @@ void DueCommandRunner::settleInterrupted()
     // Claims left by a copy of the program that stopped before it knew
     // whether the command started: said once, and never launched again.
     const QString prefix = startingWord + QLatin1Char(' ');
-    const QDateTime now = m_program.time().now();
+    const QDateTime now = m_time.now();
     // Should the schedule refuse the look now, it is tried at the next tick.
     m_settleAgainAt = now;
     QDateTime settleAgainAt;
@@ -569,7 +611,7 @@ void DueCommandRunner::settleInterrupted()
             continue;
         }
         try {
-            auto row = m_finder.row(m_program.dbPath, noted.rowId);
+            auto row = m_finder.row(m_path, noted.rowId);
             if (!row->hasCurrent())
                 continue;
             row->edit();
@@ -593,5 +635,5 @@ void DueCommandRunner::settleInterrupted()
 
 void DueCommandRunner::errHandler()
 {
-    m_program.beeper().beep();
+    m_beeper.beep();
 }

@@ -3,6 +3,7 @@
 #include "DueRowFinder.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -13,10 +14,12 @@
 #include <memory>
 #include <optional>
 
-class Program;
+class Beeper;
+class Launcher;
 class QWidget;
 class RecordSet;
 class ScheduleError;
+class TimeSource;
 struct LaunchResult;
 
 // Launches the pending commands whose time has come, once each: every tick
@@ -25,17 +28,21 @@ struct LaunchResult;
 // never opened twice, even by two copies of the program on one schedule. A
 // command the desktop did not take is recorded as not run, with the reason.
 // What the user is to be told goes to the window that owns the runner, which
-// decides how to say it.
+// decides how to say it. A pass never runs the event loop itself: what the
+// tick leaves of it goes on from the event loop, so that it needs no window.
 class DueCommandRunner
 {
 public:
     // Gives the window a message for the user, out of the tick.
     using Tell = std::function<void(const QString &text)>;
+    // The schedule's path, asked at each pass: the user may name another
+    // while the program runs.
+    using SchedulePath = std::function<QString()>;
 
     static constexpr std::chrono::milliseconds runnerBusyTimeout{200};
-    // A pass launches a few rows, and more for so long at most; the rest
-    // wait for the following ticks, so that the clock shows every second
-    // however many rows are due.
+    // A pass launches a few rows in the tick, and more from the event loop
+    // for so long at most; the rest wait for the following ticks, so that
+    // the clock shows every second however many rows are due.
     static constexpr int launchesEachPass = 4;
     static constexpr std::chrono::milliseconds passBudget{50};
 
@@ -43,8 +50,10 @@ public:
     // runner owns it, and `tell` says what the runner has to say (nothing is
     // said without one). Each pass handles launchesEachPass due rows, and
     // more while `budget` is not spent.
-    DueCommandRunner(Program &program, QWidget *owner, std::function<bool()> runQueuedChecked,
-                     Tell tell = {}, std::chrono::milliseconds budget = passBudget);
+    DueCommandRunner(TimeSource &time, Launcher &launcher, Beeper &beeper,
+                     SchedulePath schedulePath, QWidget *owner,
+                     std::function<bool()> runQueuedChecked, Tell tell = {},
+                     std::chrono::milliseconds budget = passBudget);
 
     // Every launch since the start: its command text and what became of it.
     [[nodiscard]] const QString &runLog() const noexcept { return m_runLog; }
@@ -59,7 +68,9 @@ public:
     static const QString notKnownNote;
 
     // A failure that ends the pass (no schedule, no pending rows, a schedule
-    // locked by another program) is thrown to the tick, which goes on.
+    // locked by another program) is thrown to the tick, which goes on. Gives
+    // back after the pass's first rows; while the rest of a pass waits for
+    // the event loop, a tick leaves it to go on.
     void runCommands_();
     void errHandler();
 
@@ -96,7 +107,20 @@ private:
         QDateTime at;
     };
 
-    void runPass();
+    // Reads the due rows and handles the first of them.
+    void startPass();
+    // Handles the next rows of the pass under way, and hands the rest to the
+    // event loop or ends the pass.
+    void runBatch();
+    // The rows the next batch of the pass may claim; 0 when the pass is over.
+    [[nodiscard]] qint64 batchSize() const;
+    // The rest of the pass under way, from the event loop.
+    void goOn();
+    // Ends the pass under way, if any, without a word; the rows not reached
+    // stay pending for the next tick.
+    void dropPass();
+    // The box is off: nothing is held.
+    void letGo();
     // Claims the due rows of `rows` from the current one on, `most` at most,
     // in one durable write; gives those claimed. `reached` counts the due
     // rows met; rows not due after all go to `skipped` and `unreadable`.
@@ -119,7 +143,21 @@ private:
     void tellUnreadable(const QList<DueRowFinder::UnreadableRow> &rows);
     void tellLater(const QString &text);
 
-    Program &m_program;
+    // A pass under way: when it started, what it has done so far and what it
+    // has left alone.
+    struct Pass
+    {
+        QDateTime start;
+        QElapsedTimer spent;
+        int reached = 0;
+        QList<qint64> skipped;
+        QList<DueRowFinder::UnreadableRow> unreadable;
+    };
+
+    TimeSource &m_time;
+    Launcher &m_launcher;
+    Beeper &m_beeper;
+    SchedulePath m_schedulePath;
     QWidget *m_owner;
     std::function<bool()> m_runQueuedChecked;
     Tell m_tell;
@@ -127,6 +165,7 @@ private:
     // This pass's due rows. A launch carries its own moment, from which its
     // notes are made.
     std::unique_ptr<RecordSet> runRecords;
+    std::optional<Pass> m_pass;
     std::chrono::milliseconds m_budget;
     DueRowFinder m_finder;
     // The user has been told the schedule cannot be used (not one, cannot be
@@ -136,11 +175,12 @@ private:
     // Told that the schedule cannot be written, with one beep; not again
     // until a store has gone through.
     bool m_toldNotWritable = false;
-    // Rows of the schedule at m_toldPath the user has been told cannot be
+    // Rows of the schedule at m_path the user has been told cannot be
     // launched: once each while the program runs.
     QSet<qint64> m_toldUnreadable;
     QSet<qint64> m_toldFailing;
-    QString m_toldPath;
+    // The schedule of the pass under way, or of the last one.
+    QString m_path;
     // Rows launched whose opener has not answered yet: their claim is no
     // sign of a stop.
     QSet<qint64> m_awaited;
@@ -152,4 +192,7 @@ private:
     // What a pass has to tell waits here for the tick to end, and goes
     // untold with the runner, as with the window that owns it.
     QObject m_toldLater;
+    // The rest of the pass under way waits here for the event loop, and ends
+    // with the pass or with the runner.
+    QObject m_passGoesOn;
 };

@@ -5,6 +5,11 @@
 namespace Module1 {
 LaunchResult runCmd(Program &program, QWidget *owner, const QString &commandText)
 {
-    return program.launcher().open(owner, commandText);
+    return runCmd(program.launcher(), owner, commandText);
+}
+
+LaunchResult runCmd(Launcher &launcher, QWidget *owner, const QString &commandText)
+{
+    return launcher.open(owner, commandText);
 }
 } // namespace Module1

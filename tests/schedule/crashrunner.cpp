@@ -67,11 +67,15 @@ int main(int argc, char *argv[])
     s.processes = std::make_unique<SystemProcessStarter>();
     s.launcher = std::make_unique<DesktopLauncher>();
     ChimewellProgram program(std::move(s), [] {});
-    program.dbPath = path;
-    DueCommandRunner runner(program, nullptr, [] { return true; });
+    DueCommandRunner runner(
+        program.time(), program.launcher(), program.beeper(), [path] { return path; }, nullptr,
+        [] { return true; });
     for (;;) {
         try {
             runner.runCommands_();
+            // The rest of the pass, and the desktop's answers, come from the
+            // event loop.
+            QCoreApplication::processEvents();
             if (pendingRows(path) == 0)
                 return 0;
             say(QStringLiteral("pass"));

@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "DueCommandRunner.h"
+#include "Module1.h"
 #include "OtherProgram.h"
 #include "RecordSet.h"
 #include "TestProgram.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 #include <QtEndian>
 
 #include <algorithm>
@@ -99,6 +101,58 @@ struct RunningClock
     }
     TestProgram t;
     clockFrm *window = nullptr;
+};
+
+// `count` rows due since yesterday, written by another program at once;
+// gives their command texts in the table's order.
+QStringList addDueRows(OtherProgram &other, int count)
+{
+    QStringList commands;
+    other.exec(QStringLiteral("BEGIN"));
+    for (int i = 0; i < count; ++i) {
+        commands << QStringLiteral("/tmp/due%1").arg(i);
+        other.addCommand(QStringLiteral("due"), commands.last(), today.addDays(-1), QTime(9, 0));
+    }
+    other.exec(QStringLiteral("COMMIT"));
+    return commands;
+}
+
+// The command texts of the rows still pending, in the table's order.
+QStringList pendingCommands(OtherProgram &other)
+{
+    QStringList commands;
+    for (const QVariantList &row :
+         other.rows(QStringLiteral("SELECT cmdText FROM Table1 WHERE RunYN <> 0 ORDER BY ID")))
+        commands << row.at(0).toString();
+    return commands;
+}
+
+// A runner with no window and no program object: a clock, a launcher and a
+// beeper of its own, and the schedule at `path`. A pass has time for every
+// row, so that only its rows end it.
+struct BareRunner
+{
+    explicit BareRunner(QString schedule) : path(std::move(schedule)) { start(); }
+    // As the program does when it starts.
+    void start()
+    {
+        runner = std::make_unique<DueCommandRunner>(
+            time, launcher, beeper, [this] { return path; }, nullptr, [this] { return runQueued; },
+            DueCommandRunner::Tell{}, std::chrono::hours(1));
+    }
+    // The event loop between two ticks: each round goes on with a pass by
+    // one row at least, so one round a row finishes any pass.
+    static void eventLoopFor(const QStringList &rows)
+    {
+        for (qsizetype round = 0; round < rows.size(); ++round)
+            QCoreApplication::processEvents();
+    }
+    QString path;
+    FakeTimeSource time{QDateTime(today, QTime(15, 0))};
+    FakeLauncher launcher;
+    FakeBeeper beeper;
+    bool runQueued = true;
+    std::unique_ptr<DueCommandRunner> runner;
 };
 } // namespace
 
@@ -737,22 +791,28 @@ private slots:
     {
         (void)Database::open(m_path);
         OtherProgram other(m_path);
+        // The first copy's tick launches these, and leaves the last row of
+        // its pass to the event loop.
+        const QStringList before = addDueRows(other, DueCommandRunner::launchesEachPass);
         other.addCommand(QStringLiteral("once"), QStringLiteral("/tmp/once.txt"), today,
                          QTime(9, 0));
         RunningClock first(m_path);
         RunningClock second(m_path);
         first.runQueued(true);
         second.runQueued(true);
-        // The second copy's tick runs while the first lets window events through.
+        // The second copy's tick runs between the first's batches.
         QTimer::singleShot(0, second.window, [&second] { second.tickAt(QTime(15, 0)); });
-        first.tickAt(QTime(15, 0));
-        QCOMPARE(first.t.launcher->opened.size() + second.t.launcher->opened.size(), 1);
+        first.tickThrough(QTime(15, 0), 2);
+        const QString once = QStringLiteral("/tmp/once.txt");
+        QCOMPARE(first.t.launcher->opened.count(once) + second.t.launcher->opened.count(once), 1);
+        QCOMPARE(first.t.launcher->opened.size() + second.t.launcher->opened.size(),
+                 before.size() + 1);
         QCOMPARE(first.t.beeper->beeps + second.t.beeper->beeps, 0);
         QCOMPARE(other
                      .scalar(QStringLiteral("SELECT count(*) FROM Table1 WHERE Comments LIKE "
                                             "'Ran %'"))
                      .toInt(),
-                 1);
+                 before.size() + 1);
     }
 
     // What the pass read at its start may be out of date by the time a row
@@ -783,16 +843,24 @@ private slots:
         QFETCH(int, runYN);
         (void)Database::open(m_path);
         OtherProgram other(m_path);
-        other.addCommand(QStringLiteral("report"), QStringLiteral("/tmp/report.txt"), today,
-                         QTime(9, 0));
+        // The tick launches these, and leaves the last row of its pass to the
+        // event loop.
+        const QStringList before = addDueRows(other, DueCommandRunner::launchesEachPass);
+        const qint64 report = other.addCommand(
+            QStringLiteral("report"), QStringLiteral("/tmp/report.txt"), today, QTime(9, 0));
         RunningClock clock(m_path);
         clock.runQueued(true);
-        // Runs while the pass lets window events through, after it read the rows.
-        QTimer::singleShot(0, clock.window, [&] { QVERIFY(other.exec(change, values)); });
-        clock.tickAt(QTime(15, 0));
-        QCOMPARE(clock.t.launcher->opened, opened);
+        // Runs between the pass's batches, after it read the rows.
+        QTimer::singleShot(0, clock.window, [&] {
+            QVERIFY(other.exec(change + QStringLiteral(" WHERE ID = ?"),
+                               values + QVariantList{report}));
+        });
+        clock.tickThrough(QTime(15, 0), 2);
+        QCOMPARE(clock.t.launcher->opened, before + opened);
         QCOMPARE(clock.t.beeper->beeps, 0);
-        QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), runYN);
+        QCOMPARE(
+            other.scalar(QStringLiteral("SELECT RunYN FROM Table1 WHERE ID = ?"), {report}).toInt(),
+            runYN);
     }
 
     // Two copies of the program on one file, each between reading a row
@@ -821,24 +889,33 @@ private slots:
                  (QList<QVariantList>{{0, firstNote + QStringLiteral(";  daily")}}));
     }
 
-    void closingTheClockDuringAPassShouldLetThePassFinish()
+    // The user closes the clock while the rest of a pass waits for the event
+    // loop: the window goes and the program ends, once. Each row was launched
+    // before the close or is still pending, and the next start launches
+    // those: every command once, in order.
+    void closingTheClockDuringAPassShouldLeaveTheRestToTheNextStart()
     {
         (void)Database::open(m_path);
         OtherProgram other(m_path);
-        const QStringList commands = {QStringLiteral("/tmp/first.txt"),
-                                      QStringLiteral("/tmp/second.txt")};
-        for (const QString &command : commands)
-            other.addCommand(QStringLiteral("due"), command, today, QTime(9, 0));
+        const QStringList commands = addDueRows(other, 3 * DueCommandRunner::launchesEachPass + 1);
         RunningClock clock(m_path);
         clock.runQueued(true);
         const QPointer<clockFrm> window = clock.window;
-        // The user closes the window while the pass lets window events through.
-        QTimer::singleShot(0, window, [window] { window->close(); });
         clock.tickAt(QTime(15, 0));
-        QCOMPARE(clock.t.launcher->opened, commands);
-        QCOMPARE(other.scalar(QStringLiteral("SELECT sum(RunYN) FROM Table1")).toInt(), 0);
+        QCOMPARE(clock.t.launcher->opened, commands.first(DueCommandRunner::launchesEachPass));
+        window->close();
         QTRY_VERIFY(!window);
         QCOMPARE(clock.t.lastWindowClosedCalls, 1);
+        const QStringList launched = clock.t.launcher->opened;
+        QCOMPARE(launched, commands.first(launched.size()));
+        QCOMPARE(pendingCommands(other), commands.mid(launched.size()));
+
+        RunningClock again(m_path, QTime(15, 0, 1));
+        again.runQueued(true);
+        again.tickThrough(QTime(15, 0, 1), int(commands.size()));
+        QCOMPARE(clock.t.launcher->opened, launched);
+        QCOMPARE(launched + again.t.launcher->opened, commands);
+        QVERIFY(pendingCommands(other).isEmpty());
     }
 
     // Said once, out of the tick, until the schedule has been read again or
@@ -960,7 +1037,8 @@ private slots:
         t.program->dbPath = m_path;
         // No time to spare: each pass launches its few rows only.
         DueCommandRunner runner(
-            *t.program, nullptr, [] { return true; }, {}, std::chrono::milliseconds(0));
+            *t.time, *t.launcher, *t.beeper, [&t] { return t.program->dbPath; }, nullptr,
+            [] { return true; }, {}, std::chrono::milliseconds(0));
         for (qsizetype launched = 0; launched < due;) {
             runner.runCommands_();
             launched = std::min<qsizetype>(launched + DueCommandRunner::launchesEachPass, due);
@@ -1032,7 +1110,8 @@ private slots:
         t.program->dbPath = m_path;
         QStringList told;
         DueCommandRunner runner(
-            *t.program, nullptr, [] { return true; },
+            *t.time, *t.launcher, *t.beeper, [&t] { return t.program->dbPath; }, nullptr,
+            [] { return true; },
             [&told](const QString &text) { told << text.split(QStringLiteral("\r\n")); },
             std::chrono::milliseconds(0));
         const auto settled = [&other] {
@@ -1055,6 +1134,108 @@ private slots:
         // Each told once, and those that never come from their start ended.
         QCOMPARE(settled(), never / 2);
         QCOMPARE(int(told.size()), never);
+    }
+
+    // A pass gives the clock back after its first few rows and the event
+    // loop launches the rest, with no window and no program object: every
+    // row once, in the table's order, and a tick that comes meanwhile starts
+    // none of them over.
+    void restOfAPassShouldBeLaunchedFromTheEventLoopOnceEachInOrder()
+    {
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        const QStringList commands = addDueRows(other, 3 * DueCommandRunner::launchesEachPass + 1);
+        BareRunner bare(m_path);
+        bare.runner->runCommands_();
+        const qsizetype first = DueCommandRunner::launchesEachPass;
+        QCOMPARE(bare.launcher.opened, commands.first(first));
+        QCOMPARE(pendingCommands(other), commands.mid(first));
+        bare.time.advance(1);
+        bare.runner->runCommands_();
+        BareRunner::eventLoopFor(commands);
+        QCOMPARE(bare.launcher.opened, commands);
+        QVERIFY(pendingCommands(other).isEmpty());
+        QCOMPARE(other
+                     .scalar(QStringLiteral("SELECT count(*) FROM Table1 WHERE Comments LIKE "
+                                            "'Ran %'"))
+                     .toInt(),
+                 commands.size());
+        bare.time.advance(1);
+        bare.runner->runCommands_();
+        BareRunner::eventLoopFor(commands);
+        QCOMPARE(bare.launcher.opened, commands);
+        QCOMPARE(bare.beeper.beeps, 0);
+    }
+
+    // A pass cut short while its rest waits for the event loop, by the
+    // runner going (its window closed) or by "Run Queued Commands" switched
+    // off: nothing more is launched, the schedule is let go, and the rest,
+    // still pending, are launched once each, in order, when the runner goes
+    // on again.
+    void passCutShortShouldLeaveTheRestPending_data()
+    {
+        QTest::addColumn<bool>("runnerGone");
+        QTest::newRow("runner gone") << true;
+        QTest::newRow("box switched off") << false;
+    }
+    void passCutShortShouldLeaveTheRestPending()
+    {
+        QFETCH(bool, runnerGone);
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        const QStringList commands = addDueRows(other, 3 * DueCommandRunner::launchesEachPass + 1);
+        const QStringList connections = QSqlDatabase::connectionNames();
+        BareRunner bare(m_path);
+        bare.runner->runCommands_();
+        const QStringList launched = bare.launcher.opened;
+        QCOMPARE(launched, commands.first(DueCommandRunner::launchesEachPass));
+        if (runnerGone)
+            bare.runner.reset();
+        else
+            bare.runQueued = false;
+        BareRunner::eventLoopFor(commands);
+        if (!runnerGone) {
+            bare.time.advance(1);
+            bare.runner->runCommands_();
+            BareRunner::eventLoopFor(commands);
+        }
+        QCOMPARE(bare.launcher.opened, launched);
+        QCOMPARE(pendingCommands(other), commands.mid(launched.size()));
+        QCOMPARE(QSqlDatabase::connectionNames(), connections);
+
+        if (runnerGone)
+            bare.start();
+        else
+            bare.runQueued = true;
+        bare.time.advance(1);
+        bare.runner->runCommands_();
+        BareRunner::eventLoopFor(commands);
+        QCOMPARE(bare.launcher.opened, commands);
+        QVERIFY(pendingCommands(other).isEmpty());
+    }
+
+    // The routine a command is opened with: through the program's launcher,
+    // for the window asking, with the launcher's answer.
+    void runCmdShouldOpenThroughTheProgramsLauncher_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("taken") << QString();
+        QTest::newRow("refused") << QStringLiteral("no application opens it");
+    }
+    void runCmdShouldOpenThroughTheProgramsLauncher()
+    {
+        QFETCH(QString, refusal);
+        TestProgram t;
+        const QString command = QStringLiteral("/tmp/report.txt");
+        if (!refusal.isEmpty())
+            t.launcher->refusals.insert(command, refusal);
+        QWidget owner;
+        const LaunchResult result = Module1::runCmd(*t.program, &owner, command);
+        QCOMPARE(t.launcher->opened, QStringList{command});
+        QCOMPARE(int(t.launcher->owners.size()), 1);
+        QCOMPARE(t.launcher->owners.front(), &owner);
+        QCOMPARE(result.started, refusal.isEmpty());
+        QCOMPARE(result.reason, refusal);
     }
 
     // Rows due in one second are claimed together, before the first of them
