@@ -2,8 +2,8 @@
 #include "ChimewellProgram.h"
 #include "ClockModule.h"
 #include "CommandLine.h"
+#include "OneClock.h"
 #include "PlainFocusStyle.h"
-#include "RunningClock.h"
 
 #include <QApplication>
 #include <QFont>
@@ -56,16 +56,15 @@ int main(int argc, char *argv[])
                                {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
 
     // A clock already running on this schedule comes to the front instead.
-    RunningClock running(commandLine.schedule().isEmpty() ? ClockModule::usualDbPath()
-                                                          : commandLine.schedule());
-    if (running.start() == RunningClock::Start::Shown)
+    OneClock running(commandLine.schedule().isEmpty() ? ClockModule::usualDbPath()
+                                                      : commandLine.schedule());
+    if (running.start() == OneClock::Start::Shown)
         return 0;
 
     ChimewellProgram program(ChimewellProgram::systemServices(), [] { QApplication::quit(); });
     program.runQueuedAtStart = commandLine.runQueued();
     program.scheduleAsked = commandLine.schedule();
-    QObject::connect(&running, &RunningClock::showAsked, &running,
-                     [&program] { program.showClock(); });
+    QObject::connect(&running, &OneClock::showAsked, &running, [&program] { program.showClock(); });
     program.showClock();
     return QApplication::exec();
 }

@@ -2,8 +2,8 @@
 #include "ClockModule.h"
 #include "CommandLine.h"
 #include "Controls.h"
+#include "OneClock.h"
 #include "OtherProgram.h"
-#include "RunningClock.h"
 #include "TestProgram.h"
 
 #include <QCheckBox>
@@ -262,7 +262,7 @@ private slots:
 
     // Started again from the menu, the program shows the clock already
     // running on that schedule and ends; on another schedule it runs its own.
-    void realProgramStartedAgainShouldShowTheRunningClock()
+    void realProgramStartedAgainShouldShowTheOneClock()
     {
         const QTemporaryDir folder;
         const QString schedule = folder.filePath(QStringLiteral("Clock.mdb"));
@@ -279,7 +279,7 @@ private slots:
         };
         const auto listening = [](const QString &path) {
             QLocalSocket probe;
-            probe.connectToServer(RunningClock(path).name());
+            probe.connectToServer(OneClock(path).name());
             return probe.waitForConnected(1000);
         };
 
@@ -303,7 +303,7 @@ private slots:
         }
         // Killed, they could not take their names down.
         for (const QString &path : {schedule, other})
-            QLocalServer::removeServer(RunningClock(path).name());
+            QLocalServer::removeServer(OneClock(path).name());
     }
 
     void autostartShouldWriteAndRemoveTheUsersOwnEntry_data()

@@ -1,4 +1,4 @@
-#include "RunningClock.h"
+#include "OneClock.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class RunningClockTest : public QObject
+class OneClockTest : public QObject
 {
     Q_OBJECT
 private slots:
@@ -35,12 +35,12 @@ private slots:
         const QTemporaryDir folder;
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
 
-        RunningClock running(folder.filePath(first));
-        QCOMPARE(running.start(), RunningClock::Start::First);
-        QSignalSpy asked(&running, &RunningClock::showAsked);
+        OneClock running(folder.filePath(first));
+        QCOMPARE(running.start(), OneClock::Start::First);
+        QSignalSpy asked(&running, &OneClock::showAsked);
 
-        RunningClock later(folder.filePath(second));
-        QCOMPARE(later.start(), shown ? RunningClock::Start::Shown : RunningClock::Start::First);
+        OneClock later(folder.filePath(second));
+        QCOMPARE(later.start(), shown ? OneClock::Start::Shown : OneClock::Start::First);
         if (shown)
             QVERIFY(asked.wait());
     }
@@ -50,16 +50,16 @@ private slots:
     void startShouldTakeOverANameLeftBehind()
     {
         const QTemporaryDir folder;
-        RunningClock clock(folder.filePath(QStringLiteral("Clock.mdb")));
+        OneClock clock(folder.filePath(QStringLiteral("Clock.mdb")));
         QFile leftBehind(QDir(QDir::tempPath()).filePath(clock.name()));
         QVERIFY(leftBehind.open(QIODevice::WriteOnly));
         leftBehind.close();
         const auto remove = qScopeGuard([&leftBehind] { leftBehind.remove(); });
 
-        QCOMPARE(clock.start(), RunningClock::Start::First);
-        RunningClock later(folder.filePath(QStringLiteral("Clock.mdb")));
-        QSignalSpy asked(&clock, &RunningClock::showAsked);
-        QCOMPARE(later.start(), RunningClock::Start::Shown);
+        QCOMPARE(clock.start(), OneClock::Start::First);
+        OneClock later(folder.filePath(QStringLiteral("Clock.mdb")));
+        QSignalSpy asked(&clock, &OneClock::showAsked);
+        QCOMPARE(later.start(), OneClock::Start::Shown);
         QVERIFY(asked.wait());
     }
 
@@ -67,9 +67,9 @@ private slots:
     void clockShouldHearNothingButTheRequestToShow()
     {
         const QTemporaryDir folder;
-        RunningClock clock(folder.filePath(QStringLiteral("Clock.mdb")));
-        QCOMPARE(clock.start(), RunningClock::Start::First);
-        QSignalSpy asked(&clock, &RunningClock::showAsked);
+        OneClock clock(folder.filePath(QStringLiteral("Clock.mdb")));
+        QCOMPARE(clock.start(), OneClock::Start::First);
+        QSignalSpy asked(&clock, &OneClock::showAsked);
         QLocalSocket peer;
         peer.connectToServer(clock.name());
         QVERIFY(peer.waitForConnected(5000));
@@ -80,5 +80,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RunningClockTest)
-#include "tst_runningclock.moc"
+QTEST_MAIN(OneClockTest)
+#include "tst_oneclock.moc"

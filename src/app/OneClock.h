@@ -8,11 +8,11 @@
 // brings the running clock's window to the front and ends, so there are
 // never two alarms and two runners on one schedule. A start on another
 // schedule runs a clock of its own.
-class RunningClock final : public QObject
+class OneClock final : public QObject
 {
     Q_OBJECT
 public:
-    explicit RunningClock(const QString &schedulePath, QObject *parent = nullptr);
+    explicit OneClock(const QString &schedulePath, QObject *parent = nullptr);
 
     enum class Start {
         // No clock runs on this schedule: later starts find this one.

@@ -1,4 +1,4 @@
-#include "RunningClock.h"
+#include "OneClock.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -26,14 +26,14 @@ QString nameFor(const QString &schedulePath)
 }
 } // namespace
 
-RunningClock::RunningClock(const QString &schedulePath, QObject *parent)
+OneClock::OneClock(const QString &schedulePath, QObject *parent)
     : QObject(parent), m_name(nameFor(schedulePath))
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&m_server, &QLocalServer::newConnection, this, &RunningClock::answer);
+    connect(&m_server, &QLocalServer::newConnection, this, &OneClock::answer);
 }
 
-bool RunningClock::askToShow() const
+bool OneClock::askToShow() const
 {
     QLocalSocket socket;
     socket.connectToServer(m_name);
@@ -43,7 +43,7 @@ bool RunningClock::askToShow() const
     return socket.waitForBytesWritten(waitMs);
 }
 
-RunningClock::Start RunningClock::start()
+OneClock::Start OneClock::start()
 {
     if (askToShow())
         return Start::Shown;
@@ -59,7 +59,7 @@ RunningClock::Start RunningClock::start()
     return m_server.listen(m_name) ? Start::First : Start::Alone;
 }
 
-void RunningClock::answer()
+void OneClock::answer()
 {
     while (QLocalSocket *socket = m_server.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
