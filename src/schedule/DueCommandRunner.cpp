@@ -24,18 +24,18 @@ namespace {
 // The row as it stands now: still pending, and its time has come.
 bool stillDue(const RecordSet &row, const QDateTime &now)
 {
-    return row.value(QStringLiteral("RunYN")).toBool() &&
-           DueRowFinder::isDue(row.value(QStringLiteral("cmdDate")),
-                               row.value(QStringLiteral("cmdTime")), now);
+    return row.value(ScheduleTable::RunYN).toBool() &&
+           DueRowFinder::isDue(row.value(ScheduleTable::cmdDate), row.value(ScheduleTable::cmdTime),
+                               now);
 }
 
 // The row's repeat rule; empty for a row that runs once, as every row of a
 // table without the column does.
 QString repeatOf(const RecordSet &row)
 {
-    if (!row.columnNames().contains(ScheduleTable::repeatColumn, Qt::CaseInsensitive))
+    if (!row.columnNames().contains(ScheduleTable::Repeat, Qt::CaseInsensitive))
         return {};
-    return row.value(ScheduleTable::repeatColumn).toString().trimmed();
+    return row.value(ScheduleTable::Repeat).toString().trimmed();
 }
 
 const QString startingWord = QStringLiteral("Starting");
@@ -193,7 +193,7 @@ void DueCommandRunner::startPass()
     runRecords = std::move(due);
     m_pass.emplace();
     m_pass->start = start;
-    m_pass->spent.start();
+    m_pass->began = m_time.steady();
     runBatch();
 }
 
@@ -204,7 +204,7 @@ qint64 DueCommandRunner::batchSize() const
     // tick starts with them, in the same order.
     if (runRecords->eof())
         return 0;
-    const qint64 left = std::chrono::nanoseconds(m_budget).count() - m_pass->spent.nsecsElapsed();
+    const qint64 left = (m_budget - (m_time.steady() - m_pass->began)).count();
     if (m_pass->reached >= launchesEachPass && left <= 0)
         return 0;
     const qint64 most = std::max<qint64>(launchesEachPass - m_pass->reached,
@@ -246,8 +246,8 @@ DueCommandRunner::claimDue(RecordSet &rows, qint64 most, int &reached, QList<qin
     bool writing = false;
     try {
         for (qint64 due = 0; !rows.eof() && due < most; rows.moveNext()) {
-            const QVariant date = rows.value(QStringLiteral("cmdDate"));
-            const QVariant time = rows.value(QStringLiteral("cmdTime"));
+            const QVariant date = rows.value(ScheduleTable::cmdDate);
+            const QVariant time = rows.value(ScheduleTable::cmdTime);
             const QString repeat = repeatOf(rows);
             const bool unreadableRule = !repeat.isEmpty() && !RepeatRule::isReadable(repeat);
             const qint64 rowId = rows.bookmark().toLongLong();
@@ -266,16 +266,16 @@ DueCommandRunner::claimDue(RecordSet &rows, qint64 most, int &reached, QList<qin
                 ++due;
                 ++reached;
                 skipped.push_back(rowId);
-                unreadable.push_back({rowId, rows.value(QStringLiteral("ID")).toString(),
-                                      rows.value(QStringLiteral("cmdName")).toString(),
+                unreadable.push_back({rowId, rows.value(ScheduleTable::ID).toString(),
+                                      rows.value(ScheduleTable::cmdName).toString(),
                                       QStringLiteral("repeat rule"), repeat});
             } else {
                 // Due as stored, not as read: left alone until the file changes.
                 skipped.push_back(rowId);
                 const auto dueTime = DueRowFinder::dueTime(date, time);
                 if (dueTime.kind == DueRowFinder::DueTime::Kind::Unreadable)
-                    unreadable.push_back({rowId, rows.value(QStringLiteral("ID")).toString(),
-                                          rows.value(QStringLiteral("cmdName")).toString(),
+                    unreadable.push_back({rowId, rows.value(ScheduleTable::ID).toString(),
+                                          rows.value(ScheduleTable::cmdName).toString(),
                                           dueTime.unreadable, dueTime.value});
             }
         }
@@ -336,8 +336,7 @@ void DueCommandRunner::startClaimed(const QList<Launch> &claimed)
     if (claimed.isEmpty())
         return;
     QList<std::pair<Launch, LaunchResult>> answered;
-    QElapsedTimer starting;
-    starting.start();
+    const std::chrono::nanoseconds starting = m_time.steady();
     for (const Launch &launch : claimed) {
         LaunchResult result = Module1::runCmd(m_launcher, m_owner, launch.cmdText);
         if (!result.later) {
@@ -352,7 +351,7 @@ void DueCommandRunner::startClaimed(const QList<Launch> &claimed)
                 recordOutcome(launch, answer);
         });
     }
-    m_startCost = std::max<qint64>(1, starting.nsecsElapsed() / claimed.size());
+    m_startCost = std::max<qint64>(1, (m_time.steady() - starting).count() / claimed.size());
     // What became of them, again in one durable write where the schedule
     // lets us; else each on its own.
     Database *db = m_finder.database();
@@ -404,8 +403,8 @@ void DueCommandRunner::tellEnded(const RecordSet &row, const QString &why, bool 
     tellLater(
         QStringLiteral("The command %1 \"%2\" will not be launched%3: %4 (\"%5\"). It is marked "
                        "as run.")
-            .arg(row.value(QStringLiteral("ID")).toString(),
-                 row.value(QStringLiteral("cmdName")).toString(),
+            .arg(row.value(ScheduleTable::ID).toString(),
+                 row.value(ScheduleTable::cmdName).toString(),
                  launchedNow ? QStringLiteral(" again") : QString(), why, repeatOf(row)));
 }
 
@@ -448,8 +447,8 @@ void DueCommandRunner::rowFailed(const ScheduleError &e)
         why.chop(1);
     tellLater(QStringLiteral("The command %1 \"%2\" cannot be launched: %3. It waits, pending, "
                              "and is launched once it can be.")
-                  .arg(row.value(QStringLiteral("ID")).toString(),
-                       row.value(QStringLiteral("cmdName")).toString(), why));
+                  .arg(row.value(ScheduleTable::ID).toString(),
+                       row.value(ScheduleTable::cmdName).toString(), why));
 }
 
 std::optional<QString> DueCommandRunner::markLaunched(RecordSet &row, const QDateTime &now,
@@ -460,25 +459,25 @@ std::optional<QString> DueCommandRunner::markLaunched(RecordSet &row, const QDat
     row.edit();
     // The claim is made on these; the rest of the row may change meanwhile.
     const QString repeat = repeatOf(row);
-    QStringList claimedOn{QStringLiteral("RunYN"), QStringLiteral("cmdDate"),
-                          QStringLiteral("cmdTime"), QStringLiteral("cmdText")};
+    QStringList claimedOn{ScheduleTable::RunYN, ScheduleTable::cmdDate, ScheduleTable::cmdTime,
+                          ScheduleTable::cmdText};
     if (!repeat.isEmpty())
-        claimedOn.push_back(ScheduleTable::repeatColumn);
+        claimedOn.push_back(ScheduleTable::Repeat);
     row.dependOn(claimedOn);
     if (!stillDue(row, now)) {
         row.cancelUpdate();
         return std::nullopt;
     }
-    const QString cmdText = row.value(QStringLiteral("cmdText")).toString();
+    const QString cmdText = row.value(ScheduleTable::cmdText).toString();
     if (cmdText.isEmpty())
         throw ScheduleError(ScheduleError::NoCommandText,
                             QStringLiteral("The command has no text to open."));
     if (repeat.isEmpty()) {
-        row.setValue(QStringLiteral("RunYN"), false);
+        row.setValue(ScheduleTable::RunYN, false);
     } else if (!moveToNextOccurrence(row, repeat, now, endedWhy)) {
         return std::nullopt;
     }
-    row.putInFront(QStringLiteral("Comments"), ranNote, QStringLiteral(";  "));
+    row.putInFront(ScheduleTable::Comments, ranNote, QStringLiteral(";  "));
     return cmdText;
 }
 
@@ -486,8 +485,8 @@ bool DueCommandRunner::moveToNextOccurrence(RecordSet &row, const QString &repea
                                             const QDateTime &now, QString *endedWhy)
 {
     const RepeatRule::Step step = RepeatRule::step(
-        repeat, ScheduleTable::dateOf(row.value(QStringLiteral("cmdDate"))).value_or(QDate()),
-        ScheduleTable::timeOf(row.value(QStringLiteral("cmdTime"))).value_or(QTime()), now);
+        repeat, ScheduleTable::dateOf(row.value(ScheduleTable::cmdDate)).value_or(QDate()),
+        ScheduleTable::timeOf(row.value(ScheduleTable::cmdTime)).value_or(QTime()), now);
     using Kind = RepeatRule::Step::Kind;
     if (step.kind == Kind::Unreadable) {
         row.cancelUpdate();
@@ -496,7 +495,7 @@ bool DueCommandRunner::moveToNextOccurrence(RecordSet &row, const QString &repea
     if (step.kind == Kind::Due && step.ended) {
         // Its occurrences are over: run, as a one-shot row; told when the
         // rule itself did not say so.
-        row.setValue(QStringLiteral("RunYN"), false);
+        row.setValue(ScheduleTable::RunYN, false);
         if (endedWhy)
             *endedWhy = step.why;
         return true;
@@ -504,16 +503,15 @@ bool DueCommandRunner::moveToNextOccurrence(RecordSet &row, const QString &repea
     if (step.kind == Kind::Never) {
         // Nothing will ever come of it: over, unlaunched, and it says why,
         // rather than pending for ever.
-        row.setValue(QStringLiteral("RunYN"), false);
-        row.putInFront(QStringLiteral("Comments"), notRunNote(now, step.why),
-                       QStringLiteral(";  "));
+        row.setValue(ScheduleTable::RunYN, false);
+        row.putInFront(ScheduleTable::Comments, notRunNote(now, step.why), QStringLiteral(";  "));
     } else {
         // Stays pending, at its next occurrence. A start that is not one of
         // the rule's occurrences moves to the first one unlaunched.
-        row.setValue(QStringLiteral("cmdDate"), step.date);
-        row.setValue(QStringLiteral("cmdTime"), step.time);
+        row.setValue(ScheduleTable::cmdDate, step.date);
+        row.setValue(ScheduleTable::cmdTime, step.time);
         if (step.rule != RepeatRule::ruleOf(repeat))
-            row.setValue(ScheduleTable::repeatColumn, step.rule);
+            row.setValue(ScheduleTable::Repeat, step.rule);
         if (step.kind == Kind::Due)
             return true;
     }
@@ -576,7 +574,7 @@ void DueCommandRunner::storeOutcome(RecordSet &row, const QString &claimNote,
 {
     row.edit();
     // The claim's note gives way; the comments behind it keep their bytes.
-    row.putInFront(QStringLiteral("Comments"), outcomeNote, QStringLiteral(";  "), claimNote);
+    row.putInFront(ScheduleTable::Comments, outcomeNote, QStringLiteral(";  "), claimNote);
     row.update();
 }
 
@@ -615,8 +613,8 @@ void DueCommandRunner::settleInterrupted()
             if (!row->hasCurrent())
                 continue;
             row->edit();
-            row->dependOn({QStringLiteral("Comments")});
-            row->putInFront(QStringLiteral("Comments"), notKnownNote, QStringLiteral(";  "));
+            row->dependOn({ScheduleTable::Comments});
+            row->putInFront(ScheduleTable::Comments, notKnownNote, QStringLiteral(";  "));
             row->update();
         } catch (const ScheduleError &) {
             // Busy or refused now: looked at again shortly.

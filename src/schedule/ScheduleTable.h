@@ -31,7 +31,6 @@ inline constexpr QLatin1String Comments("Comments");
 // The column our schedules gained later: a table made by hand may lack it,
 // and then every row of it runs once.
 inline constexpr QLatin1String Repeat("Repeat");
-inline constexpr QLatin1String repeatColumn = Repeat;
 
 // The runner's question, the pending rows in the order they come due, is an
 // index seek.
