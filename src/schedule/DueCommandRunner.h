@@ -3,7 +3,6 @@
 #include "DueRowFinder.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -148,7 +147,8 @@ private:
     struct Pass
     {
         QDateTime start;
-        QElapsedTimer spent;
+        // When it began, on the time source's steady clock.
+        std::chrono::nanoseconds began{};
         int reached = 0;
         QList<qint64> skipped;
         QList<DueRowFinder::UnreadableRow> unreadable;

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <chrono>
+
 // Every rule that asks for today or now asks this, so tests can set the time.
 class TimeSource
 {
@@ -10,6 +12,12 @@ public:
     [[nodiscard]] virtual QDateTime now() const = 0;
     // How long until the wall clock's next whole second; the tick is phase-locked to it.
     [[nodiscard]] virtual int msecsToNextSecond() const = 0;
+    // A clock that only goes forward, for how long work takes (a pass of
+    // the runner); the wall clock may be set back meanwhile.
+    [[nodiscard]] virtual std::chrono::nanoseconds steady() const
+    {
+        return std::chrono::steady_clock::now().time_since_epoch();
+    }
 
     [[nodiscard]] QDate today() const { return now().date(); }
     [[nodiscard]] QTime timeOfDay() const { return now().time(); }

@@ -1054,13 +1054,11 @@ private slots:
     // than a few are due in one second, all of them start at its tick.
     void quickStartsDueTogetherShouldAllBeLaunchedAtOneTick()
     {
-        // In a folder kept in memory where there is one, whose durable writes
-        // cost next to nothing: the pass's time goes to the starts.
-        const QTemporaryDir inMemory(QStringLiteral("/dev/shm/chimewell-XXXXXX"));
-        const QString path =
-            inMemory.isValid() ? inMemory.filePath(QStringLiteral("Clock.mdb")) : m_path;
-        (void)Database::open(path);
-        OtherProgram other(path);
+        // The clock's steady time stands still: starting a command, storing
+        // the claims and drawing the window take no time at all, so the
+        // pass's time is never spent.
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
         const int due = 5 * DueCommandRunner::launchesEachPass;
         QStringList commands;
         QVERIFY(other.exec(QStringLiteral("BEGIN")));
@@ -1069,11 +1067,8 @@ private slots:
             other.addCommand(QStringLiteral("due"), commands.last(), today, QTime(15, 0));
         }
         QVERIFY(other.exec(QStringLiteral("COMMIT")));
-        RunningClock clock(path);
+        RunningClock clock(m_path);
         clock.runQueued(true);
-        // Drawn, as the clock has long been when a command comes due.
-        QVERIFY(QTest::qWaitForWindowExposed(clock.window));
-        QCoreApplication::processEvents();
         clock.tickAt(QTime(15, 0));
         clock.settle();
         QCOMPARE(clock.t.launcher->opened, commands);

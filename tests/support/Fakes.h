@@ -24,11 +24,14 @@ public:
     explicit FakeTimeSource(QDateTime now) : m_now(std::move(now)) {}
     [[nodiscard]] QDateTime now() const override { return m_now; }
     [[nodiscard]] int msecsToNextSecond() const override { return nextSecondMs; }
+    // Work takes no time unless a test says so.
+    [[nodiscard]] std::chrono::nanoseconds steady() const override { return steadyNow; }
     void set(const QDateTime &now) { m_now = now; }
     void advance(int seconds) { m_now = m_now.addSecs(seconds); }
 
     // Read by the window's ticker each time it sets its next tick.
     int nextSecondMs = 24 * 3600 * 1000;
+    std::chrono::nanoseconds steadyNow{0};
 
 private:
     QDateTime m_now;
