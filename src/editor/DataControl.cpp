@@ -7,33 +7,9 @@
 #include "ScheduleError.h"
 #include "ScheduleTable.h"
 
-#include <QHBoxLayout>
-#include <QToolButton>
-
 #include <utility>
 
 namespace {
-
-QToolButton *navigatorButton(const QString &name, const QString &caption, const QString &tip,
-                             QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setToolTip(tip);
-    // Its caption is a picture of an arrow: a screen reader says the tip.
-    button->setAccessibleName(tip);
-    button->setAutoRaise(false);
-    // Reached by Tab, as the window's other buttons; a click leaves the
-    // focus in the field being edited.
-    button->setFocusPolicy(Qt::TabFocus);
-    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    // In a narrow navigator the four share its width rather than the last
-    // passing its right edge; the arrows need little room.
-    button->setMinimumWidth(1);
-    return button;
-}
-
 // Cancels an edit begun here when a store does not get through, so the set
 // is never left editing a row the fields no longer show.
 class EditScope
@@ -54,33 +30,14 @@ private:
 };
 } // namespace
 
-DataControl::DataControl(QWidget *parent) : QWidget(parent)
+DataControl::DataControl(QWidget *parent) : RecordNavigator(parent)
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    // Named apart from the window's own Previous and Next buttons.
-    m_first = navigatorButton(QStringLiteral("Data2First"), QStringLiteral("|<"),
-                              QStringLiteral("first record"), this);
-    m_previous = navigatorButton(QStringLiteral("Data2Previous"), QStringLiteral("<"),
-                                 QStringLiteral("previous record"), this);
-    m_next = navigatorButton(QStringLiteral("Data2Next"), QStringLiteral(">"),
-                             QStringLiteral("next record"), this);
-    m_last = navigatorButton(QStringLiteral("Data2Last"), QStringLiteral(">|"),
-                             QStringLiteral("last record"), this);
-    layout->addWidget(m_first);
-    layout->addWidget(m_previous);
-    layout->addStretch(1);
-    layout->addWidget(m_next);
-    layout->addWidget(m_last);
-    setAutoFillBackground(true);
-    setAccessibleName(QStringLiteral("records"));
-
-    for (const auto &[button, step] : {std::pair{m_first, &DataControl::firstClicked},
-                                       {m_previous, &DataControl::previousClicked},
-                                       {m_next, &DataControl::nextClicked},
-                                       {m_last, &DataControl::lastClicked}})
-        connect(button, &QToolButton::clicked, this, [this, step = step] { navigate(step); });
+    for (const auto &[clicked, step] :
+         {std::pair{&DataControl::firstClicked, &DataControl::firstStep},
+          {&DataControl::previousClicked, &DataControl::previousStep},
+          {&DataControl::nextClicked, &DataControl::nextStep},
+          {&DataControl::lastClicked, &DataControl::lastStep}})
+        connect(this, clicked, this, [this, step = step] { navigate(step); });
 }
 
 DataControl::~DataControl() = default;
@@ -476,19 +433,19 @@ bool DataControl::deleteCurrent()
 }
 
 // The navigator's buttons stop at the first and the last row.
-bool DataControl::firstClicked()
+bool DataControl::firstStep()
 {
     moveFirst();
     return true;
 }
 
-bool DataControl::lastClicked()
+bool DataControl::lastStep()
 {
     moveLast();
     return true;
 }
 
-bool DataControl::nextClicked()
+bool DataControl::nextStep()
 {
     if (!moveNext())
         return false;
@@ -497,7 +454,7 @@ bool DataControl::nextClicked()
     return true;
 }
 
-bool DataControl::previousClicked()
+bool DataControl::previousStep()
 {
     if (!movePrevious())
         return false;

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "RecordNavigator.h"
+
 #include <QString>
 #include <QVariant>
-#include <QWidget>
 
 #include <exception>
 #include <functional>
@@ -15,14 +16,13 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QToolButton;
 class RecordSet;
 
 // The record navigator of a window: it opens a table of the schedule, shows
 // the current row in the fields bound to its columns, and stores a change made
 // in them when the row is saved, when the set moves to another row, and when
 // it closes. Its own buttons move first, previous, next and last.
-class DataControl : public QWidget
+class DataControl : public RecordNavigator
 {
     Q_OBJECT
 public:
@@ -137,10 +137,10 @@ private:
     void putBack(const QVariant &before);
     // The navigator's own buttons: Previous and Next answer false where the
     // set stands past that end already.
-    bool firstClicked();
-    bool previousClicked();
-    bool nextClicked();
-    bool lastClicked();
+    bool firstStep();
+    bool previousStep();
+    bool nextStep();
+    bool lastStep();
     void navigate(bool (DataControl::*step)());
 
     std::shared_ptr<Database> m_db;
@@ -153,8 +153,4 @@ private:
     // What a new row's fields read once filled in, before any typing.
     std::vector<QString> m_filledInContents;
     bool m_rowShown = false;
-    QToolButton *m_first = nullptr;
-    QToolButton *m_previous = nullptr;
-    QToolButton *m_next = nullptr;
-    QToolButton *m_last = nullptr;
 };

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantList>
+
+#include <memory>
+
+class Database;
+class RecordSet;
+
+// The rows of the schedule's table as of its opening, for the windows that
+// show them. Values are read a page of rows at a time as they are shown, the
+// pages shown last kept, so a schedule of any size opens at once and holds
+// little; the rows join the model in steps between events. A cell shows its
+// value as the editor's fields do; its edit role gives the value as the
+// program holds it (a date a QDate, NULL an invalid QVariant).
+class ScheduleModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    // Rows read at a time, and how many such pages are kept.
+    static constexpr int pageRows = 64;
+    static constexpr int keptPages = 64;
+    // Rows that join the model in one step, and the pause between steps: a
+    // view lays itself out and paints in it, so the first screen never waits
+    // for the rest of the rows.
+    static constexpr int rowsAtATime = 16384;
+    static constexpr int stepPauseMs = 10;
+
+    explicit ScheduleModel(QObject *parent = nullptr);
+    ~ScheduleModel() override;
+
+    // Opens `table` of the schedule at `path`. Throws ScheduleError when the
+    // file is not a schedule or its first rows cannot be read; the model is
+    // closed then.
+    void open(const QString &path, const QString &table);
+    // Shows no rows and lets the file go.
+    void close();
+    [[nodiscard]] bool isOpen() const noexcept { return m_set != nullptr; }
+
+    // The row whose ID reads `key`, found by the table's own index; the rows
+    // up to it join the model. -1 where no row of the opening has it.
+    [[nodiscard]] int rowOfKey(const QString &key);
+    // The last row, every row having joined the model first; -1 for none.
+    [[nodiscard]] int lastRow();
+    // The column of that name, matched without regard to case; -1 for none.
+    [[nodiscard]] int columnOf(const QString &name) const;
+
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] int columnCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
+                                      int role = Qt::DisplayRole) const override;
+    [[nodiscard]] bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+private:
+    // Every row the set has come to know joins the model.
+    void showRowsKnown();
+    // The page that holds `row`, read unless it is kept; null when it cannot
+    // be read now.
+    [[nodiscard]] const QList<QVariantList> *pageOf(int row) const;
+
+    std::shared_ptr<Database> m_db;
+    QString m_table;
+    std::unique_ptr<RecordSet> m_set;
+    QStringList m_columns;
+    int m_rows = 0;
+    // The views are being told of a change.
+    bool m_announcing = false;
+    mutable QHash<int, QList<QVariantList>> m_pages;
+    // The kept pages, the one used last at the end.
+    mutable QList<int> m_recent;
+    // Brings the rest of the rows in while the views are idle.
+    QTimer m_moreRows;
+};
