@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "RecordSet.h"
+#include "RepeatRule.h"
 #include "ScheduleError.h"
 #include "ScheduleStatement.h"
 #include "ScheduleTable.h"
@@ -51,6 +52,10 @@ void ScheduleModel::close()
     m_rows = 0;
     m_pages.clear();
     m_recent.clear();
+    m_edited = -1;
+    m_new = false;
+    m_read.clear();
+    m_changes.clear();
     endResetModel();
 }
 
@@ -157,10 +162,15 @@ QVariant ScheduleModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    const QList<QVariantList> *page = pageOf(index.row());
-    if (!page)
-        return {};
-    const QVariant value = page->value(index.row() % pageRows).value(index.column());
+    QVariant value;
+    if (index.row() == m_edited) {
+        value = editedValue(index.column());
+    } else {
+        const QList<QVariantList> *page = pageOf(index.row());
+        if (!page)
+            return {};
+        value = page->value(index.row() % pageRows).value(index.column());
+    }
     // Shown when painted: only the cells on the screen are ever formatted.
     return role == Qt::DisplayRole ? QVariant(ScheduleTable::shownText(value)) : value;
 }
@@ -198,4 +208,233 @@ QVariant ScheduleModel::headerData(int section, Qt::Orientation orientation, int
         return m_columns.at(section);
     // Rows are numbered from 1.
     return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags ScheduleModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    // The key is the store's.
+    if (index.isValid() &&
+        ScheduleTable::kindOf(m_columns.value(index.column())) != ScheduleTable::Kind::Id)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+QVariant ScheduleModel::editedValue(int column) const
+{
+    const auto changed = m_changes.constFind(column);
+    return changed != m_changes.cend() ? *changed : m_read.value(column);
+}
+
+void ScheduleModel::showEdited(QVariantList values)
+{
+    m_read = std::move(values);
+    m_changes.clear();
+    // The kept page shows the row as read now too.
+    if (const auto kept = m_pages.find(m_edited / pageRows); kept != m_pages.end()) {
+        if (m_edited % pageRows < kept->size())
+            (*kept)[m_edited % pageRows] = m_read;
+    }
+    emit dataChanged(index(m_edited, 0), index(m_edited, columnCount() - 1));
+}
+
+void ScheduleModel::readAfresh(int row)
+{
+    if (!m_set || row < 0 || row >= m_rows)
+        throw ScheduleError::noCurrentRecord();
+    if (m_new && row == m_edited)
+        return;
+    // Read before anything changes: a failed read leaves the model as it was.
+    const QVariantList values = m_set->readRows(row, 1).value(0);
+    dropNewRow();
+    m_edited = row;
+    showEdited(values);
+    if (values.isEmpty())
+        throw ScheduleError(ScheduleError::RowDeleted,
+                            QStringLiteral("The command here was deleted by another program."));
+}
+
+bool ScheduleModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.row() != m_edited ||
+        !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    m_changes.insert(index.column(), value);
+    emit dataChanged(index, index);
+    return true;
+}
+
+void ScheduleModel::revert()
+{
+    if (m_edited < 0 || m_changes.isEmpty())
+        return;
+    m_changes.clear();
+    emit dataChanged(index(m_edited, 0), index(m_edited, columnCount() - 1));
+}
+
+const ScheduleError *ScheduleModel::failure() const noexcept
+{
+    return m_failure.get();
+}
+
+bool ScheduleModel::failed(const ScheduleError &error)
+{
+    m_failure = std::make_unique<ScheduleError>(error);
+    return false;
+}
+
+void ScheduleModel::checkRepeat() const
+{
+    const int repeat = columnOf(ScheduleTable::repeatColumn);
+    const int date = columnOf(QStringLiteral("cmdDate"));
+    const int time = columnOf(QStringLiteral("cmdTime"));
+    // A row another program wrote so is left to the runner unless the user
+    // changes when or how it repeats.
+    if (repeat < 0 ||
+        !(m_changes.contains(repeat) || m_changes.contains(date) || m_changes.contains(time)))
+        return;
+    const QString rule = editedValue(repeat).toString();
+    const auto from = ScheduleTable::dateOf(editedValue(date));
+    if (rule.isEmpty() || !from)
+        return;
+    const QString why = RepeatRule::whyNotFrom(
+        rule, *from, ScheduleTable::timeOf(editedValue(time)).value_or(QTime()));
+    if (!why.isEmpty())
+        throw ScheduleError(ScheduleError::BadValue,
+                            QStringLiteral("\"%1\" cannot repeat from this date and time: %2. "
+                                           "The change was not saved.")
+                                .arg(RepeatRule::nameOf(rule), why));
+}
+
+bool ScheduleModel::submit()
+{
+    m_failure.reset();
+    if (m_edited < 0 || (m_changes.isEmpty() && !m_new))
+        return true;
+    try {
+        checkRepeat();
+        store();
+    } catch (const ScheduleError &error) {
+        return failed(error);
+    }
+    return true;
+}
+
+void ScheduleModel::store()
+{
+    struct CancelOnFailure
+    {
+        RecordSet &set;
+        ~CancelOnFailure()
+        {
+            if (set.editing())
+                set.cancelUpdate();
+        }
+    } cancel{*m_set};
+    if (m_new) {
+        m_set->addNew();
+    } else {
+        m_set->setPosition(m_edited);
+        try {
+            m_set->edit();
+        } catch (const ScheduleError &error) {
+            if (error.number() != ScheduleError::RowDeleted)
+                throw;
+            // The row is gone: the change has nowhere to go, so it is dropped
+            // and the user can move on.
+            showEdited({});
+            throw ScheduleError(ScheduleError::RowDeleted,
+                                QStringLiteral("This command was deleted by another program; the "
+                                               "changes to it were dropped."));
+        }
+        // Only what the user changed is written, and only over what they
+        // saw: a launch by the runner meanwhile must not be undone.
+        for (auto change = m_changes.cbegin(); change != m_changes.cend(); ++change) {
+            if (m_set->value(m_columns.at(change.key())) != m_read.value(change.key())) {
+                m_set->cancelUpdate();
+                readAfresh(m_edited);
+                throw ScheduleError(
+                    ScheduleError::RowChanged,
+                    QStringLiteral("This command was changed by another program (it may have "
+                                   "run) since it was shown, so nothing was saved; check it "
+                                   "and press Save again."));
+            }
+        }
+    }
+    for (auto change = m_changes.cbegin(); change != m_changes.cend(); ++change)
+        m_set->setValue(m_columns.at(change.key()), change.value());
+    m_set->update();
+    // A new row is the set's last from now on.
+    m_new = false;
+    showEdited(m_set->readRows(m_edited, 1).value(0));
+}
+
+bool ScheduleModel::insertRows(int row, int count, const QModelIndex &parent)
+{
+    if (!m_set || parent.isValid() || count != 1 || row != m_rows || m_new)
+        return false;
+    try {
+        // Joins every row first: the new one is stored after the last.
+        row = lastRow() + 1;
+    } catch (const ScheduleError &error) {
+        return failed(error);
+    }
+    m_announcing = true;
+    beginInsertRows({}, row, row);
+    m_rows = row + 1;
+    m_edited = row;
+    m_new = true;
+    m_read = QVariantList(m_columns.size());
+    m_changes.clear();
+    endInsertRows();
+    m_announcing = false;
+    return true;
+}
+
+void ScheduleModel::dropNewRow()
+{
+    if (!m_new)
+        return;
+    m_announcing = true;
+    beginRemoveRows({}, m_edited, m_edited);
+    m_new = false;
+    m_edited = -1;
+    m_read.clear();
+    m_changes.clear();
+    --m_rows;
+    endRemoveRows();
+    m_announcing = false;
+}
+
+bool ScheduleModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (!m_set || parent.isValid() || count != 1 || row < 0 || row >= m_rows)
+        return false;
+    if (m_new && row == m_edited) {
+        dropNewRow();
+        return true;
+    }
+    m_failure.reset();
+    try {
+        m_set->setPosition(row);
+        m_set->deleteCurrent();
+    } catch (const ScheduleError &error) {
+        return failed(error);
+    }
+    m_announcing = true;
+    beginRemoveRows({}, row, row);
+    --m_rows;
+    // The rows after it move up a place.
+    m_pages.clear();
+    m_recent.clear();
+    if (m_edited == row) {
+        m_edited = -1;
+        m_read.clear();
+        m_changes.clear();
+    } else if (m_edited > row) {
+        --m_edited;
+    }
+    endRemoveRows();
+    m_announcing = false;
+    return true;
 }

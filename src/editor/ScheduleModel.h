@@ -8,9 +8,11 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 class Database;
 class RecordSet;
+class ScheduleError;
 
 // The rows of the schedule's table as of its opening, for the windows that
 // show them. Values are read a page of rows at a time as they are shown, the
@@ -18,6 +20,10 @@ class RecordSet;
 // little; the rows join the model in steps between events. A cell shows its
 // value as the editor's fields do; its edit role gives the value as the
 // program holds it (a date a QDate, NULL an invalid QVariant).
+//
+// One row at a time is edited: read afresh, changed with setData() and stored
+// by submit(), which writes only the columns changed and only while the row
+// still holds what was read. A new row is inserted at the end.
 class ScheduleModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -57,6 +63,32 @@ public:
                                       int role = Qt::DisplayRole) const override;
     [[nodiscard]] bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // Reads `row` as stored now, to be edited; a change to another row not
+    // yet stored is dropped. Throws ScheduleError: RowDeleted where another
+    // program deleted it (its cells then read empty), or the failure to read.
+    void readAfresh(int row);
+    // The row read afresh (or new), -1 for none.
+    [[nodiscard]] int editedRow() const noexcept { return m_edited; }
+    // Only in the row read afresh: the value as the program holds it, kept
+    // until submit().
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // Stores what setData() changed in the row read afresh, or the new row.
+    // Where another program changed one of those columns since the row was
+    // read, or deleted the row, nothing is stored and the row reads afresh.
+    // False then, failure() saying why.
+    bool submit() override;
+    // Drops the changes not stored.
+    void revert() override;
+    // One new row, at the end (every row joins first); it is stored by
+    // submit(), and dropped by removeRows() or another readAfresh().
+    bool insertRows(int row, int count, const QModelIndex &parent = {}) override;
+    // Deletes one row from the schedule, or drops the new row. False, with
+    // failure() saying why, where it cannot.
+    bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
+    // Why the last submit() or removeRows() failed.
+    [[nodiscard]] const ScheduleError *failure() const noexcept;
 
 private:
     // Every row the set has come to know joins the model.
@@ -64,6 +96,16 @@ private:
     // The page that holds `row`, read unless it is kept; null when it cannot
     // be read now.
     [[nodiscard]] const QList<QVariantList> *pageOf(int row) const;
+    // The values of the row read afresh, or of the new row, as they are to
+    // be stored.
+    [[nodiscard]] QVariant editedValue(int column) const;
+    // Refuses a repeat rule that cannot run from the row's date and time,
+    // when one of them changes.
+    void checkRepeat() const;
+    void store();
+    void showEdited(QVariantList values);
+    void dropNewRow();
+    bool failed(const ScheduleError &error);
 
     std::shared_ptr<Database> m_db;
     QString m_table;
@@ -77,4 +119,11 @@ private:
     mutable QList<int> m_recent;
     // Brings the rest of the rows in while the views are idle.
     QTimer m_moreRows;
+
+    int m_edited = -1;
+    bool m_new = false;
+    // The edited row as read, and the changes to it by column.
+    QVariantList m_read;
+    QHash<int, QVariant> m_changes;
+    std::unique_ptr<ScheduleError> m_failure;
 };

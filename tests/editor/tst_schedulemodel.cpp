@@ -37,6 +37,27 @@ QString cell(const ScheduleModel &model, int row, const char *column, int role =
 {
     return model.index(row, model.columnOf(QLatin1String(column))).data(role).toString();
 }
+
+bool change(ScheduleModel &model, int row, const char *column, const QVariant &value)
+{
+    return model.setData(model.index(row, model.columnOf(QLatin1String(column))), value);
+}
+
+QStringList storedNames(OtherProgram &other)
+{
+    QStringList names;
+    for (const QVariantMap &row : other.table())
+        names.push_back(row.value(QStringLiteral("cmdName")).toString());
+    return names;
+}
+
+QVariantMap command(const QString &name)
+{
+    return {{QStringLiteral("cmdName"), name},
+            {QStringLiteral("cmdText"), QStringLiteral("/usr/bin/") + name},
+            {QStringLiteral("cmdDate"), QStringLiteral("2002-03-04")},
+            {QStringLiteral("cmdTime"), QStringLiteral("08:30:00")}};
+}
 } // namespace
 
 class ScheduleModelTest : public QObject
@@ -51,6 +72,13 @@ private slots:
     void rowOfKeyFindsOnlyRowsOfTheOpening();
     void rowsAddedOrDeletedElsewhereLeaveTheOthersAsTheyWere();
     void fileThatIsNotAScheduleLeavesTheModelEmpty();
+    void storeWritesTheChangesOnlyOverWhatWasRead_data();
+    void storeWritesTheChangesOnlyOverWhatWasRead();
+    void valuesNoFieldCanShowStayAsTheyAre();
+    void newRowIsStoredOrDropped_data();
+    void newRowIsStoredOrDropped();
+    void deletingARowAndRowsDeletedElsewhere();
+    void repeatThatCannotRunFromTheRowsDateIsRefused();
 };
 
 void ScheduleModelTest::init()
@@ -195,6 +223,168 @@ void ScheduleModelTest::fileThatIsNotAScheduleLeavesTheModelEmpty()
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(model.columnCount(), 0);
     QCOMPARE(fileBytes(notes), QByteArray("not a schedule\n"));
+}
+
+void ScheduleModelTest::storeWritesTheChangesOnlyOverWhatWasRead_data()
+{
+    // A column another program writes after the row was read, if any.
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("nothing changed elsewhere") << "" << true;
+    // The runner's note, say, while the user renames the command.
+    QTest::newRow("another column changed elsewhere") << "Comments" << true;
+    QTest::newRow("the same column changed elsewhere") << "cmdName" << false;
+}
+
+void ScheduleModelTest::storeWritesTheChangesOnlyOverWhatWasRead()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, stored);
+    OtherProgram other;
+    other.addCommand(command(QStringLiteral("a")));
+    other.addCommand(command(QStringLiteral("b")));
+    ScheduleModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.open(other.path(), ScheduleTable::name);
+    model.readAfresh(1);
+    if (!elsewhere.isEmpty())
+        QVERIFY(other.exec(QStringLiteral("UPDATE Table1 SET %1 = 'written elsewhere' WHERE "
+                                          "cmdName = 'b'")
+                               .arg(elsewhere)));
+    QList<QVariantMap> expected = other.table();
+
+    QVERIFY(change(model, 1, "cmdName", QStringLiteral("renamed")));
+    QCOMPARE(cell(model, 1, "cmdName"), QStringLiteral("renamed"));
+    QCOMPARE(model.submit(), stored);
+
+    if (stored)
+        expected[1].insert(QStringLiteral("cmdName"), QStringLiteral("renamed"));
+    else
+        QCOMPARE(model.failure()->number(), ScheduleError::RowChanged);
+    QCOMPARE(other.table(), expected);
+    // The row reads as stored now.
+    QCOMPARE(cell(model, 1, "cmdName"), expected.at(1).value(QStringLiteral("cmdName")).toString());
+    QCOMPARE(cell(model, 0, "cmdName"), QStringLiteral("a"));
+}
+
+void ScheduleModelTest::valuesNoFieldCanShowStayAsTheyAre()
+{
+    OtherProgram other;
+    // A table made by another program, which holds what it likes.
+    QVERIFY(other.exec(QStringLiteral("PRAGMA application_id = 0")));
+    QVERIFY(other.exec(QStringLiteral("DROP TABLE Table1")));
+    QVERIFY(other.exec(QStringLiteral("CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, RunYN, cmdName "
+                                      "TEXT, cmdText TEXT, cmdDesc TEXT, cmdDate TEXT, cmdTime "
+                                      "TEXT, Comments TEXT)")));
+    QVERIFY(other.exec(QStringLiteral("INSERT INTO Table1 (RunYN, cmdName, cmdDate, cmdTime) "
+                                      "VALUES ('yes', 'a', '3/4/2002', 'noon')")));
+    const QList<QVariantMap> before = other.table();
+    ScheduleModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.open(other.path(), ScheduleTable::name);
+    model.readAfresh(0);
+    // As it stands, not a date.
+    QCOMPARE(cell(model, 0, "cmdDate", Qt::EditRole), QStringLiteral("3/4/2002"));
+
+    QVERIFY(change(model, 0, "cmdName", QStringLiteral("renamed")));
+    QVERIFY(model.submit());
+
+    QVariantMap expected = before.first();
+    expected.insert(QStringLiteral("cmdName"), QStringLiteral("renamed"));
+    QCOMPARE(other.table().first(), expected);
+    QCOMPARE(other.scalar(QStringLiteral("SELECT typeof(RunYN) || cmdDate || cmdTime FROM Table1")),
+             QVariant(QStringLiteral("text3/4/2002noon")));
+}
+
+void ScheduleModelTest::newRowIsStoredOrDropped_data()
+{
+    QTest::addColumn<bool>("store");
+    QTest::newRow("stored") << true;
+    QTest::newRow("dropped") << false;
+}
+
+void ScheduleModelTest::newRowIsStoredOrDropped()
+{
+    QFETCH(bool, store);
+    OtherProgram other;
+    other.addCommand(command(QStringLiteral("a")));
+    const QList<QVariantMap> before = other.table();
+    ScheduleModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.open(other.path(), ScheduleTable::name);
+
+    QVERIFY(model.insertRows(model.rowCount(), 1));
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.editedRow(), 1);
+    QVERIFY(cell(model, 1, "ID").isEmpty());
+    QVERIFY(change(model, 1, "cmdName", QStringLiteral("new")));
+    QVERIFY(change(model, 1, "cmdDate", QDate(2002, 5, 6)));
+    if (store)
+        QVERIFY(model.submit());
+    else
+        QVERIFY(model.removeRows(1, 1));
+
+    const QList<QVariantMap> after = other.table();
+    QCOMPARE(after.size(), before.size() + (store ? 1 : 0));
+    QCOMPARE(model.rowCount(), after.size());
+    if (store) {
+        QCOMPARE(after.last().value(QStringLiteral("cmdName")).toString(), QStringLiteral("new"));
+        QCOMPARE(after.last().value(QStringLiteral("cmdDate")).toString(),
+                 QStringLiteral("2002-05-06"));
+        // Its ID, which the store gave it, shows.
+        QCOMPARE(cell(model, 1, "ID"), after.last().value(QStringLiteral("ID")).toString());
+    }
+}
+
+void ScheduleModelTest::deletingARowAndRowsDeletedElsewhere()
+{
+    OtherProgram other;
+    for (const char *name : {"a", "b", "c", "d"})
+        other.addCommand(command(QLatin1String(name)));
+    ScheduleModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.open(other.path(), ScheduleTable::name);
+    model.readAfresh(2);
+
+    QVERIFY(model.removeRows(1, 1));
+    QCOMPARE(storedNames(other), (QStringList{"a", "c", "d"}));
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(cell(model, 1, "cmdName"), QStringLiteral("c"));
+    // The row being edited moved up with the others.
+    QCOMPARE(model.editedRow(), 1);
+
+    QVERIFY(other.exec(QStringLiteral("DELETE FROM Table1 WHERE cmdName = 'd'")));
+    QVERIFY(!model.removeRows(2, 1));
+    QCOMPARE(model.failure()->number(), ScheduleError::RowDeleted);
+    try {
+        model.readAfresh(2);
+        QFAIL("a row deleted elsewhere was read");
+    } catch (const ScheduleError &error) {
+        QCOMPARE(error.number(), ScheduleError::RowDeleted);
+    }
+    QVERIFY(cell(model, 2, "cmdName").isEmpty());
+    // A change to it has nowhere to go.
+    QVERIFY(change(model, 2, "cmdName", QStringLiteral("typed")));
+    QVERIFY(!model.submit());
+    QCOMPARE(model.failure()->number(), ScheduleError::RowDeleted);
+    QCOMPARE(storedNames(other), (QStringList{"a", "c"}));
+}
+
+void ScheduleModelTest::repeatThatCannotRunFromTheRowsDateIsRefused()
+{
+    OtherProgram other;
+    other.addCommand(command(QStringLiteral("a")));
+    const QList<QVariantMap> before = other.table();
+    ScheduleModel model;
+    model.open(other.path(), ScheduleTable::name);
+    model.readAfresh(0);
+
+    // Ends before the row's 4 March 2002.
+    QVERIFY(change(model, 0, "Repeat", QStringLiteral("FREQ=DAILY;UNTIL=20020101T000000")));
+    QVERIFY(!model.submit());
+
+    QCOMPARE(model.failure()->number(), ScheduleError::BadValue);
+    QCOMPARE(other.table(), before);
 }
 
 QTEST_MAIN(ScheduleModelTest)
