@@ -103,6 +103,18 @@ int ScheduleModel::rowOfKey(const QString &key)
     return m_set->position();
 }
 
+bool ScheduleModel::hasRow(int row)
+{
+    if (!m_set || row < 0)
+        return false;
+    showRowsKnown();
+    while (row >= m_rows && !m_set->everyRowKnown()) {
+        m_set->knowMoreRows(rowsAtATime);
+        showRowsKnown();
+    }
+    return row < m_rows;
+}
+
 int ScheduleModel::lastRow()
 {
     if (!m_set)
@@ -437,4 +449,19 @@ bool ScheduleModel::removeRows(int row, int count, const QModelIndex &parent)
     endRemoveRows();
     m_announcing = false;
     return true;
+}
+
+QString ScheduleModel::describe(const std::exception &error)
+{
+    if (const auto *scheduleError = dynamic_cast<const ScheduleError *>(&error))
+        return describe(scheduleError->number(), scheduleError->description());
+    return QString::fromLocal8Bit(error.what());
+}
+
+QString ScheduleModel::describe(int number, const QString &description)
+{
+    // The driver's words about a lock mean nothing to the user.
+    if (number == ScheduleError::Busy)
+        return QStringLiteral("The schedule is in use by another program; try again in a moment.");
+    return description;
 }

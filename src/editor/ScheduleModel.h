@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVariantList>
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -51,6 +52,9 @@ public:
     // The row whose ID reads `key`, found by the table's own index; the rows
     // up to it join the model. -1 where no row of the opening has it.
     [[nodiscard]] int rowOfKey(const QString &key);
+    // Whether the model has `row`, the rows up to it joining first. Throws
+    // ScheduleError when they cannot be read.
+    [[nodiscard]] bool hasRow(int row);
     // The last row, every row having joined the model first; -1 for none.
     [[nodiscard]] int lastRow();
     // The column of that name, matched without regard to case; -1 for none.
@@ -71,6 +75,8 @@ public:
     void readAfresh(int row);
     // The row read afresh (or new), -1 for none.
     [[nodiscard]] int editedRow() const noexcept { return m_edited; }
+    // The edited row is a new one, not stored yet.
+    [[nodiscard]] bool newRowEdited() const noexcept { return m_new; }
     // Only in the row read afresh: the value as the program holds it, kept
     // until submit().
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
@@ -89,6 +95,12 @@ public:
     bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
     // Why the last submit() or removeRows() failed.
     [[nodiscard]] const ScheduleError *failure() const noexcept;
+
+    // A failure in words for the user: a ScheduleError's description, or
+    // what any other failure says.
+    [[nodiscard]] static QString describe(const std::exception &error);
+    // The same for a failure's number and description.
+    [[nodiscard]] static QString describe(int number, const QString &description);
 
 private:
     // Every row the set has come to know joins the model.

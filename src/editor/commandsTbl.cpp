@@ -1,7 +1,6 @@
 #include "commandsTbl.h"
 
 #include "ControlKeys.h"
-#include "DataControl.h"
 #include "Program.h"
 #include "RecordNavigator.h"
 #include "ScheduleModel.h"
@@ -100,7 +99,7 @@ void commandsTbl::Form_Load()
         showRow(row >= 0 ? row : 0);
     } catch (const std::exception &error) {
         Data2->setEnabled(false);
-        m_program.dialogs().message(this, DataControl::describe(error));
+        m_program.dialogs().message(this, ScheduleModel::describe(error));
     }
     for (int column = 0; column < static_cast<int>(columnTwips.size()); ++column) {
         if (column < m_rows->columnCount())
