@@ -3,11 +3,13 @@
 #include "ArrowImage.h"
 #include "ClockModule.h"
 #include "ControlKeys.h"
-#include "DataControl.h"
+#include "FieldDelegate.h"
 #include "FieldFit.h"
 #include "Program.h"
+#include "RecordNavigator.h"
 #include "RepeatRule.h"
 #include "ScheduleError.h"
+#include "ScheduleModel.h"
 #include "ScheduleTable.h"
 #include "TimeText.h"
 #include "Twips.h"
@@ -17,6 +19,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDataWidgetMapper>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -238,7 +241,7 @@ void commandFrm2::buildControls()
     cmdDesc = textArea("cmdDesc", 1350, 2550, 6435, 855);
     cmdDesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    Data2 = new DataControl(this);
+    Data2 = new RecordNavigator(this);
     Twips::place(Data2, "Data2", 120, 2835, 1230, 345);
     Data2->setFont(sansSerif());
 
@@ -269,15 +272,21 @@ void commandFrm2::buildControls()
     cmdDesc->setAccessibleDescription(QStringLiteral("Enter command description"));
 
     // In the table's column order, so a row's name is shown before its command.
-    Data2->bind(ID, ScheduleTable::ID);
-    Data2->bind(runYN, ScheduleTable::RunYN);
-    Data2->bind(cmdName, ScheduleTable::cmdName);
-    Data2->bind(cmdText, ScheduleTable::cmdText);
-    Data2->bind(cmdDesc, ScheduleTable::cmdDesc);
-    Data2->bind(beepDate, ScheduleTable::cmdDate);
-    Data2->bind(beepTime, ScheduleTable::cmdTime);
-    Data2->bind(Comments, ScheduleTable::Comments);
-    Data2->bind(repeatCbo, ScheduleTable::Repeat);
+    m_fields = {{ID, ScheduleTable::ID},
+                {runYN, ScheduleTable::RunYN},
+                {cmdName, ScheduleTable::cmdName},
+                {cmdText, ScheduleTable::cmdText},
+                {cmdDesc, ScheduleTable::cmdDesc},
+                {beepDate, ScheduleTable::cmdDate},
+                {beepTime, ScheduleTable::cmdTime},
+                {Comments, ScheduleTable::Comments},
+                {repeatCbo, ScheduleTable::Repeat}};
+    m_rows = new ScheduleModel(this);
+    m_mapper = new QDataWidgetMapper(this);
+    m_mapper->setModel(m_rows);
+    m_mapper->setItemDelegate(new FieldDelegate(m_mapper));
+    // A change is stored on Save, a move or leaving, never field by field.
+    m_mapper->setSubmitPolicy(QDataWidgetMapper::ManualSubmit);
 }
 
 void commandFrm2::connectHandlers()
@@ -306,10 +315,10 @@ void commandFrm2::connectHandlers()
         beepTime, [this] { arrowRight2_Click(); }, [this] { arrowLeft2_Click(); });
     stepWithUpDown(
         beepDate, [this] { arrowRight1_Click(); }, [this] { arrowLeft1_Click(); });
-    connect(Data2, &DataControl::navigated, statusLbl, &QLabel::clear);
-    connect(Data2, &DataControl::failed, this, [this](int number, const QString &description) {
-        report(number, description, noRecords());
-    });
+    connect(Data2, &RecordNavigator::firstClicked, this, &commandFrm2::Data2_First);
+    connect(Data2, &RecordNavigator::previousClicked, this, &commandFrm2::Data2_Previous);
+    connect(Data2, &RecordNavigator::nextClicked, this, &commandFrm2::Data2_Next);
+    connect(Data2, &RecordNavigator::lastClicked, this, &commandFrm2::Data2_Last);
 }
 
 void commandFrm2::Form_Load()
@@ -317,12 +326,18 @@ void commandFrm2::Form_Load()
     m_unloaded = false;
     m_exitRefused = false;
     try {
-        Data2->open(m_program.dbPath, ScheduleTable::name);
+        m_rows->open(m_program.dbPath, ScheduleTable::name);
+        mapFields();
+        if (m_rows->hasRow(0))
+            showAt(0);
+        else
+            showNothing(0);
     } catch (const std::exception &error) {
-        offerNothing(DataControl::describe(error));
+        m_rows->close();
+        offerNothing(ScheduleModel::describe(error));
     }
     show();
-    if (!Data2->isOpen())
+    if (!m_rows->isOpen())
         return;
     // In the user's own format: the clock takes this text over as its alarm
     // date, and month-first text reads as another day where days come first.
@@ -331,7 +346,7 @@ void commandFrm2::Form_Load()
     if (beepTime->text().isEmpty())
         beepTime->setText(m_program.clockAlarmTime());
     // A first schedule has nothing to show yet: say where to begin.
-    if (!Data2->rowShown())
+    if (!m_rowShown)
         statusLbl->setText(QStringLiteral("There are no commands yet: press Add to make one."));
 }
 
@@ -341,7 +356,7 @@ void commandFrm2::offerNothing(const QString &why)
              listBtn,      newBtn,      prevBtn,      nextBtn,    delBtn,      saveBtn,
              cmdBtn,       cmdText,     cmdName,      beepDate,   beepTime,    arrowLeft1,
              arrowRight1,  arrowLeft1b, arrowRight1b, arrowLeft2, arrowRight2, arrowLeft2b,
-             arrowRight2b, runYN,       cmdDesc,      repeatCbo,  Data2,       Comments})
+             arrowRight2b, runYN,       cmdDesc,      Data2,      Comments,    repeatCbo})
         control->setEnabled(false);
     statusLbl->setText(QStringLiteral("No commands can be kept: %1").arg(why));
 }
@@ -359,17 +374,20 @@ bool commandFrm2::Form_Unload(bool askToLeave)
 {
     endStepping();
     try {
-        Data2->close();
+        storePending();
+        m_rows->close();
+        m_rowShown = false;
     } catch (const std::exception &error) {
         // The window stays open, so the typing is not lost and can be mended;
         // but a change that can never be stored must not keep the user in.
-        const QString why = DataControl::describe(error);
+        const QString why = ScheduleModel::describe(error);
         statusLbl->setText(why);
         if (!askToLeave ||
             !m_program.dialogs().ask(
                 this, why + QStringLiteral("\n\nLeave without saving the change to this command?")))
             return false;
-        Data2->closeWithoutStoring();
+        m_rows->close();
+        m_rowShown = false;
     }
     m_unloaded = true;
     m_program.showClock();
@@ -443,7 +461,7 @@ void commandFrm2::report(int number, const QString &description, const QString &
 {
     statusLbl->setText(number == ScheduleError::NoCurrentRecord
                            ? noRow
-                           : DataControl::describe(number, description));
+                           : ScheduleModel::describe(number, description));
 }
 
 void commandFrm2::attempt(const QString &noRow, const std::function<void()> &work)
@@ -455,7 +473,7 @@ void commandFrm2::attempt(const QString &noRow, const std::function<void()> &wor
     } catch (const ScheduleError &error) {
         report(error.number(), error.description(), noRow);
     } catch (const std::exception &error) {
-        statusLbl->setText(DataControl::describe(error));
+        statusLbl->setText(ScheduleModel::describe(error));
     }
 }
 
@@ -468,7 +486,7 @@ void commandFrm2::newBtn_Click()
 {
     attempt(QStringLiteral("no command record can be added here"), [this] {
         // What the row starts with is not typing: left so, it is not stored.
-        Data2->addNew([this] {
+        addNew([this] {
             m_program.lastCmdText.clear();
             m_program.msgTitle.clear();
             const QDateTime now = m_program.time().now();
@@ -482,26 +500,26 @@ void commandFrm2::newBtn_Click()
 void commandFrm2::saveRecord()
 {
     attempt(QStringLiteral("no command record is shown.. nothing was saved"),
-            [this] { Data2->updateRecord(); });
+            [this] { updateRecord(); });
 }
 
 void commandFrm2::delBtn_Click()
 {
     attempt(QStringLiteral("no command record is shown.. nothing was deleted"), [this] {
-        if (Data2->deleteCurrent())
-            Data2->moveNext();
+        if (deleteCurrent())
+            moveNext();
     });
 }
 
 void commandFrm2::nextBtn_Click()
 {
-    moveOrWrap([this] { return Data2->moveNext(); }, [this] { Data2->moveFirst(); },
+    moveOrWrap([this] { return moveNext(); }, [this] { moveFirst(); },
                QStringLiteral("end of records encountered.. moving to beginning of file"));
 }
 
 void commandFrm2::prevBtn_Click()
 {
-    moveOrWrap([this] { return Data2->movePrevious(); }, [this] { Data2->moveLast(); },
+    moveOrWrap([this] { return movePrevious(); }, [this] { moveLast(); },
                QStringLiteral("beginning of records encountered.. moving to end of file"));
 }
 
@@ -654,20 +672,321 @@ void commandFrm2::endStepping()
 
 QString commandFrm2::shownKey() const
 {
-    return Data2->rowShown() ? ID->text() : QString();
+    return m_rowShown ? ID->text() : QString();
 }
 
 void commandFrm2::showRow(const QString &key)
 {
     try {
+        requireOpen();
+        storePending();
+        int row = m_rows->rowOfKey(key);
+        if (row < 0) {
+            // A row another program added since the opening is in the table
+            // opened afresh.
+            m_rows->open(m_program.dbPath, ScheduleTable::name);
+            mapFields();
+            row = m_rows->rowOfKey(key);
+        }
         // Where no row has the ID the fields show none, as past the last row.
-        if (Data2->moveToKey(ScheduleTable::ID, key))
-            statusLbl->clear();
+        if (row < 0) {
+            showNothing(m_rows->lastRow() + 1);
+            return;
+        }
+        showMoved(row);
+        statusLbl->clear();
     } catch (const ScheduleError &error) {
         // A schedule that could not be opened has no rows to show.
         if (error.number() != ScheduleError::NoCurrentRecord)
             report(error.number(), error.description(), {});
     } catch (const std::exception &error) {
-        statusLbl->setText(DataControl::describe(error));
+        statusLbl->setText(ScheduleModel::describe(error));
     }
+}
+
+// The rows. The fields show the mapper's current row while m_rowShown; the
+// place is that row, -1 before the first or rowCount() past the last.
+
+void commandFrm2::mapFields()
+{
+    m_mapper->clearMapping();
+    for (const auto &[field, column] : std::as_const(m_fields)) {
+        const int section = m_rows->columnOf(column);
+        if (section >= 0)
+            m_mapper->addMapping(field, section);
+    }
+}
+
+void commandFrm2::requireOpen() const
+{
+    if (!m_rows->isOpen())
+        throw ScheduleError::noCurrentRecord();
+}
+
+void commandFrm2::setFieldsEditable(bool editable)
+{
+    for (const auto &[field, column] : std::as_const(m_fields)) {
+        // The key's field stays as the window made it; a column the table
+        // lacks (made by hand) takes no typing.
+        if (field != ID)
+            field->setEnabled(editable && m_rows->columnOf(column) >= 0);
+    }
+}
+
+void commandFrm2::showAt(int row)
+{
+    // Read before a field changes: a failed read leaves them showing their row.
+    m_rows->readAfresh(row);
+    m_mapper->setCurrentIndex(row);
+    m_place = row;
+    m_rowShown = true;
+    m_filledIn.clear();
+    setFieldsEditable(true);
+}
+
+void commandFrm2::showNothing(int place)
+{
+    for (const auto &[field, column] : std::as_const(m_fields))
+        FieldDelegate::clear(field);
+    m_place = place;
+    m_rowShown = false;
+    m_filledIn.clear();
+    // Typing with no row to take it would be thrown away.
+    setFieldsEditable(false);
+}
+
+void commandFrm2::showMoved(int row)
+{
+    try {
+        showAt(row);
+    } catch (const ScheduleError &error) {
+        if (error.number() != ScheduleError::RowDeleted)
+            throw;
+        // The place stays on the gone row, so the next move goes past it.
+        showNothing(row);
+        throw;
+    }
+}
+
+QList<QWidget *> commandFrm2::changedFields() const
+{
+    QList<QWidget *> changed;
+    if (!m_rowShown)
+        return changed;
+    for (const auto &[field, column] : m_fields) {
+        if (field != ID && m_rows->columnOf(column) >= 0 && FieldDelegate::changed(field))
+            changed.push_back(field);
+    }
+    return changed;
+}
+
+bool commandFrm2::untouchedNewRow() const
+{
+    if (!m_rows->newRowEdited() || m_filledIn.size() != m_fields.size())
+        return false;
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        if (FieldDelegate::content(m_fields.at(i).first) != m_filledIn.at(i))
+            return false;
+    }
+    return true;
+}
+
+void commandFrm2::writeFields()
+{
+    // Every text is read before the row is touched, so an unreadable one
+    // leaves the stored row as it was.
+    for (const auto &[field, column] : std::as_const(m_fields)) {
+        if (field != ID && FieldDelegate::changed(field))
+            (void)FieldDelegate::read(field, column);
+    }
+    QStringList typed;
+    for (const auto &[field, column] : std::as_const(m_fields))
+        typed.push_back(FieldDelegate::content(field));
+    const QList<QWidget *> changed = changedFields();
+    if (m_mapper->submit())
+        return;
+    const ScheduleError failure = *m_rows->failure();
+    // Nothing was stored: the row as it stands now, the changes laid over it.
+    m_rows->revert();
+    if (failure.number() == ScheduleError::RowDeleted) {
+        // The row is gone: the change has nowhere to go, so it is dropped
+        // and the user can move on.
+        showNothing(m_place);
+        throw failure;
+    }
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        if (changed.contains(m_fields.at(i).first))
+            FieldDelegate::restore(m_fields.at(i).first, typed.at(i));
+    }
+    throw failure;
+}
+
+void commandFrm2::storePending()
+{
+    if (!m_rows->isOpen())
+        return;
+    if (changedFields().isEmpty() || untouchedNewRow()) {
+        // A new row nobody typed in is dropped, and the moves go on from
+        // where the fields stood before it.
+        if (m_rows->newRowEdited() && m_rowShown && m_place == m_rows->editedRow()) {
+            (void)m_rows->removeRows(m_place, 1);
+            showNothing(m_placeBeforeNew);
+        }
+        return;
+    }
+    writeFields();
+}
+
+bool commandFrm2::moveNext()
+{
+    requireOpen();
+    storePending();
+    // Past the last row already, or no rows at all.
+    if (!m_rows->hasRow(0) || (m_place >= 0 && !m_rows->hasRow(m_place)))
+        return false;
+    if (m_rows->hasRow(m_place + 1))
+        showMoved(m_place + 1);
+    else
+        showNothing(m_place + 1);
+    return true;
+}
+
+bool commandFrm2::movePrevious()
+{
+    requireOpen();
+    storePending();
+    if (!m_rows->hasRow(0) || m_place < 0)
+        return false;
+    if (m_place == 0)
+        showNothing(-1);
+    else
+        showMoved(m_place - 1);
+    return true;
+}
+
+void commandFrm2::moveFirst()
+{
+    requireOpen();
+    storePending();
+    if (!m_rows->hasRow(0))
+        throw ScheduleError::noCurrentRecord();
+    showMoved(0);
+}
+
+void commandFrm2::moveLast()
+{
+    requireOpen();
+    storePending();
+    const int last = m_rows->lastRow();
+    if (last < 0)
+        throw ScheduleError::noCurrentRecord();
+    showMoved(last);
+}
+
+void commandFrm2::addNew(const std::function<void()> &fillIn)
+{
+    requireOpen();
+    storePending();
+    const int before = m_place;
+    const bool shownBefore = m_rowShown;
+    if (!m_rows->insertRows(m_rows->rowCount(), 1))
+        throw *m_rows->failure();
+    m_placeBeforeNew = before;
+    m_shownBeforeNew = shownBefore;
+    m_mapper->setCurrentIndex(m_rows->editedRow());
+    m_place = m_rows->editedRow();
+    m_rowShown = true;
+    setFieldsEditable(true);
+    // What the row starts with is not typing: left so, it is not stored.
+    fillIn();
+    m_filledIn.clear();
+    for (const auto &[field, column] : std::as_const(m_fields))
+        m_filledIn.push_back(FieldDelegate::content(field));
+}
+
+void commandFrm2::updateRecord()
+{
+    requireOpen();
+    if (!m_rowShown)
+        throw ScheduleError::noCurrentRecord();
+    // A stored row nobody changed is only read again; a new one is stored.
+    if (!changedFields().isEmpty() || m_rows->newRowEdited())
+        writeFields();
+    else
+        showMoved(m_place);
+    m_filledIn.clear();
+}
+
+bool commandFrm2::deleteCurrent()
+{
+    requireOpen();
+    if (!m_rowShown)
+        throw ScheduleError::noCurrentRecord();
+    if (m_rows->newRowEdited() && m_place == m_rows->editedRow()) {
+        // A row never stored is dropped, and the row shown before it comes back.
+        (void)m_rows->removeRows(m_place, 1);
+        if (m_shownBeforeNew)
+            showMoved(m_placeBeforeNew);
+        else
+            showNothing(m_placeBeforeNew);
+        return false;
+    }
+    if (!m_rows->removeRows(m_place, 1))
+        throw *m_rows->failure();
+    // The row after it comes into its place: the next move shows it.
+    showNothing(m_place - 1);
+    return true;
+}
+
+// The navigator's buttons stop at the first and the last row.
+void commandFrm2::navigate(const std::function<bool()> &step)
+{
+    statusLbl->clear();
+    try {
+        if (step())
+            return;
+        report(ScheduleError::NoCurrentRecord, {}, noRecords());
+    } catch (const ScheduleError &error) {
+        report(error.number(), error.description(), noRecords());
+    } catch (const std::exception &error) {
+        statusLbl->setText(ScheduleModel::describe(error));
+    }
+}
+
+void commandFrm2::Data2_First()
+{
+    navigate([this] {
+        moveFirst();
+        return true;
+    });
+}
+
+void commandFrm2::Data2_Last()
+{
+    navigate([this] {
+        moveLast();
+        return true;
+    });
+}
+
+void commandFrm2::Data2_Next()
+{
+    navigate([this] {
+        if (!moveNext())
+            return false;
+        if (!m_rowShown && m_place >= m_rows->rowCount())
+            moveLast();
+        return true;
+    });
+}
+
+void commandFrm2::Data2_Previous()
+{
+    navigate([this] {
+        if (!movePrevious())
+            return false;
+        if (!m_rowShown && m_place < 0)
+            moveFirst();
+        return true;
+    });
 }

@@ -2,25 +2,30 @@
 
 #include "SteppingPace.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class ArrowImage;
-class DataControl;
 class Program;
 class QCheckBox;
 class QComboBox;
+class QDataWidgetMapper;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class RecordNavigator;
+class ScheduleModel;
 
-// The command editor: one row of the schedule at a time in bound fields, with
+// The command editor: one row of the schedule at a time in mapped fields, with
 // adding, saving, deleting and moving between rows, a file browser for the
 // command, arrows that step the scheduled date and time, and a status line.
 // Its date drives the clock's alarm date; closing it shows the clock again.
@@ -94,6 +99,48 @@ private:
     void continueStepping();
     void endStepping();
 
+    // The rows. Each move stores a change made in the fields first; a
+    // failure (ScheduleError) leaves the fields showing their row.
+    void mapFields();
+    void requireOpen() const;
+    void setFieldsEditable(bool editable);
+    // Shows `row` as stored now; a failed read throws and changes nothing.
+    void showAt(int row);
+    // As showAt(), but a row another program deleted shows as none, so the
+    // next move goes past it.
+    void showMoved(int row);
+    // No row: the fields empty and disabled, standing at `place`.
+    void showNothing(int place);
+    // The fields the user changed since their row was shown.
+    [[nodiscard]] QList<QWidget *> changedFields() const;
+    // A new row in which the user typed nothing.
+    [[nodiscard]] bool untouchedNewRow() const;
+    // Stores the changed fields. Where another program changed one of those
+    // columns meanwhile, nothing is stored: the row is shown afresh with the
+    // changed fields laid over it, and ScheduleError RowChanged is thrown.
+    void writeFields();
+    void storePending();
+    // False, with nothing moved, when the fields stand past that end already;
+    // from the last (first) row they move past it and show none.
+    bool moveNext();
+    bool movePrevious();
+    void moveFirst();
+    void moveLast();
+    // Starts a new row with the fields empty, then filled in by `fillIn`. A
+    // new row whose fields still read so is dropped, not stored, when the
+    // fields move or the window closes.
+    void addNew(const std::function<void()> &fillIn);
+    void updateRecord();
+    // Deletes the row shown; a new row not yet stored is dropped instead,
+    // and the row shown before it comes back. True when a stored row went.
+    bool deleteCurrent();
+    // The navigator's buttons, which stop at the first and the last row.
+    void navigate(const std::function<bool()> &step);
+    void Data2_First();
+    void Data2_Previous();
+    void Data2_Next();
+    void Data2_Last();
+
     Program &m_program;
     QFrame *Text1 = nullptr;
     QPushButton *listBtn = nullptr;
@@ -124,10 +171,24 @@ private:
     QLineEdit *ID = nullptr;
     QLabel *descLbl = nullptr;
     QPlainTextEdit *cmdDesc = nullptr;
-    DataControl *Data2 = nullptr;
+    RecordNavigator *Data2 = nullptr;
     QLabel *Label1 = nullptr;
     QPlainTextEdit *Comments = nullptr;
     QLabel *statusLbl = nullptr;
+
+    ScheduleModel *m_rows = nullptr;
+    QDataWidgetMapper *m_mapper = nullptr;
+    // Each field with the column it shows, in the table's order.
+    QList<std::pair<QWidget *, QString>> m_fields;
+    // The mapper's row while m_rowShown; else -1 before the first row, or
+    // where the fields stand past a row (the last, or one deleted).
+    int m_place = -1;
+    bool m_rowShown = false;
+    // Where the fields stood when a new row was started.
+    int m_placeBeforeNew = -1;
+    bool m_shownBeforeNew = false;
+    // What a new row's fields read once filled in, before any typing.
+    QStringList m_filledIn;
 
     bool stopStepping = true;
     // An Exit was refused because a change could not be stored: the next

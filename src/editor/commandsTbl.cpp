@@ -1,10 +1,9 @@
 #include "commandsTbl.h"
 
 #include "ControlKeys.h"
-#include "DataControl.h"
 #include "Program.h"
-#include "RecordSet.h"
-#include "ScheduleGridModel.h"
+#include "RecordNavigator.h"
+#include "ScheduleModel.h"
 #include "ScheduleTable.h"
 #include "Twips.h"
 
@@ -16,8 +15,10 @@
 #include <QTableView>
 #include <QToolTip>
 
+#include <algorithm>
 #include <array>
 #include <exception>
+#include <functional>
 
 namespace {
 // Widths of the first five columns (ID, RunYN, then three texts), in twips.
@@ -38,7 +39,7 @@ commandsTbl::~commandsTbl() = default;
 
 void commandsTbl::buildControls()
 {
-    Data2 = new DataControl(this);
+    Data2 = new RecordNavigator(this);
     Twips::place(Data2, "Data2", 60, 75, 1155, 345);
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
@@ -48,7 +49,7 @@ void commandsTbl::buildControls()
     p.setColor(QPalette::Button, Twips::colour(0xC0C0C0));
     OKButton->setPalette(p);
 
-    m_rows = new ScheduleGridModel(this);
+    m_rows = new ScheduleModel(this);
     Grid1 = new QTableView(this);
     Twips::place(Grid1, "Grid1", 75, 540, 5265, 2265);
     Grid1->setModel(m_rows);
@@ -72,21 +73,33 @@ void commandsTbl::buildControls()
     pressFocusedButtonOnEnter(this);
     pressOnEnterAndEscape(this, OKButton);
     connect(Grid1, &QTableView::clicked, this, &commandsTbl::Grid1_Click);
-    connect(Data2, &DataControl::currentChanged, this, &commandsTbl::followNavigator);
+    // The navigator stops at the first and the last row.
+    connect(Data2, &RecordNavigator::firstClicked, this, [this] { navigate([] { return 0; }); });
+    connect(Data2, &RecordNavigator::lastClicked, this,
+            [this] { navigate([this] { return m_rows->lastRow(); }); });
+    connect(Data2, &RecordNavigator::previousClicked, this,
+            [this] { navigate([this] { return std::max(Grid1->currentIndex().row() - 1, 0); }); });
+    connect(Data2, &RecordNavigator::nextClicked, this, [this] {
+        navigate([this] {
+            const int next = Grid1->currentIndex().row() + 1;
+            // The next row may not have joined the grid yet.
+            if (next == m_rows->rowCount())
+                m_rows->fetchMore({});
+            return std::min(next, m_rows->rowCount() - 1);
+        });
+    });
 }
 
 void commandsTbl::Form_Load()
 {
     try {
-        Data2->open(m_program.dbPath, ScheduleTable::name);
-        fillGrid();
+        m_rows->open(m_program.dbPath, ScheduleTable::name);
         // On the command the editor shows, so the keys go on from there.
-        const QString key = m_program.editorRowKey();
-        if (!key.isEmpty() && !Data2->moveToKey(ScheduleTable::ID, key) && m_rows->rowCount() > 0)
-            Data2->moveFirst();
+        const int row = m_rows->rowOfKey(m_program.editorRowKey());
+        showRow(row >= 0 ? row : 0);
     } catch (const std::exception &error) {
         Data2->setEnabled(false);
-        m_program.dialogs().message(this, DataControl::describe(error));
+        m_program.dialogs().message(this, ScheduleModel::describe(error));
     }
     for (int column = 0; column < static_cast<int>(columnTwips.size()); ++column) {
         if (column < m_rows->columnCount())
@@ -98,39 +111,27 @@ void commandsTbl::Form_Load()
         Grid1->scrollTo(Grid1->currentIndex());
 }
 
-void commandsTbl::fillGrid()
+void commandsTbl::showRow(int row)
 {
-    const RecordSet *set = Data2->recordset();
-    // The rows are read as the grid shows them.
-    m_rows->show(set);
-    if (set->hasCurrent())
-        Data2->moveFirst();
+    if (row < 0 || row >= m_rows->rowCount())
+        return;
+    const int column = Grid1->currentIndex().isValid() ? Grid1->currentIndex().column() : 0;
+    Grid1->setCurrentIndex(m_rows->index(row, column));
 }
 
-void commandsTbl::followNavigator()
+void commandsTbl::navigate(const std::function<int()> &row)
 {
-    const RecordSet *set = Data2->recordset();
-    if (!set || !set->hasCurrent())
-        return;
-    // The grid's rows are the set's, in its order; a move to the last row
-    // may have come to know rows the grid does not show yet.
-    m_rows->showRowsKnown();
-    const int row = set->position();
-    if (row >= 0 && row < m_rows->rowCount()) {
-        const int column = Grid1->currentIndex().isValid() ? Grid1->currentIndex().column() : 0;
-        Grid1->setCurrentIndex(m_rows->index(row, column));
+    try {
+        showRow(row());
+    } catch (const std::exception &) {
+        // The schedule is busy for the moment: the grid stays where it was.
     }
 }
 
 void commandsTbl::closeEvent(QCloseEvent *event)
 {
-    // The grid reads its rows from the set that closes here.
-    m_rows->show(nullptr);
-    try {
-        Data2->close();
-    } catch (const std::exception &) {
-        // The grid changes nothing, so there is nothing to lose here.
-    }
+    // The grid changes nothing, so there is nothing to store: the file goes.
+    m_rows->close();
     event->accept();
 }
 

@@ -2,11 +2,13 @@
 
 #include <QWidget>
 
-class DataControl;
+#include <functional>
+
 class Program;
 class QPushButton;
 class QTableView;
-class ScheduleGridModel;
+class RecordNavigator;
+class ScheduleModel;
 
 // The whole schedule as a grid, as it was when the window loaded, opened on
 // the editor's command. A click on a row, or Enter, shows that command in the
@@ -32,15 +34,14 @@ private:
     void Grid1_KeyEnter();
 
     void buildControls();
-    // Shows the navigator's rows in the grid, then brings the navigator to
-    // the first row. Throws ScheduleError when the rows cannot be read.
-    void fillGrid();
-    // The grid follows the navigator's moves to the row with the same ID.
-    void followNavigator();
+    // The grid's current cell goes to `row`, in the column it stood in.
+    void showRow(int row);
+    // A navigator's move: to the row `row` gives.
+    void navigate(const std::function<int()> &row);
 
     Program &m_program;
-    DataControl *Data2 = nullptr;
+    RecordNavigator *Data2 = nullptr;
     QPushButton *OKButton = nullptr;
     QTableView *Grid1 = nullptr;
-    ScheduleGridModel *m_rows = nullptr;
+    ScheduleModel *m_rows = nullptr;
 };

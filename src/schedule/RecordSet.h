@@ -71,6 +71,9 @@ public:
     // The current row's place in the set, counting from 0; -1 where there
     // is none.
     [[nodiscard]] virtual int position() const = 0;
+    // Stands on the row at `position`, counting from 0; throws ScheduleError
+    // 3021 where the set has none there.
+    virtual void setPosition(int position) = 0;
     [[nodiscard]] virtual QVariant bookmark() const = 0;
     virtual void setBookmark(const QVariant &bookmark) = 0;
     // The bookmark of the row stored last.

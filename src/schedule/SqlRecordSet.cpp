@@ -508,6 +508,13 @@ int SqlRecordSet::position() const
     return hasCurrent() ? static_cast<int>(m_position) : -1;
 }
 
+void SqlRecordSet::setPosition(int position)
+{
+    if (!hasRowAt(position))
+        throw ScheduleError::noCurrentRecord();
+    moveTo(position);
+}
+
 QVariant SqlRecordSet::bookmark() const
 {
     requireCurrent();

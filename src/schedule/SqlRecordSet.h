@@ -66,6 +66,7 @@ public:
     void deleteCurrent() override;
 
     [[nodiscard]] int position() const override;
+    void setPosition(int position) override;
     [[nodiscard]] QVariant bookmark() const override;
     void setBookmark(const QVariant &bookmark) override;
     [[nodiscard]] QVariant lastModified() const override;

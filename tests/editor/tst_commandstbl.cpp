@@ -1,5 +1,5 @@
 #include "ControlTable.h"
-#include "DataControl.h"
+#include "Database.h"
 #include "EditorHelpers.h"
 #include "RecordSet.h"
 #include "ScheduleTable.h"
@@ -327,8 +327,8 @@ void CommandsTblTest::everyCellReadsAsTheNavigatorShowsIt()
     commandsTbl *list = t.program->listWindow();
     QVERIFY(list);
     auto *grid = control<QTableView>(list, "Grid1");
-    RecordSet *set = control<DataControl>(list, "Data2")->recordset();
-    QVERIFY(set);
+    // The stored row as the editor's fields read it.
+    const auto set = RecordSet::openTable(Database::open(other.path()), ScheduleTable::name);
     QCOMPARE(rowCount(grid), 2);
 
     set->moveLast();

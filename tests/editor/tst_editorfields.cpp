@@ -1,6 +1,7 @@
 #include "EditorHelpers.h"
 #include "TimeText.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QFocusEvent>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +21,7 @@ class EditorFieldsTest : public QObject
 
 private slots:
     void init();
+    void fieldsShowEachColumnAsStoredAndStoreItBack();
     void fieldsTakeNoTypingWhileNoRowIsShown_data();
     void fieldsTakeNoTypingWhileNoRowIsShown();
     void fileThatIsNotAScheduleOffersNothingAndStaysUntouched();
@@ -34,6 +37,33 @@ private slots:
 void EditorFieldsTest::init()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void EditorFieldsTest::fieldsShowEachColumnAsStoredAndStoreItBack()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TestProgram t;
+    OtherProgram other;
+    QVariantMap row = commandRow(QStringLiteral("backup"), QDate(2002, 1, 5), QTime(14, 5, 7));
+    row.insert(QStringLiteral("Comments"), QStringLiteral("first\r\nsecond"));
+    const qint64 id = other.addCommand(row);
+    commandFrm2 *editor = openEditor(t, other);
+    auto *comments = control<QPlainTextEdit>(editor, "Comments");
+
+    QCOMPARE(control<QLineEdit>(editor, "ID")->text(), QString::number(id));
+    QVERIFY(control<QCheckBox>(editor, "runYN")->isChecked());
+    QCOMPARE(control<QLineEdit>(editor, "beepDate")->text(),
+             TimeText::systemDateText(QDate(2002, 1, 5)));
+    QCOMPARE(control<QLineEdit>(editor, "beepTime")->text(),
+             TimeText::systemTimeText(QTime(14, 5, 7)));
+    QCOMPARE(comments->toPlainText(), QStringLiteral("first\nsecond"));
+
+    comments->setPlainText(QStringLiteral("one\ntwo"));
+    click(editor, "saveBtn");
+    const QVariantMap stored = other.table().value(0);
+    QCOMPARE(stored.value(QStringLiteral("ID")).toLongLong(), id);
+    QCOMPARE(stored.value(QStringLiteral("Comments")).toString(), QStringLiteral("one\r\ntwo"));
+    QCOMPARE(stored.value(QStringLiteral("cmdDate")).toString(), QStringLiteral("2002-01-05"));
 }
 
 void EditorFieldsTest::fieldsTakeNoTypingWhileNoRowIsShown_data()

@@ -31,6 +31,8 @@ private slots:
     void tabReachesTheNavigatorsButtons();
     void listClickReachesARowAddedAfterOpening();
     void listClickAfterOpeningOnAnEmptyScheduleReachesTheRow();
+    void listClickOnAnIdNoRowHasShowsNone();
+    void listClickOnALockedScheduleKeepsTheShownRow();
 };
 
 void EditorNavigationTest::init()
@@ -300,6 +302,49 @@ void EditorNavigationTest::listClickAfterOpeningOnAnEmptyScheduleReachesTheRow()
     QCOMPARE(control<QLineEdit>(editor, "ID")->text(), QString::number(added));
     QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), QStringLiteral("added"));
     QVERIFY(control<QLineEdit>(editor, "cmdName")->isEnabled());
+}
+
+void EditorNavigationTest::listClickOnAnIdNoRowHasShowsNone()
+{
+    TestProgram t;
+    OtherProgram other;
+    const qint64 first = other.addCommand(commandRow(QStringLiteral("A")));
+    other.addCommand(commandRow(QStringLiteral("B")));
+    commandFrm2 *editor = openEditor(t, other);
+    auto *name = control<QLineEdit>(editor, "cmdName");
+
+    // As past the last row: Next goes round to the first.
+    t.program->editorShowRow(QString::number(first + 100));
+    QCOMPARE(name->text(), QString());
+    QVERIFY(!name->isEnabled());
+    click(editor, "nextBtn");
+    QCOMPARE(name->text(), QStringLiteral("A"));
+    QCOMPARE(t.beeper->beeps, 1);
+}
+
+void EditorNavigationTest::listClickOnALockedScheduleKeepsTheShownRow()
+{
+    TestProgram t;
+    OtherProgram other;
+    for (const char *name : {"A", "B"})
+        other.addCommand(commandRow(QLatin1String(name)));
+    commandFrm2 *editor = openEditor(t, other);
+    // A row added since the opening is looked for in the file itself.
+    const qint64 added = other.addCommand(commandRow(QStringLiteral("C")));
+    click(editor, "nextBtn");
+    auto *name = control<QLineEdit>(editor, "cmdName");
+    QCOMPARE(name->text(), QStringLiteral("B"));
+
+    QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    t.program->editorShowRow(QString::number(added));
+    QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+    QVERIFY(!control<QLabel>(editor, "statusLbl")->text().isEmpty());
+
+    // The typing goes into the row the fields show, not one looked at on the way.
+    QCOMPARE(name->text(), QStringLiteral("B"));
+    QTest::keyClicks(name, QStringLiteral(" renamed"));
+    click(editor, "saveBtn");
+    QCOMPARE(storedNames(other), (QStringList{"A", "B renamed", "C"}));
 }
 
 QTEST_MAIN(EditorNavigationTest)
