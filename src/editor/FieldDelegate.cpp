@@ -22,7 +22,7 @@ ScheduleError unreadable(const QString &text, const QString &what)
 {
     return {
         ScheduleError::BadValue,
-        QStringLiteral("\"%1\" cannot be read as a %2.. the change was not saved").arg(text, what)};
+        QStringLiteral("\"%1\" cannot be read as a %2. The change was not saved.").arg(text, what)};
 }
 
 void show(QWidget *field, const QVariant &value)
@@ -37,6 +37,9 @@ void show(QWidget *field, const QVariant &value)
     } else if (auto *list = qobject_cast<QComboBox *>(field)) {
         // Nothing stored reads as the first name, once.
         list->setCurrentText(shown.isEmpty() ? list->itemText(0) : shown);
+        // A long rule is read from its start.
+        if (QLineEdit *line = list->lineEdit())
+            line->setCursorPosition(0);
     }
     field->setProperty(shownProperty, FieldDelegate::content(field));
 }

@@ -83,7 +83,7 @@ private:
 
 QString cannotRead(const QString &text, const char *what)
 {
-    return QStringLiteral("\"%1\" cannot be read as a %2.. nothing was stepped")
+    return QStringLiteral("\"%1\" cannot be read as a %2. Nothing was stepped.")
         .arg(text, QLatin1String(what));
 }
 } // namespace
@@ -212,8 +212,15 @@ void commandFrm2::buildControls()
     repeatCbo->setInsertPolicy(QComboBox::NoInsert);
     for (const RepeatRule::Named &named : RepeatRule::named())
         repeatCbo->addItem(named.name, named.rule);
-    repeatCbo->setToolTip(QStringLiteral("Run again: pick how often, or type a recurrence rule "
-                                         "such as FREQ=WEEKLY;BYDAY=MO,FR"));
+    const QString repeatHelp = QStringLiteral(
+        "Run again: pick how often, or type a recurrence rule such as FREQ=WEEKLY;BYDAY=MO,FR");
+    repeatCbo->setToolTip(repeatHelp);
+    // A typed rule may be longer than the box: the tooltip holds all of it.
+    connect(
+        repeatCbo, &QComboBox::currentTextChanged, this, [this, repeatHelp](const QString &rule) {
+            const bool named = rule.isEmpty() || repeatCbo->findText(rule) >= 0;
+            repeatCbo->setToolTip(named ? repeatHelp : rule + QStringLiteral("\n\n") + repeatHelp);
+        });
     repeatLbl->setBuddy(repeatCbo);
     // Named by its label: its text is what it holds.
     repeatCbo->setAccessibleName(QStringLiteral("Repeat"));
@@ -499,13 +506,13 @@ void commandFrm2::newBtn_Click()
 
 void commandFrm2::saveRecord()
 {
-    attempt(QStringLiteral("no command record is shown.. nothing was saved"),
+    attempt(QStringLiteral("No command record is shown. Nothing was saved."),
             [this] { updateRecord(); });
 }
 
 void commandFrm2::delBtn_Click()
 {
-    attempt(QStringLiteral("no command record is shown.. nothing was deleted"), [this] {
+    attempt(QStringLiteral("No command record is shown. Nothing was deleted."), [this] {
         if (deleteCurrent())
             moveNext();
     });

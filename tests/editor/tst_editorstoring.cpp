@@ -38,6 +38,7 @@ private slots:
     void changeThatCannotBeStoredLetsTheUserLeaveWhenAsked();
     void laterSuccessClearsAnOldFailure_data();
     void laterSuccessClearsAnOldFailure();
+    void longRepeatRuleShowsFromItsStart();
     void repeatIsStoredAsItsRule_data();
     void repeatIsStoredAsItsRule();
     void tableWithoutRepeatKeepsTheListOff();
@@ -215,7 +216,12 @@ void EditorStoringTest::failuresLeaveTableAndFieldAsTheyWere()
     // change the field later.
     QVERIFY(!stepper(editor)->isActive());
 
-    QVERIFY(!control<QLabel>(editor, "statusLbl")->text().isEmpty());
+    const QString status = control<QLabel>(editor, "statusLbl")->text();
+    QVERIFY(!status.isEmpty());
+    // One full stop between sentences; only the navigator's notes that it
+    // wrapped round keep their own form.
+    if (!status.contains(u"records encountered.."))
+        QVERIFY2(!status.contains(u".."), qPrintable(status));
     QCOMPARE(other.table(), before);
     if (!field.isEmpty())
         QCOMPARE(control<QLineEdit>(editor, field)->text(), text);
@@ -468,6 +474,23 @@ void EditorStoringTest::laterSuccessClearsAnOldFailure()
     click(button.startsWith("Data2"_L1) ? control<QWidget>(editor, "Data2") : editor, button);
     QCOMPARE(status->text(), QString());
 
+}
+
+void EditorStoringTest::longRepeatRuleShowsFromItsStart()
+{
+    TestProgram t;
+    OtherProgram other;
+    const QString rule = QStringLiteral(
+        "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR;BYHOUR=9,10,11,12,13,14,15,16,17;BYMINUTE=0,30");
+    QVariantMap row = commandRow(QStringLiteral("A"), QDate(2002, 3, 4), QTime(8, 30));
+    row.insert(QStringLiteral("Repeat"), rule);
+    other.addCommand(row);
+    commandFrm2 *editor = openEditor(t, other);
+    auto *repeat = control<QComboBox>(editor, "repeatCbo");
+    QCOMPARE(repeat->currentText(), rule);
+    QVERIFY(repeat->fontMetrics().horizontalAdvance(rule) > repeat->lineEdit()->width());
+    QCOMPARE(repeat->lineEdit()->cursorPosition(), 0);
+    QVERIFY2(repeat->toolTip().contains(rule), qPrintable(repeat->toolTip()));
 }
 
 void EditorStoringTest::repeatIsStoredAsItsRule_data()
