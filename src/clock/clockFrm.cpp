@@ -320,8 +320,36 @@ void clockFrm::OKButton_Click()
 
 void clockFrm::beepBx_Click()
 {
+    if (beepBx->isChecked() && refuseUnreadableAlarm())
+        return;
     if (!Option1->isChecked() && !Option2->isChecked())
         Option1->setChecked(true);
+}
+
+bool clockFrm::refuseUnreadableAlarm()
+{
+    // An alarm whose time or date cannot be read would never ring: Beep is
+    // not switched on for it, and the user hears why, as the editor refuses
+    // such a date.
+    QString text;
+    const char *what = nullptr;
+    if (!TimeText::readTime(beepTime->text())) {
+        text = beepTime->text();
+        what = "time";
+    } else if (!TimeText::readDate(beepDate->text())) {
+        text = beepDate->text();
+        what = "date";
+    } else {
+        return false;
+    }
+    beepBx->setChecked(false);
+    m_program.dialogs().message(
+        this,
+        QStringLiteral("\"%1\" cannot be read as the alarm's %2, so the alarm would never ring. "
+                       "Beep stays off.")
+            .arg(text, QLatin1String(what)),
+        QString(), Dialogs::Icon::Warning);
+    return true;
 }
 
 void clockFrm::arrowRight2_Click()

@@ -50,6 +50,8 @@ public:
 private:
     void OKButton_Click();
     void beepBx_Click();
+    // Switches Beep off again, saying why, when the alarm cannot be read.
+    [[nodiscard]] bool refuseUnreadableAlarm();
     void arrowLeft2_Click();
     void arrowRight2_Click();
     void arrowLeft1_Click();

@@ -413,6 +413,44 @@ private slots:
         QCOMPARE(open && window->isVisible(), then == u"alarm switched");
     }
 
+    // Beep is switched on only for an alarm that can ring: one whose time
+    // or date cannot be read leaves it off and says which.
+    void beepOnShouldBeRefusedForAnAlarmThatCannotBeRead_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("no such time") << "beepTime"
+                                      << "25:99" << true;
+        QTest::newRow("no such day") << "beepDate"
+                                     << "2/31/2027" << true;
+        QTest::newRow("words") << "beepTime"
+                               << "teatime" << true;
+        QTest::newRow("a time that reads") << "beepTime"
+                                           << "7:30:00 AM" << false;
+    }
+    void beepOnShouldBeRefusedForAnAlarmThatCannotBeRead()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        TestProgram t;
+        t.program->runQueuedAtStart = true;
+        t.program->showClock();
+        clockFrm *window = t.program->clockWindow();
+        auto *beep = control<QCheckBox>(window, "beepBx");
+        QVERIFY(!beep->isChecked());
+        control<QLineEdit>(window, qPrintable(field))->setText(typed);
+
+        QTest::mouseClick(beep, Qt::LeftButton);
+
+        QCOMPARE(beep->isChecked(), !refused);
+        QCOMPARE(t.dialogs->messages.size(), std::size_t(refused ? 1 : 0));
+        if (refused)
+            QVERIFY2(t.dialogs->messages[0].text.contains(typed),
+                     qPrintable(t.dialogs->messages[0].text));
+    }
+
     void arrowOnUnreadableTextShouldBeepAndLeaveIt()
     {
         TestProgram t;
