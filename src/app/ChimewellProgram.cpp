@@ -24,6 +24,17 @@ ChimewellProgram::~ChimewellProgram()
     delete m_clock.data();
 }
 
+bool ChimewellProgram::closeOtherWindows(const QWidget *keep)
+{
+    // The editor first: it may keep the user in to mend a change it cannot
+    // store, and then nothing else closes.
+    for (QWidget *window : std::initializer_list<QWidget *>{m_editor, m_list, m_about, m_clock}) {
+        if (window && window != keep && !window->close())
+            return false;
+    }
+    return true;
+}
+
 void ChimewellProgram::adopt(QWidget *window)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);

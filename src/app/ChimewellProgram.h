@@ -33,6 +33,7 @@ public:
     void showEditor() override;
     void showList() override;
     void showAbout() override;
+    bool closeOtherWindows(const QWidget *keep) override;
     [[nodiscard]] QString clockAlarmTime() override;
     [[nodiscard]] QString editorRowKey() const override;
     void editorShowRow(const QString &id) override;

@@ -17,6 +17,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,6 +202,16 @@ void clockFrm::Form_Load()
 void clockFrm::Timer1_Timer()
 {
     tick();
+}
+
+void clockFrm::closeEvent(QCloseEvent *event)
+{
+    // The alarm and the runner live with this window: closed, it ends the
+    // program, never leaving another window open with both silently gone.
+    if (m_program.closeOtherWindows(this))
+        event->accept();
+    else
+        event->ignore();
 }
 
 void clockFrm::tick()

@@ -16,6 +16,7 @@ class ArrowImage;
 class DueCommandRunner;
 class Program;
 class QCheckBox;
+class QCloseEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -46,6 +47,9 @@ public:
     [[nodiscard]] const QString &runLog() const;
     [[nodiscard]] QString alarmTime() const;
     [[nodiscard]] bool isTicking() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void OKButton_Click();

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+class QWidget;
+
 // The program object: the values all windows share, the services, and the
 // way one window reaches another. Windows never include each other.
 class Program
@@ -43,6 +45,9 @@ public:
     virtual void showEditor() = 0;
     virtual void showList() = 0;
     virtual void showAbout() = 0;
+    // Closes every window but `keep`, each as its own close does (the editor
+    // stores its change or asks); false when one of them stays open.
+    virtual bool closeOtherWindows(const QWidget *keep) = 0;
 
     // The clock window's alarm time text (the editor starts from it).
     [[nodiscard]] virtual QString clockAlarmTime() = 0;

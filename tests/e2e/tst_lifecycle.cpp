@@ -1,6 +1,10 @@
 #include "Controls.h"
+#include "OtherProgram.h"
 #include "TestProgram.h"
+#include "clockFrm.h"
+#include "commandFrm2.h"
 
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,6 +48,8 @@ class LifecycleTest : public QObject
 private slots:
     void windowsFollowTheUsersClicks_data();
     void windowsFollowTheUsersClicks();
+    void closingTheClockOverTheEditorEndsTheProgram_data();
+    void closingTheClockOverTheEditorEndsTheProgram();
 };
 
 void LifecycleTest::windowsFollowTheUsersClicks_data()
@@ -58,11 +64,12 @@ void LifecycleTest::windowsFollowTheUsersClicks_data()
     QTest::newRow("the editor's close box, then the clock's")
         << QList{"clockFrm.runBtn"_L1, "commandFrm2.close"_L1, "clockFrm.close"_L1}
         << QStringList{"commandFrm2", "clockFrm", ""};
-    QTest::newRow("the list outlives the editor and the clock")
+    // The alarm and the runner live with the clock: closing it ends the
+    // program, never leaving a window open without them.
+    QTest::newRow("closing the clock closes the list with it")
         << QList{"clockFrm.runBtn"_L1, "commandFrm2.listBtn"_L1, "commandFrm2.OKButton"_L1,
-                 "clockFrm.exitBtn"_L1, "commandsTbl.OKButton"_L1}
-        << QStringList{"commandFrm2", "commandFrm2 commandsTbl", "clockFrm commandsTbl",
-                       "commandsTbl", ""};
+                 "clockFrm.exitBtn"_L1}
+        << QStringList{"commandFrm2", "commandFrm2 commandsTbl", "clockFrm commandsTbl", ""};
     QTest::newRow("About, OK, Close")
         << QList{"clockFrm.aboutBtn"_L1, "frmAbout.cmdOK"_L1, "clockFrm.exitBtn"_L1}
         << QStringList{"frmAbout", "clockFrm", ""};
@@ -100,6 +107,51 @@ void LifecycleTest::windowsFollowTheUsersClicks()
         // exactly when none is shown.
         QCOMPARE(t.lastWindowClosedCalls, shownAfter.at(i).isEmpty() ? 1 : 0);
     }
+}
+
+void LifecycleTest::closingTheClockOverTheEditorEndsTheProgram_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("leave");
+    QTest::addColumn<bool>("ended");
+    QTest::newRow("the editor's change stored") << "nightly copy" << false << true;
+    QTest::newRow("a change that cannot be stored, left") << "13/45/2002" << true << true;
+    QTest::newRow("a change that cannot be stored, kept") << "13/45/2002" << false << false;
+}
+
+// The ringing alarm brings the clock back over the editor; its close box
+// then ends the program, the editor's change stored, or asks first where
+// the change cannot be stored.
+void LifecycleTest::closingTheClockOverTheEditorEndsTheProgram()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, leave);
+    QFETCH(bool, ended);
+    TestProgram t;
+    OtherProgram other;
+    other.addCommand(QStringLiteral("A"), QStringLiteral("/tmp/a"), QDate(2002, 3, 4),
+                     QTime(8, 30));
+    t.program->scheduleAsked = other.path();
+    t.program->showClock();
+    QTest::mouseClick(control(t.program->clockWindow(), "runBtn"), Qt::LeftButton);
+    commandFrm2 *editor = t.program->editorWindow();
+    QVERIFY(editor && editor->isVisible());
+    const bool intoDate = typed.front().isDigit();
+    auto *field = control<QLineEdit>(editor, intoDate ? "beepDate" : "cmdName");
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+    t.dialogs->askAnswers.push_back(leave);
+    t.program->showClock();
+
+    t.program->clockWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(shownWindows(*t.program), ended ? QString() : QStringLiteral("clockFrm commandFrm2"));
+    QCOMPARE(t.lastWindowClosedCalls, ended ? 1 : 0);
+    if (!ended)
+        QVERIFY(t.program->clockWindow()->isTicking());
+    if (!intoDate)
+        QCOMPARE(other.table().value(0).value(QStringLiteral("cmdName")).toString(), typed);
 }
 
 QTEST_MAIN(LifecycleTest)
