@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 // What a later start says, and all the running clock listens for.
@@ -20,9 +22,19 @@ QString nameFor(const QString &schedulePath)
     const QString path =
         (folder.isEmpty() ? file.absolutePath() : folder) + QLatin1Char('/') + file.fileName();
     const QByteArray key = (QDir::homePath() + QLatin1Char('\n') + path).toUtf8();
-    return QStringLiteral("chimewell-") +
-           QString::fromLatin1(
-               QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32));
+    const QString name =
+        QStringLiteral("chimewell-") +
+        QString::fromLatin1(
+            QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32));
+#ifdef Q_OS_UNIX
+    // In the user's own runtime folder, which no other user can enter: a
+    // name in the shared temporary folder could be taken first by anyone,
+    // and every start would then hand over to them and end.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QString() : QDir(runtime).filePath(name);
+#else
+    return name;
+#endif
 }
 } // namespace
 
@@ -45,6 +57,8 @@ bool OneClock::askToShow() const
 
 OneClock::Start OneClock::start()
 {
+    if (m_name.isEmpty())
+        return Start::Alone;
     if (askToShow())
         return Start::Shown;
     if (m_server.listen(m_name))
@@ -63,10 +77,19 @@ void OneClock::answer()
 {
     while (QLocalSocket *socket = m_server.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // A peer says its one line at once or is let go: none holds the
+        // clock's attention or its memory.
+        socket->setReadBufferSize(sizeof showRequest);
+        QTimer::singleShot(waitMs, socket, [socket] { socket->abort(); });
         const QPointer<QLocalSocket> alive(socket);
         const auto read = [this, alive] {
-            if (!alive || !alive->canReadLine())
+            if (!alive)
                 return;
+            if (!alive->canReadLine()) {
+                if (alive->bytesAvailable() >= qint64(sizeof showRequest))
+                    alive->abort();
+                return;
+            }
             if (alive->readLine(sizeof showRequest) == showRequest)
                 emit showAsked();
             alive->disconnectFromServer();

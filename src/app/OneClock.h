@@ -19,15 +19,15 @@ public:
         First,
         // The clock running on it was asked to show its window.
         Shown,
-        // Later starts cannot find this clock (it runs alone, as before).
+        // Later starts cannot find this clock: it runs alone.
         Alone,
     };
     // Asks a clock running on this schedule to show its window, or else
     // becomes the one later starts find.
     [[nodiscard]] Start start();
 
-    // Other users' clocks never hear this one: the name is the user's own
-    // and the place where it is heard is open to the user alone.
+    // Where this clock is heard: a socket in the user's runtime folder, open
+    // to the user alone; empty where there is no such folder.
     [[nodiscard]] const QString &name() const noexcept { return m_name; }
 
 signals:

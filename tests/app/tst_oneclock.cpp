@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -51,7 +52,7 @@ private slots:
     {
         const QTemporaryDir folder;
         OneClock clock(folder.filePath(QStringLiteral("Clock.mdb")));
-        QFile leftBehind(QDir(QDir::tempPath()).filePath(clock.name()));
+        QFile leftBehind(clock.name());
         QVERIFY(leftBehind.open(QIODevice::WriteOnly));
         leftBehind.close();
         const auto remove = qScopeGuard([&leftBehind] { leftBehind.remove(); });
@@ -76,7 +77,33 @@ private slots:
         peer.write("quit\nshow");
         QVERIFY(peer.waitForBytesWritten(5000));
         QTRY_COMPARE(peer.state(), QLocalSocket::UnconnectedState);
+        // One that says nothing, or too much without a line, is let go too.
+        QLocalSocket silent;
+        silent.connectToServer(clock.name());
+        QVERIFY(silent.waitForConnected(5000));
+        QLocalSocket endless;
+        endless.connectToServer(clock.name());
+        QVERIFY(endless.waitForConnected(5000));
+        endless.write(QByteArray(1 << 16, 's'));
+        QTRY_COMPARE_WITH_TIMEOUT(silent.state(), QLocalSocket::UnconnectedState, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(endless.state(), QLocalSocket::UnconnectedState, 10000);
         QCOMPARE(asked.size(), 0);
+    }
+
+    // Heard in a folder only the user may enter: no other user can take the
+    // name first and so keep every start from opening a clock.
+    void clockShouldBeHeardWhereOnlyTheUserMayEnter()
+    {
+        const QTemporaryDir folder;
+        OneClock clock(folder.filePath(QStringLiteral("Clock.mdb")));
+        QCOMPARE(clock.start(), OneClock::Start::First);
+        const QFileInfo socket(clock.name());
+        QVERIFY2(socket.exists(), qPrintable(clock.name()));
+        const QFileInfo place(socket.absolutePath());
+        QCOMPARE(place.ownerId(), QFileInfo(QDir::homePath()).ownerId());
+        QCOMPARE(place.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                        QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                 QFile::Permissions());
     }
 };
 
