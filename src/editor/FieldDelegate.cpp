@@ -3,6 +3,7 @@
 #include "LineBreak.h"
 #include "RepeatRule.h"
 #include "ScheduleError.h"
+#include "ScheduleModel.h"
 #include "ScheduleTable.h"
 #include "TimeText.h"
 
@@ -53,7 +54,11 @@ void FieldDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
 void FieldDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                  const QModelIndex &index) const
 {
-    if (!changed(editor))
+    // A new row's box is stored as it stands: left alone, the table's own
+    // default (run) would take the place of the user's untick.
+    const auto *rows = qobject_cast<const ScheduleModel *>(model);
+    const bool newBox = rows && rows->newRowEdited() && qobject_cast<QCheckBox *>(editor);
+    if (!changed(editor) && !newBox)
         return;
     const QString column = model->headerData(index.column(), Qt::Horizontal).toString();
     try {

@@ -39,6 +39,7 @@ private slots:
     void laterSuccessClearsAnOldFailure_data();
     void laterSuccessClearsAnOldFailure();
     void longRepeatRuleShowsFromItsStart();
+    void newRowUntickedIsStoredNotToRun();
     void repeatIsStoredAsItsRule_data();
     void repeatIsStoredAsItsRule();
     void tableWithoutRepeatKeepsTheListOff();
@@ -89,6 +90,25 @@ void EditorStoringTest::addTypeAndSaveStoresTheRowAndShowsItsId()
     QVERIFY(added.value("Comments").isNull());
     QCOMPARE(control<QLineEdit>(editor, "ID")->text(), added.value("ID").toString());
     QCOMPARE(control<QLineEdit>(editor, "cmdName")->text(), QStringLiteral("backup"));
+}
+
+void EditorStoringTest::newRowUntickedIsStoredNotToRun()
+{
+    TestProgram t;
+    OtherProgram other;
+    commandFrm2 *editor = openEditor(t, other);
+    click(editor, "newBtn");
+    auto *run = control<QCheckBox>(editor, "runYN");
+    QVERIFY(run->isChecked());
+    QTest::keyClicks(control<QLineEdit>(editor, "cmdName"), QStringLiteral("not yet"));
+    QTest::keyClicks(control<QLineEdit>(editor, "cmdText"), QStringLiteral("/usr/bin/backup"));
+    run->setChecked(false);
+    click(editor, "saveBtn");
+
+    const QList<QVariantMap> rows = other.table();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value("RunYN").toInt(), 0);
+    QVERIFY(!run->isChecked());
 }
 
 void EditorStoringTest::deleteRemovesTheShownRowWithoutAsking_data()
