@@ -810,6 +810,9 @@ void commandFrm2::writeFields()
     for (const auto &[field, column] : std::as_const(m_fields))
         typed.push_back(FieldDelegate::content(field));
     const QList<QWidget *> changed = changedFields();
+    // The mapper refuses without asking the model where it stands on no row.
+    if (m_mapper->currentIndex() < 0)
+        throw ScheduleError::noCurrentRecord();
     if (m_mapper->submit())
         return;
     const ScheduleError failure = *m_rows->failure();
