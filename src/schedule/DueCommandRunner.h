@@ -34,8 +34,8 @@ class DueCommandRunner
 public:
     // Gives the window a message for the user, out of the tick.
     using Tell = std::function<void(const QString &text)>;
-    // The schedule's path, asked at each pass: the user may name another
-    // while the program runs.
+    // The schedule's path, asked afresh at each pass, so the runner follows
+    // the program's schedule wherever it is set.
     using SchedulePath = std::function<QString()>;
 
     static constexpr std::chrono::milliseconds runnerBusyTimeout{200};
