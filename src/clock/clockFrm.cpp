@@ -8,6 +8,7 @@
 #include "DueCommandRunner.h"
 #include "FieldFit.h"
 #include "LineBreak.h"
+#include "Log.h"
 #include "Program.h"
 #include "RecordSet.h"
 #include "SecondTicker.h"
@@ -235,11 +236,18 @@ void clockFrm::tick()
         } else {
             endRinging();
         }
+    } catch (const std::exception &e) {
+        qCWarning(lcClock) << "The alarm's step of a tick failed:" << e.what();
     } catch (...) {
+        qCWarning(lcClock) << "The alarm's step of a tick failed";
     }
     try {
         runCommands_();
+    } catch (const std::exception &e) {
+        // Told to the user where it matters; the next tick tries again.
+        qCInfo(lcClock) << "The runner's step of a tick ended early:" << e.what();
     } catch (...) {
+        qCWarning(lcClock) << "The runner's step of a tick failed";
     }
 }
 

@@ -1,6 +1,7 @@
 #include "FieldDelegate.h"
 
 #include "LineBreak.h"
+#include "Log.h"
 #include "RepeatRule.h"
 #include "ScheduleError.h"
 #include "ScheduleModel.h"
@@ -63,9 +64,10 @@ void FieldDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     const QString column = model->headerData(index.column(), Qt::Horizontal).toString();
     try {
         model->setData(index, read(editor, column));
-    } catch (const ScheduleError &) {
+    } catch (const ScheduleError &e) {
         // Read before the store is asked for: an unreadable field never
         // comes this far.
+        qCWarning(lcEditor) << "A field's value was not taken:" << e.description();
     }
 }
 

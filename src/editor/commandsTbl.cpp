@@ -1,6 +1,7 @@
 #include "commandsTbl.h"
 
 #include "ControlKeys.h"
+#include "Log.h"
 #include "Program.h"
 #include "RecordNavigator.h"
 #include "ScheduleModel.h"
@@ -123,8 +124,9 @@ void commandsTbl::navigate(const std::function<int()> &row)
 {
     try {
         showRow(row());
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         // The schedule is busy for the moment: the grid stays where it was.
+        qCDebug(lcEditor) << "The list's move waits:" << e.what();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "DataModule.h"
 
 #include "Database.h"
+#include "Log.h"
 #include "RecordSet.h"
 #include "ScheduleError.h"
 #include "ScheduleTable.h"
@@ -108,8 +109,9 @@ DataModule::Result DataModule::dbQuery(Arguments &args)
             dbHandle.reset();
             dbSql.clear();
         }
-    } catch (const ScheduleError &) {
+    } catch (const ScheduleError &e) {
         // Ends the call quietly; the result is what it holds by now.
+        qCDebug(lcSchedule) << "dbQuery" << dbSql << "failed:" << e.description();
     }
     return result;
 }
@@ -128,17 +130,20 @@ DataModule::Result DataModule::count(const QString &table, const QString &field)
     std::unique_ptr<RecordSet> counted;
     try {
         counted = RecordSet::openQuery(handle(), dbSql);
-    } catch (const ScheduleError &) {
+    } catch (const ScheduleError &e) {
+        qCDebug(lcSchedule) << "Counting" << dbSql << "failed:" << e.description();
     }
     if (!counted)
         return result;
     try {
         counted->moveLast();
-    } catch (const ScheduleError &) {
+    } catch (const ScheduleError &e) {
+        qCDebug(lcSchedule) << "Counting" << dbSql << "to its end failed:" << e.description();
     }
     try {
         counted->moveFirst();
-    } catch (const ScheduleError &) {
+    } catch (const ScheduleError &e) {
+        qCDebug(lcSchedule) << "Counting" << dbSql << "from its start failed:" << e.description();
     }
     result.value = counted->recordCount();
     return result;

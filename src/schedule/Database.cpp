@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "Log.h"
 #include "ScheduleError.h"
 #include "ScheduleStatement.h"
 #include "ScheduleTable.h"
@@ -554,7 +555,8 @@ void Database::upgradeSchedule()
     }
     try {
         commit();
-    } catch (const ScheduleError &) {
+    } catch (const ScheduleError &e) {
+        qCDebug(lcSchedule) << "Finishing the schedule's upgrade failed:" << e.description();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Launcher.h"
 #include "LineBreak.h"
+#include "Log.h"
 #include "Module1.h"
 #include "RecordSet.h"
 #include "RepeatRule.h"
@@ -191,9 +192,10 @@ void DueCommandRunner::startPass()
     (void)due->recordCount();
     due->moveFirst();
     runRecords = std::move(due);
-    m_pass.emplace();
-    m_pass->start = start;
-    m_pass->began = m_time.steady();
+    Pass pass;
+    pass.start = start;
+    pass.began = m_time.steady();
+    m_pass = std::move(pass);
     runBatch();
 }
 
@@ -360,7 +362,8 @@ void DueCommandRunner::startClaimed(const QList<Launch> &claimed)
         try {
             db->beginWrite();
             together = true;
-        } catch (const ScheduleError &) {
+        } catch (const ScheduleError &e) {
+            qCDebug(lcSchedule) << "Outcomes stored one by one:" << e.description();
         }
     }
     for (const auto &[launch, result] : answered)
@@ -368,9 +371,10 @@ void DueCommandRunner::startClaimed(const QList<Launch> &claimed)
     if (together) {
         try {
             db->commit();
-        } catch (const ScheduleError &) {
+        } catch (const ScheduleError &e) {
             // The claims stay, and the next start says it is not known
             // whether the commands ran.
+            qCWarning(lcSchedule) << "Storing what became of launches failed:" << e.description();
         }
     }
 }

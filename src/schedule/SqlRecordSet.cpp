@@ -1,6 +1,7 @@
 #include "SqlRecordSet.h"
 
 #include "Database.h"
+#include "Log.h"
 #include "ScheduleError.h"
 #include "ScheduleStatement.h"
 #include "ScheduleTable.h"
@@ -25,7 +26,8 @@ public:
         // rows read stand.
         try {
             m_db.commit();
-        } catch (const ScheduleError &) {
+        } catch (const ScheduleError &e) {
+            qCDebug(lcSchedule) << "Ending a read failed:" << e.description();
         }
     }
     ReadTransaction(const ReadTransaction &) = delete;

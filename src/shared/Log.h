@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Failures the program goes on from without troubling the user, for whoever
+// reads its log. Warnings are shown; the rest with
+// QT_LOGGING_RULES="chimewell.*.debug=true".
+Q_DECLARE_LOGGING_CATEGORY(lcClock)
+Q_DECLARE_LOGGING_CATEGORY(lcSchedule)
+Q_DECLARE_LOGGING_CATEGORY(lcEditor)
