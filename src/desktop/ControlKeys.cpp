@@ -98,6 +98,12 @@ void pressOnEnterAndEscape(QWidget *window, QAbstractButton *button)
     }
 }
 
+void pressOnEscape(QWidget *window, QAbstractButton *button)
+{
+    auto *shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    QObject::connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+}
+
 void stepWithUpDown(QLineEdit *field, std::function<void()> up, std::function<void()> down)
 {
     new UpDownSteps(field, std::move(up), std::move(down));

@@ -15,6 +15,10 @@ void pressFocusedButtonOnEnter(QWidget *window);
 // button; Enter presses the button that has the keyboard focus instead.
 void pressOnEnterAndEscape(QWidget *window, QAbstractButton *button);
 
+// Esc presses `button`, the window's cancel button (Exit, Close); Enter is
+// left to the fields and the focused button.
+void pressOnEscape(QWidget *window, QAbstractButton *button);
+
 // True for the keys a desktop means by Enter: Return, and Enter on the keypad.
 bool isEnterKey(int key);
 

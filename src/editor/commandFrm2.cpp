@@ -308,6 +308,8 @@ void commandFrm2::connectHandlers()
     connect(delBtn, &QPushButton::clicked, this, &commandFrm2::delBtn_Click);
     connect(saveBtn, &QPushButton::clicked, this, &commandFrm2::saveRecord);
     connect(OKButton, &QPushButton::clicked, this, &commandFrm2::OKButton_Click);
+    // Esc leaves as Exit does, the change stored.
+    pressOnEscape(this, OKButton);
     connect(cmdBtn, &QPushButton::clicked, this, &commandFrm2::cmdBtn_Click);
     connect(arrowRight2, &ArrowImage::clicked, this, &commandFrm2::arrowRight2_Click);
     connect(arrowLeft2, &ArrowImage::clicked, this, &commandFrm2::arrowLeft2_Click);

@@ -90,6 +90,8 @@ void EditorNavigationTest::keysWorkTheEditor_data()
     QTest::newRow("Return on Save") << "saveBtn"_L1 << int(Qt::Key_Return) << u"stored"_s;
     QTest::newRow("Enter on List") << "listBtn"_L1 << int(Qt::Key_Enter) << u"list shown"_s;
     QTest::newRow("Return on Exit") << "OKButton"_L1 << int(Qt::Key_Return) << u"closed"_s;
+    QTest::newRow("Esc in the name") << "cmdName"_L1 << int(Qt::Key_Escape) << u"closed"_s;
+    QTest::newRow("Esc on Next") << "nextBtn"_L1 << int(Qt::Key_Escape) << u"closed"_s;
     QTest::newRow("Up in the time") << "beepTime"_L1 << int(Qt::Key_Up) << u"a minute later"_s;
     QTest::newRow("Down in the time")
         << "beepTime"_L1 << int(Qt::Key_Down) << u"a minute earlier"_s;
@@ -138,6 +140,8 @@ void EditorNavigationTest::keysWorkTheEditor()
     } else if (then == u"closed") {
         QVERIFY(!open || !editor->isVisible());
         QVERIFY(t.program->clockWindow()->isVisible());
+        // Leaving stores the change, as Exit does.
+        QCOMPARE(storedNames(other), (QStringList{"A2", "B", "C"}));
     } else {
         const QHash<QString, QDateTime> steps{{u"a minute later"_s, when.addSecs(60)},
                                               {u"a minute earlier"_s, when.addSecs(-60)},
