@@ -61,7 +61,8 @@ void FieldDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     const bool newBox = rows && rows->newRowEdited() && qobject_cast<QCheckBox *>(editor);
     if (!changed(editor) && !newBox)
         return;
-    const QString column = model->headerData(index.column(), Qt::Horizontal).toString();
+    const QString column =
+        model->headerData(index.column(), Qt::Horizontal, ScheduleModel::ColumnNameRole).toString();
     try {
         model->setData(index, read(editor, column));
     } catch (const ScheduleError &e) {

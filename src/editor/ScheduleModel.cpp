@@ -183,8 +183,12 @@ QVariant ScheduleModel::data(const QModelIndex &index, int role) const
             return {};
         value = page->value(index.row() % pageRows).value(index.column());
     }
+    if (role != Qt::DisplayRole)
+        return value;
     // Shown when painted: only the cells on the screen are ever formatted.
-    return role == Qt::DisplayRole ? QVariant(ScheduleTable::shownText(value)) : value;
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
+    return ScheduleTable::shownText(value);
 }
 
 const QList<QVariantList> *ScheduleModel::pageOf(int row) const
@@ -215,9 +219,12 @@ const QList<QVariantList> *ScheduleModel::pageOf(int row) const
 
 QVariant ScheduleModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-        section < m_columns.size())
-        return m_columns.at(section);
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
+        if (role == ColumnNameRole)
+            return m_columns.at(section);
+        if (role == Qt::DisplayRole)
+            return ScheduleTable::headingOf(m_columns.at(section));
+    }
     // Rows are numbered from 1.
     return QAbstractTableModel::headerData(section, orientation, role);
 }

@@ -10,6 +10,7 @@
 #include <QTime>
 
 #include <array>
+#include <utility>
 
 namespace {
 using namespace ScheduleTable;
@@ -80,6 +81,26 @@ QLatin1String storedGlob(Kind kind)
         break;
     }
     return {};
+}
+
+QString headingOf(const QString &column)
+{
+    static const std::array<std::pair<QLatin1String, const char *>, 9> headings = {{
+        {ID, "ID"},
+        {RunYN, "Run"},
+        {cmdName, "Name"},
+        {cmdText, "Command"},
+        {cmdDesc, "Description"},
+        {cmdDate, "Date"},
+        {cmdTime, "Time"},
+        {Comments, "Comments"},
+        {Repeat, "Repeat"},
+    }};
+    for (const auto &[name, heading] : headings) {
+        if (column.compare(name, Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(heading);
+    }
+    return column;
 }
 
 bool isEmpty(const QVariant &value)

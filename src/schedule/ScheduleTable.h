@@ -57,6 +57,9 @@ enum class Kind {
 [[nodiscard]] const QStringList &columns();
 // Matched without regard to case; a column we do not know holds text.
 [[nodiscard]] Kind kindOf(const QString &column);
+// What a column is called where the user reads it (a grid's heading): a
+// word for ours, the name itself for a column we do not know.
+[[nodiscard]] QString headingOf(const QString &column);
 
 // The stored form of a time of day.
 inline const QString storedTimeFormat = QStringLiteral("HH:mm:ss");

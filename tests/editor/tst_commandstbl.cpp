@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "EditorHelpers.h"
 #include "RecordSet.h"
+#include "ScheduleModel.h"
 #include "ScheduleTable.h"
 #include "TimeText.h"
 #include "commandsTbl.h"
@@ -36,9 +37,12 @@ QString cellText(const QTableView *grid, int row, int column)
     return grid->model()->index(row, column).data().toString();
 }
 
+// The table's name of a column.
 QString header(const QTableView *grid, int column)
 {
-    return grid->model()->headerData(column, Qt::Horizontal).toString();
+    return grid->model()
+        ->headerData(column, Qt::Horizontal, ScheduleModel::ColumnNameRole)
+        .toString();
 }
 
 int rowCount(const QTableView *grid)
@@ -334,9 +338,20 @@ void CommandsTblTest::everyCellReadsAsTheNavigatorShowsIt()
     set->moveLast();
     const QStringList columns = set->columnNames();
     QCOMPARE(columnCount(grid), columns.size());
+    // Headed in words, the stored names unchanged; whether it runs in words.
+    const QHash<QString, QString> headings{
+        {"ID", "ID"},           {"RunYN", "Run"},           {"cmdName", "Name"},
+        {"cmdText", "Command"}, {"cmdDesc", "Description"}, {"cmdDate", "Date"},
+        {"cmdTime", "Time"},    {"Comments", "Comments"},   {"Repeat", "Repeat"}};
     for (int c = 0; c < columnCount(grid); ++c) {
         QCOMPARE(header(grid, c), columns.at(c));
-        QCOMPARE(cellText(grid, 1, c), ScheduleTable::shownText(set->value(columns.at(c))));
+        QCOMPARE(grid->model()->headerData(c, Qt::Horizontal).toString(),
+                 headings.value(columns.at(c)));
+        const QVariant value = set->value(columns.at(c));
+        if (value.typeId() == QMetaType::Bool)
+            QCOMPARE(cellText(grid, 1, c), QLatin1String(value.toBool() ? "Yes" : "No"));
+        else
+            QCOMPARE(cellText(grid, 1, c), ScheduleTable::shownText(value));
     }
 }
 
