@@ -40,48 +40,76 @@ int onDeviceEdge(int logical, qreal ratio)
 
 // A window keeps its place from the table where the screen has room for it;
 // on a small or highly scaled screen it moves in just far enough to be whole.
+// Until the desktop frames it the frame is guessed; once it is shown framed,
+// its real frame is kept on the screen too.
 class KeepOnScreen : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit KeepOnScreen(QWidget *window) : QObject(window), m_window(window) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show) {
-            auto *window = static_cast<QWidget *>(watched);
-            const QScreen *screen = window->screen();
-            const QPoint shift =
-                screen ? shiftWithin(window, screen->availableGeometry()) : QPoint();
+        if (watched == m_window && event->type() == QEvent::Show) {
+            const QPoint shift = shiftWithin(guessedMargins());
             if (!shift.isNull())
-                window->move(window->pos() + shift);
+                m_window->move(m_window->pos() + shift);
+            // The desktop frames the window as it maps it: checked again at
+            // its first expose, before the user can have moved it.
+            m_framePending = true;
+            if (QWindow *handle = m_window->windowHandle(); handle && handle != m_handle) {
+                m_handle = handle;
+                handle->installEventFilter(this);
+            }
+        } else if (watched == m_handle && event->type() == QEvent::Expose && m_framePending &&
+                   m_handle->isExposed()) {
+            m_framePending = false;
+            // Without a desktop's frame the guess has done all there is.
+            const QMargins framed = m_handle->frameMargins();
+            const QPoint shift = framed.isNull() ? QPoint() : shiftWithin(framed);
+            if (!shift.isNull())
+                m_window->move(m_window->pos() + shift);
         }
         return false;
     }
 
 private:
-    // How far the window's frame must move to lie within `available`.
-    static QPoint shiftWithin(const QWidget *window, const QRect &available)
+    // A title bar and a border at least, or the frame the window had before.
+    QMargins guessedMargins() const
     {
-        // The desktop may frame the window only once it is shown: allow for
-        // a title bar and a border at least.
         constexpr int border = 4;
-        QMargins margins(border, border + window->style()->pixelMetric(QStyle::PM_TitleBarHeight),
+        QMargins margins(border, border + m_window->style()->pixelMetric(QStyle::PM_TitleBarHeight),
                          border, border);
-        if (const QWindow *handle = window->windowHandle()) {
+        if (const QWindow *handle = m_window->windowHandle()) {
             const QMargins framed = handle->frameMargins();
             margins = QMargins(std::max(margins.left(), framed.left()),
                                std::max(margins.top(), framed.top()),
                                std::max(margins.right(), framed.right()),
                                std::max(margins.bottom(), framed.bottom()));
         }
-        const QRect frame = window->geometry().marginsAdded(margins);
+        return margins;
+    }
+
+    // How far the window, framed by `margins`, must move to lie within the
+    // screen's free area; a frame taller than that area keeps its title bar
+    // on it.
+    QPoint shiftWithin(const QMargins &margins) const
+    {
+        const QScreen *screen = m_window->screen();
+        if (!screen)
+            return {};
+        const QRect available = screen->availableGeometry();
+        const QRect frame = m_window->geometry().marginsAdded(margins);
         const int left = std::max(available.left(),
                                   std::min(frame.left(), available.right() + 1 - frame.width()));
         const int top = std::max(available.top(),
                                  std::min(frame.top(), available.bottom() + 1 - frame.height()));
         return QPoint(left, top) - frame.topLeft();
     }
+
+    QWidget *m_window;
+    QWindow *m_handle = nullptr;
+    bool m_framePending = false;
 };
 } // namespace
 
