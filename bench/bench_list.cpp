@@ -74,7 +74,7 @@ void BM_ListOpens(benchmark::State &state)
     s.beeper = std::make_unique<SilentBeeper>();
     s.dialogs = std::make_unique<QtDialogs>();
     ChimewellProgram program(std::move(s));
-    program.dbPath = path;
+    program.setDbPath(path);
     int shownRows = 0;
     double furtherMs = 0;
     double farMs = 0;

@@ -96,7 +96,7 @@ void BM_ClockTickPhase(benchmark::State &state)
         ChimewellProgram program(std::move(s));
         program.showClock();
         if (state.range(0) > 0) {
-            program.dbPath = schedule;
+            program.setDbPath(schedule);
             program.clockWindow()
                 ->findChild<QCheckBox *>(QStringLiteral("check2"))
                 ->setChecked(true);

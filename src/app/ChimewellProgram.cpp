@@ -12,8 +12,13 @@
 #include <QWidget>
 
 ChimewellProgram::ChimewellProgram(Services services, std::function<void()> onLastWindowClosed)
-    : m_services(std::move(services)), m_onLastWindowClosed(std::move(onLastWindowClosed))
-{}
+    : m_services(std::move(services)),
+      m_alarm(std::make_unique<Alarm>(*m_services.time, *m_services.beeper, *m_services.attention)),
+      m_onLastWindowClosed(std::move(onLastWindowClosed))
+{
+    // The notification's Show brings up the clock, created if it was closed.
+    QObject::connect(m_alarm.get(), &Alarm::showAsked, m_alarm.get(), [this] { showClock(); });
+}
 
 ChimewellProgram::~ChimewellProgram()
 {
@@ -93,7 +98,8 @@ void ChimewellProgram::showAbout()
 
 QString ChimewellProgram::clockAlarmTime()
 {
-    return ensure(m_clock).alarmTime();
+    ensure(m_clock);
+    return m_alarm->timeText();
 }
 
 QString ChimewellProgram::editorRowKey() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Alarm.h"
 #include "Program.h"
 #include "clockFrm.h"
 #include "commandFrm2.h"
@@ -9,6 +10,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -28,6 +30,7 @@ public:
     [[nodiscard]] Registry &registry() const override { return *m_services.registry; }
     [[nodiscard]] ProcessStarter &processes() const override { return *m_services.processes; }
     [[nodiscard]] Attention &attention() const override { return *m_services.attention; }
+    [[nodiscard]] Alarm &alarm() const override { return *m_alarm; }
 
     void showClock() override;
     void showEditor() override;
@@ -55,6 +58,7 @@ private:
     void windowGone();
 
     Services m_services;
+    std::unique_ptr<Alarm> m_alarm;
     std::function<void()> m_onLastWindowClosed;
     // Windows created and not yet destroyed.
     int m_openWindows = 0;

@@ -20,7 +20,7 @@ QColor errorColour(const QPalette &palette)
 AlarmField::AlarmField(QLineEdit *field, const TimeSource &time,
                        std::function<bool(const QString &)> readable, QObject *parent)
     : QObject(parent), m_field(field), m_time(time), m_readable(std::move(readable)),
-      m_text(field->text()), m_normal(field->palette())
+      m_normal(field->palette())
 {
     connect(field, &QLineEdit::textChanged, this, &AlarmField::changed);
     connect(field, &QLineEdit::editingFinished, this, [this] {
@@ -56,11 +56,11 @@ void AlarmField::takeTypingAfterPause()
 void AlarmField::take(const QString &text)
 {
     m_typing = false;
-    m_text = text;
     QPalette palette = m_normal;
     if (!text.isEmpty() && !m_readable(text)) {
         for (const auto group : {QPalette::Active, QPalette::Inactive})
             palette.setColor(group, QPalette::Text, errorColour(m_normal));
     }
     m_field->setPalette(palette);
+    emit taken(text);
 }

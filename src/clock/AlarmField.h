@@ -24,10 +24,12 @@ public:
     AlarmField(QLineEdit *field, const TimeSource &time,
                std::function<bool(const QString &)> readable, QObject *parent = nullptr);
 
-    // The text the alarm tests.
-    [[nodiscard]] const QString &text() const noexcept { return m_text; }
     // The tick asks: typing that has paused long enough counts from now.
     void takeTypingAfterPause();
+
+signals:
+    // The text counts from now: the alarm is to test it.
+    void taken(const QString &text);
 
 private:
     void changed();
@@ -36,7 +38,6 @@ private:
     QLineEdit *m_field;
     const TimeSource &m_time;
     std::function<bool(const QString &)> m_readable;
-    QString m_text;
     const QPalette m_normal;
     bool m_typing = false;
     QDateTime m_lastKey;

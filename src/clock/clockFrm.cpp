@@ -1,5 +1,6 @@
 #include "clockFrm.h"
 
+#include "Alarm.h"
 #include "AlarmField.h"
 #include "AlarmRule.h"
 #include "ArrowImage.h"
@@ -10,7 +11,6 @@
 #include "LineBreak.h"
 #include "Log.h"
 #include "Program.h"
-#include "RecordSet.h"
 #include "SecondTicker.h"
 #include "TimeText.h"
 #include "Twips.h"
@@ -38,7 +38,7 @@ void greyButton(QPushButton *button)
 } // namespace
 
 clockFrm::clockFrm(Program &program, QWidget *parent)
-    : QWidget(parent, Twips::fixedWindow), m_program(program)
+    : QWidget(parent, Twips::fixedWindow), m_program(program), m_alarm(program.alarm())
 {
     setWindowTitle(QStringLiteral("clock"));
     setFont(Twips::font(QStringLiteral("Verdana"), 12));
@@ -50,17 +50,19 @@ clockFrm::clockFrm(Program &program, QWidget *parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     m_runner = std::make_unique<DueCommandRunner>(
         m_program.time(), m_program.launcher(), m_program.beeper(),
-        [this] { return m_program.dbPath; }, this, [this] { return check2->isChecked(); },
+        [this] { return m_program.dbPath(); }, this, [this] { return check2->isChecked(); },
         [this](const QString &text) {
             // In a box that holds nothing up: the clock and the runner go on
             // while it is open.
-            m_program.dialogs().notice(this, text, m_program.msgTitle, Dialogs::Icon::Warning);
+            m_program.dialogs().notice(this, text, m_program.msgTitle(), Dialogs::Icon::Warning);
         });
+    followAlarm();
 }
 
 clockFrm::~clockFrm()
 {
-    endRinging();
+    // Without its tick the alarm cannot ring on.
+    m_alarm.endRinging();
 }
 
 const QString &clockFrm::runLog() const
@@ -163,11 +165,10 @@ void clockFrm::buildControls()
     connect(OKButton, &QPushButton::clicked, this, &clockFrm::OKButton_Click);
     // The toolkit raises these clicks also when the program changes the value.
     connect(beepBx, &QCheckBox::toggled, this, &clockFrm::beepBx_Click);
-    // OK, or a click on the box, acknowledges the alarm.
-    connect(beepBx, &QCheckBox::toggled, this, [this](bool on) {
-        if (!on)
-            endRinging();
-    });
+    connect(Option1, &QRadioButton::toggled, this, &clockFrm::optionClick);
+    connect(Option2, &QRadioButton::toggled, this, &clockFrm::optionClick);
+    connect(m_alarmTime, &AlarmField::taken, &m_alarm, &Alarm::setTimeText);
+    connect(m_alarmDate, &AlarmField::taken, &m_alarm, &Alarm::setDateText);
     connect(arrowLeft2, &ArrowImage::clicked, this, &clockFrm::arrowLeft2_Click);
     connect(arrowRight2, &ArrowImage::clicked, this, &clockFrm::arrowRight2_Click);
     connect(arrowLeft1, &ArrowImage::clicked, this, &clockFrm::arrowLeft1_Click);
@@ -182,6 +183,35 @@ void clockFrm::buildControls()
     connect(exitBtn, &QPushButton::clicked, this, &clockFrm::exitBtn_Click);
 }
 
+void clockFrm::followAlarm()
+{
+    const auto showText = [](QLineEdit *field, const QString &text) {
+        // The field's own text, come back as the alarm's, is left as it is.
+        if (field->text() != text)
+            field->setText(text);
+    };
+    connect(&m_alarm, &Alarm::timeTextChanged, this,
+            [this, showText](const QString &text) { showText(beepTime, text); });
+    connect(&m_alarm, &Alarm::dateTextChanged, this,
+            [this, showText](const QString &text) { showText(beepDate, text); });
+    connect(&m_alarm, &Alarm::onChanged, beepBx, &QCheckBox::setChecked);
+    connect(&m_alarm, &Alarm::kindChanged, this, [this](Alarm::Kind kind) {
+        (kind == Alarm::Kind::Long ? Option2 : Option1)->setChecked(true);
+    });
+    // Heard or not, the alarm is seen: the window asks for attention every
+    // second it rings, and a screen reader hears what rings.
+    connect(&m_alarm, &Alarm::rang, this, [this] { m_program.attention().alert(this); });
+    connect(&m_alarm, &Alarm::ringingChanged, this, [this](bool ringing) {
+        setAccessibleDescription(ringing ? QStringLiteral("Alarm ") + m_alarm.ringingText()
+                                         : QString());
+    });
+    // A window made again shows the alarm as it stands.
+    showText(beepTime, m_alarm.timeText());
+    showText(beepDate, m_alarm.dateText());
+    beepBx->setChecked(m_alarm.isOn());
+    (m_alarm.kind() == Alarm::Kind::Long ? Option2 : Option1)->setChecked(true);
+}
+
 void clockFrm::Form_Load()
 {
     ClockModule::setDbPath(m_program);
@@ -189,14 +219,12 @@ void clockFrm::Form_Load()
     clockTime->setText(TimeText::clockText(now.time()));
     show();
     // An alarm one minute ahead that passes midnight belongs to tomorrow.
-    const AlarmRule::Alarm alarm = AlarmRule::oneMinuteAhead(now);
-    beepDate->setText(alarm.date);
-    beepTime->setText(alarm.time);
-    m_program.lastCmdText.clear();
+    m_alarm.set(AlarmRule::oneMinuteAhead(now));
+    m_alarm.setKind(Alarm::Kind::Short);
+    m_program.setLastCmdText(QString());
     check2->setChecked(m_program.runQueuedAtStart);
     // Started at login to run queued commands: no alarm a minute later.
-    if (m_program.runQueuedAtStart)
-        beepBx->setChecked(false);
+    m_alarm.setOn(!m_program.runQueuedAtStart);
     Timer1->start();
 }
 
@@ -219,23 +247,10 @@ void clockFrm::tick()
 {
     // A failing step never stops the tick: the clock and the runner go on.
     try {
-        const QDateTime now = m_program.time().now();
-        clockTime->setText(TimeText::clockText(now.time()));
-
-        const QString override = m_program.alarmDateOverride.toString();
-        if (!override.isEmpty())
-            beepDate->setText(override);
-
+        clockTime->setText(TimeText::clockText(m_program.time().now().time()));
         m_alarmTime->takeTypingAfterPause();
         m_alarmDate->takeTypingAfterPause();
-        const AlarmRule::State alarm =
-            m_alarm.state(beepBx->isChecked(), m_alarmDate->text(), m_alarmTime->text(), now);
-        if (alarm != AlarmRule::State::Quiet) {
-            ringing(alarm);
-            beepIt();
-        } else {
-            endRinging();
-        }
+        m_alarm.check();
     } catch (const std::exception &e) {
         qCWarning(lcClock) << "The alarm's step of a tick failed:" << e.what();
     } catch (...) {
@@ -251,66 +266,9 @@ void clockFrm::tick()
     }
 }
 
-void clockFrm::ringing(AlarmRule::State alarm)
-{
-    // Heard or not, the alarm is seen: the window asks for attention every
-    // second it rings, and one notification stands for the whole ringing.
-    m_program.attention().alert(this);
-    if (m_ringing)
-        return;
-    m_ringing = true;
-    const QString when = alarm == AlarmRule::State::Past
-                             ? m_alarmDate->text() + QLatin1Char(' ') + m_alarmTime->text()
-                             : m_alarmTime->text();
-    m_program.attention().notify(QStringLiteral("Alarm"), when, [this](Attention::Answer answer) {
-        notificationAnswered(answer);
-    });
-    // What a screen reader says of the window while it rings.
-    setAccessibleDescription(QStringLiteral("Alarm ") + when);
-}
-
-void clockFrm::notificationAnswered(Attention::Answer answer)
-{
-    switch (answer) {
-    case Attention::Answer::Snooze: {
-        // Beep stays on; the alarm rings again, with a new notification, then.
-        const AlarmRule::Alarm alarm =
-            AlarmRule::minutesAhead(m_program.time().now(), snoozeMinutes);
-        beepDate->setText(alarm.date);
-        beepTime->setText(alarm.time);
-        endRinging();
-        break;
-    }
-    case Attention::Answer::Stop:
-        // As acknowledging does, but never arming it again.
-        beepBx->setChecked(false);
-        break;
-    case Attention::Answer::Show:
-        show();
-        raise();
-        activateWindow();
-        break;
-    }
-}
-
-void clockFrm::endRinging()
-{
-    if (!m_ringing)
-        return;
-    m_ringing = false;
-    setAccessibleDescription(QString());
-    m_program.attention().withdraw();
-}
-
 void clockFrm::beepIt()
 {
-    if (Option1->isChecked()) {
-        m_program.beeper().beep();
-        return;
-    }
-    // The beeper plays the run after the tick, so the window never waits for it.
-    for (int beep = 0; beep < longAlarmBeeps; ++beep)
-        m_program.beeper().beep();
+    m_alarm.beep();
 }
 
 void clockFrm::runCommands_()
@@ -333,16 +291,24 @@ void clockFrm::OKButton_Click()
     beepBx->setChecked(!beepBx->isChecked());
     const QString message =
         QStringLiteral("Scheduled Programs: ") + crlf + crlf + m_runner->runLog();
-    if (!m_program.lastCmdText.isEmpty())
-        m_program.dialogs().message(this, message, m_program.msgTitle, Dialogs::Icon::Information);
+    if (!m_program.lastCmdText().isEmpty())
+        m_program.dialogs().message(this, message, m_program.msgTitle(),
+                                    Dialogs::Icon::Information);
 }
 
 void clockFrm::beepBx_Click()
 {
     if (beepBx->isChecked() && refuseUnreadableAlarm())
         return;
+    // OK, or a click on the box, acknowledges the alarm.
+    m_alarm.setOn(beepBx->isChecked());
     if (!Option1->isChecked() && !Option2->isChecked())
         Option1->setChecked(true);
+}
+
+void clockFrm::optionClick()
+{
+    m_alarm.setKind(Option2->isChecked() ? Alarm::Kind::Long : Alarm::Kind::Short);
 }
 
 bool clockFrm::refuseUnreadableAlarm()

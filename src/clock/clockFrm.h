@@ -1,16 +1,11 @@
 #pragma once
 
-#include "AlarmReader.h"
-#include "AlarmRule.h"
-#include "Attention.h"
-
-#include <QDate>
 #include <QString>
-#include <QTime>
 #include <QWidget>
 
 #include <memory>
 
+class Alarm;
 class AlarmField;
 class ArrowImage;
 class DueCommandRunner;
@@ -22,19 +17,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class RecordSet;
 class SecondTicker;
 
-// The clock window: the time, the alarm and its settings, and the once-a-second
-// hand-over to the runner of due commands. Its tick goes on while it is hidden.
+// The clock window: the time, the alarm's settings, and the once-a-second tick
+// that checks the alarm and hands over to the runner of due commands. Its tick
+// goes on while it is hidden.
 class clockFrm : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int longAlarmBeeps = 30;
-    // How far "Snooze 5 minutes" on the alarm's notification moves the alarm.
-    static constexpr int snoozeMinutes = 5;
-
     explicit clockFrm(Program &program, QWidget *parent = nullptr);
     ~clockFrm() override;
 
@@ -67,13 +58,12 @@ private:
     void buildControls();
     void tick();
     void stepDate(int days);
-    // A tick on which the alarm sounds, and the end of its ringing.
-    void ringing(AlarmRule::State alarm);
-    void endRinging();
-    // The user's choice on the alarm's notification.
-    void notificationAnswered(Attention::Answer answer);
+    // The fields and boxes follow the alarm when the program changes it.
+    void followAlarm();
+    void optionClick();
 
     Program &m_program;
+    Alarm &m_alarm;
     QLabel *clockTime = nullptr;
     QCheckBox *beepBx = nullptr;
     QLineEdit *beepTime = nullptr;
@@ -92,13 +82,9 @@ private:
     QPushButton *aboutBtn = nullptr;
     QPushButton *exitBtn = nullptr;
     SecondTicker *Timer1 = nullptr;
-    // What the alarm tests: the fields' texts, typing taken only once it counts.
+    // The fields' texts reach the alarm through these, typing only once it counts.
     AlarmField *m_alarmTime = nullptr;
     AlarmField *m_alarmDate = nullptr;
 
     std::unique_ptr<DueCommandRunner> m_runner;
-    AlarmReader m_alarm;
-    // From the first tick that sounds the alarm until it is acknowledged or
-    // moved: its notification is up.
-    bool m_ringing = false;
 };

@@ -1,5 +1,6 @@
 #include "DesktopAttention.h"
 
+#include "Alarm.h"
 #include "AppInfo.h"
 
 #include <QApplication>
@@ -86,7 +87,8 @@ void DesktopAttention::show(quint64 generation, const QString &summary, const QS
     QStringList actions;
     if (withActions) {
         actions << defaultAction << QStringLiteral("Show the clock") << snoozeAction
-                << QStringLiteral("Snooze 5 minutes") << stopAction << QStringLiteral("Stop");
+                << QStringLiteral("Snooze %1 minutes").arg(Alarm::snoozeMinutes) << stopAction
+                << QStringLiteral("Stop");
     }
     call << AppInfo::title() << m_shown << QStringLiteral("chimewell") << summary << body << actions
          << hints << 0;

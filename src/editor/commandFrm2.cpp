@@ -1,5 +1,6 @@
 #include "commandFrm2.h"
 
+#include "Alarm.h"
 #include "ArrowImage.h"
 #include "ClockModule.h"
 #include "ControlKeys.h"
@@ -335,7 +336,7 @@ void commandFrm2::Form_Load()
     m_unloaded = false;
     m_exitRefused = false;
     try {
-        m_rows->open(m_program.dbPath, ScheduleTable::name);
+        m_rows->open(m_program.dbPath(), ScheduleTable::name);
         mapFields();
         if (m_rows->hasRow(0))
             showAt(0);
@@ -444,13 +445,13 @@ bool commandFrm2::eventFilter(QObject *watched, QEvent *event)
 
 void commandFrm2::beepDate_Change()
 {
-    m_program.alarmDateOverride = beepDate->text();
+    m_program.alarm().setAlarmDateOverride(beepDate->text());
 }
 
 void commandFrm2::cmdText_Change()
 {
     if (!cmdName->text().isEmpty())
-        m_program.lastCmdText = cmdText->text();
+        m_program.setLastCmdText(cmdText->text());
 }
 
 void commandFrm2::beepDate_GotFocus()
@@ -496,8 +497,8 @@ void commandFrm2::newBtn_Click()
     attempt(QStringLiteral("no command record can be added here"), [this] {
         // What the row starts with is not typing: left so, it is not stored.
         addNew([this] {
-            m_program.lastCmdText.clear();
-            m_program.msgTitle.clear();
+            m_program.setLastCmdText(QString());
+            m_program.setMsgTitle(QString());
             const QDateTime now = m_program.time().now();
             beepDate->setText(TimeText::systemDateText(now.date()));
             beepTime->setText(TimeText::systemTimeText(now.time()));
@@ -558,7 +559,7 @@ void commandFrm2::OKButton_Click()
 void commandFrm2::cmdBtn_Click()
 {
     if (!cmdText->text().isEmpty())
-        m_program.lastCmdText = cmdText->text();
+        m_program.setLastCmdText(cmdText->text());
     const QString chosen = m_program.dialogs().openFileName(this);
     if (!chosen.isEmpty())
         m_dialogFileName = chosen;
@@ -693,7 +694,7 @@ void commandFrm2::showRow(const QString &key)
         if (row < 0) {
             // A row another program added since the opening is in the table
             // opened afresh.
-            m_rows->open(m_program.dbPath, ScheduleTable::name);
+            m_rows->open(m_program.dbPath(), ScheduleTable::name);
             mapFields();
             row = m_rows->rowOfKey(key);
         }

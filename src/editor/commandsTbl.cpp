@@ -94,7 +94,7 @@ void commandsTbl::buildControls()
 void commandsTbl::Form_Load()
 {
     try {
-        m_rows->open(m_program.dbPath, ScheduleTable::name);
+        m_rows->open(m_program.dbPath(), ScheduleTable::name);
         // On the command the editor shows, so the keys go on from there.
         const int row = m_rows->rowOfKey(m_program.editorRowKey());
         showRow(row >= 0 ? row : 0);

@@ -87,6 +87,8 @@ DueCommandRunner::DueCommandRunner(TimeSource &time, Launcher &launcher, Beeper 
       m_finder(runnerBusyTimeout)
 {}
 
+DueCommandRunner::~DueCommandRunner() = default;
+
 QString DueCommandRunner::startingNote(const QDateTime &at)
 {
     return noteAt(startingWord, at);

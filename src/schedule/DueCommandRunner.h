@@ -53,6 +53,7 @@ public:
                      SchedulePath schedulePath, QWidget *owner,
                      std::function<bool()> runQueuedChecked, Tell tell = {},
                      std::chrono::milliseconds budget = passBudget);
+    ~DueCommandRunner();
 
     // Every launch since the start: its command text and what became of it.
     [[nodiscard]] const QString &runLog() const noexcept { return m_runLog; }

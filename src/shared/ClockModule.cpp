@@ -49,7 +49,7 @@ QString usualDbPath()
 
 void setDbPath(Program &program)
 {
-    program.dbPath = program.scheduleAsked.isEmpty() ? usualDbPath() : program.scheduleAsked;
+    program.setDbPath(program.scheduleAsked.isEmpty() ? usualDbPath() : program.scheduleAsked);
 }
 
 QDate dayAfter(QDate &date)

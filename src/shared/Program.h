@@ -2,35 +2,41 @@
 
 #include "Services.h"
 
+#include <QObject>
 #include <QString>
-#include <QVariant>
 
+class Alarm;
 class QWidget;
 
-// The program object: the values all windows share, the services, and the
-// way one window reaches another. Windows never include each other.
-class Program
+// The program object: the values all windows share, each changed through its
+// setter, which tells whoever listens; the services; and the way one window
+// reaches another. Windows never include each other.
+class Program : public QObject
 {
+    Q_OBJECT
 public:
-    virtual ~Program() = default;
+    ~Program() override;
 
     // Full path of the schedule file.
-    QString dbPath;
+    [[nodiscard]] const QString &dbPath() const noexcept { return m_dbPath; }
+    void setDbPath(const QString &path);
+    // The command text the editor remembered last; while set, OK shows the run log.
+    [[nodiscard]] const QString &lastCmdText() const noexcept { return m_lastCmdText; }
+    void setLastCmdText(const QString &text);
+    // Title of the run-log message box.
+    [[nodiscard]] const QString &msgTitle() const noexcept { return m_msgTitle; }
+    void setMsgTitle(const QString &title);
+
     // The schedule named on the command line (--schedule), used instead of the
     // usual one; empty when none was named.
     QString scheduleAsked;
-    // The command text the editor remembered last; while set, OK shows the run log.
-    QString lastCmdText;
-    // Title of the run-log message box.
-    QString msgTitle;
-    // The editor's date text at its last change; while set the clock's alarm
-    // date follows it.
-    QVariant alarmDateOverride;
     // Asked for on the command line, as at login: the clock window starts with
     // "Run Queued Commands" ticked and "Beep On/Off" unticked, the other way
     // round unless asked.
     bool runQueuedAtStart = false;
 
+    // The clock's alarm, with the editor's date override.
+    [[nodiscard]] virtual Alarm &alarm() const = 0;
     [[nodiscard]] virtual TimeSource &time() const = 0;
     [[nodiscard]] virtual Beeper &beeper() const = 0;
     [[nodiscard]] virtual Dialogs &dialogs() const = 0;
@@ -56,4 +62,14 @@ public:
     // Shows in the editor the row whose ID reads `id`, opening the editor when
     // it is closed. Changes nothing when the editor has no rows.
     virtual void editorShowRow(const QString &id) = 0;
+
+signals:
+    void dbPathChanged(const QString &path);
+    void lastCmdTextChanged(const QString &text);
+    void msgTitleChanged(const QString &title);
+
+private:
+    QString m_dbPath;
+    QString m_lastCmdText;
+    QString m_msgTitle;
 };

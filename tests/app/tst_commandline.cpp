@@ -50,7 +50,7 @@ Answer start(const QStringList &options,
     if (clockFrm *clock = t.program->clockWindow()) {
         answer.windowOpened = clock->isVisible();
         answer.runQueuedTicked = control<QCheckBox>(clock, "check2")->isChecked();
-        answer.dbPath = t.program->dbPath;
+        answer.dbPath = t.program->dbPath();
         answer.beepTicked = control<QCheckBox>(clock, "beepBx")->isChecked();
     }
     return answer;

@@ -1,3 +1,4 @@
+#include "Alarm.h"
 #include "AlarmField.h"
 #include "ControlTable.h"
 #include "Controls.h"
@@ -60,7 +61,7 @@ private slots:
     void windowShouldStartAsTheClockWithAnAlarmAMinuteAhead()
     {
         TestProgram t(QDateTime(QDate(2002, 1, 2), QTime(14, 59, 30)));
-        t.program->lastCmdText = QStringLiteral("left over");
+        t.program->setLastCmdText(QStringLiteral("left over"));
         t.program->showClock();
         clockFrm *window = t.program->clockWindow();
         QCOMPARE(window->windowTitle(), QStringLiteral("clock"));
@@ -74,8 +75,8 @@ private slots:
         QVERIFY(control<QCheckBox>(window, "beepBx")->isChecked());
         QVERIFY(control<QRadioButton>(window, "Option1")->isChecked());
         QVERIFY(!control<QCheckBox>(window, "check2")->isChecked());
-        QVERIFY(t.program->lastCmdText.isEmpty());
-        QVERIFY(t.program->dbPath.endsWith(QStringLiteral("Clock.mdb")));
+        QVERIFY(t.program->lastCmdText().isEmpty());
+        QVERIFY(t.program->dbPath().endsWith(QStringLiteral("Clock.mdb")));
         QVERIFY(window->isTicking());
     }
 
@@ -94,7 +95,7 @@ private slots:
         if (longAlarm)
             QTest::mouseClick(control(window, "Option2"), Qt::LeftButton);
         QCOMPARE(control<QRadioButton>(window, "Option1")->isChecked(), !longAlarm);
-        const int perTick = longAlarm ? clockFrm::longAlarmBeeps : 1;
+        const int perTick = longAlarm ? Alarm::longBeeps : 1;
 
         t.time->set(QDateTime(QDate(2002, 1, 2), QTime(15, 0, 29)));
         window->Timer1_Timer();
@@ -135,7 +136,7 @@ private slots:
         t.program->showClock();
         clockFrm *window = t.program->clockWindow();
         const QString date = TimeText::systemDateText(QDate(2030, 5, 6));
-        t.program->alarmDateOverride = date;
+        t.program->alarm().setAlarmDateOverride(date);
         window->Timer1_Timer();
         QCOMPARE(control<QLineEdit>(window, "beepDate")->text(), date);
         // The arrows change it only until the next tick copies it back.
@@ -292,7 +293,7 @@ private slots:
         QVERIFY(t.dialogs->messages.empty());
         QVERIFY(!control<QCheckBox>(window, "beepBx")->isChecked());
 
-        t.program->lastCmdText = QStringLiteral("/usr/bin/true");
+        t.program->setLastCmdText(QStringLiteral("/usr/bin/true"));
         QTest::mouseClick(control(window, "OKButton"), Qt::LeftButton);
         QCOMPARE(t.dialogs->messages.size(), std::size_t(1));
         QCOMPARE(t.dialogs->messages[0].text, QStringLiteral("Scheduled Programs: \r\n\r\n"));

@@ -115,7 +115,7 @@ private slots:
         QFETCH(QStringList, silent);
         QTemporaryDir folder;
         TestProgram t;
-        t.program->dbPath = folder.filePath(QStringLiteral("Clock.mdb"));
+        t.program->setDbPath(folder.filePath(QStringLiteral("Clock.mdb")));
         QWidget *shown = t.showWindowWithARow(window);
         QVERIFY(QTest::qWaitForWindowExposed(shown));
 
@@ -169,7 +169,7 @@ private slots:
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
         QTemporaryDir folder;
         TestProgram t;
-        t.program->dbPath = folder.filePath(QStringLiteral("Clock.mdb"));
+        t.program->setDbPath(folder.filePath(QStringLiteral("Clock.mdb")));
         QWidget *shown = t.showWindowWithARow(window);
         auto *date = control<QLineEdit>(shown, "beepDate");
         auto *time = control<QLineEdit>(shown, "beepTime");

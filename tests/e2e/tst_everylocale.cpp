@@ -213,7 +213,7 @@ private slots:
         // The editor on an empty schedule shows today, and the clock then
         // takes it over as a date it reads the same.
         t.time->set(start);
-        t.program->dbPath = m_emptySchedule.filePath(QStringLiteral("Clock.mdb"));
+        t.program->setDbPath(m_emptySchedule.filePath(QStringLiteral("Clock.mdb")));
         t.program->showEditor();
         commandFrm2 *editor = t.program->editorWindow();
         QVERIFY(editor);

@@ -62,7 +62,7 @@ private slots:
         QFETCH(QString, window);
         QTemporaryDir folder;
         TestProgram t;
-        t.program->dbPath = folder.filePath(QStringLiteral("Clock.mdb"));
+        t.program->setDbPath(folder.filePath(QStringLiteral("Clock.mdb")));
         QWidget *shown = t.showWindowWithARow(window);
         shown->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(shown));

@@ -86,7 +86,7 @@ void LifecycleTest::windowsFollowTheUsersClicks()
     TestProgram t;
     t.program->showClock();
     // The clock's load points the schedule at the program's folder.
-    t.program->dbPath = folder.filePath(QStringLiteral("Clock.mdb"));
+    t.program->setDbPath(folder.filePath(QStringLiteral("Clock.mdb")));
     QCOMPARE(shownWindows(*t.program), QStringLiteral("clockFrm"));
 
     for (qsizetype i = 0; i < steps.size(); ++i) {

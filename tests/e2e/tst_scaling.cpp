@@ -36,7 +36,7 @@ private slots:
         QFETCH(QString, window);
         QTemporaryDir folder;
         TestProgram t;
-        t.program->dbPath = folder.filePath(QStringLiteral("Clock.mdb"));
+        t.program->setDbPath(folder.filePath(QStringLiteral("Clock.mdb")));
         QWidget *shown = t.showWindowWithARow(window);
         QVERIFY(QTest::qWaitForWindowExposed(shown));
         const qreal ratio = shown->devicePixelRatioF();
@@ -120,7 +120,7 @@ private slots:
         QVERIFY2(named != screens.cend(), qPrintable(screen));
         QTemporaryDir folder;
         TestProgram t;
-        t.program->dbPath = folder.filePath(QStringLiteral("Clock.mdb"));
+        t.program->setDbPath(folder.filePath(QStringLiteral("Clock.mdb")));
         QWidget *shown = t.showWindowWithARow(window);
         QVERIFY(QTest::qWaitForWindowExposed(shown));
         // Opened again on that screen, at the table's height on the laptop.

@@ -44,7 +44,7 @@ inline commandFrm2 *openEditor(TestProgram &t, const OtherProgram &other)
 {
     // The clock's load points dbPath at the program's folder, so it goes first.
     t.program->showClock();
-    t.program->dbPath = other.path();
+    t.program->setDbPath(other.path());
     t.program->showEditor();
     return t.program->editorWindow();
 }

@@ -326,7 +326,7 @@ void CommandsTblTest::everyCellReadsAsTheNavigatorShowsIt()
     OtherProgram other;
     other.addCommand(numberedRow(1));
     other.addCommand(stored);
-    t.program->dbPath = other.path();
+    t.program->setDbPath(other.path());
     t.program->showList();
     commandsTbl *list = t.program->listWindow();
     QVERIFY(list);

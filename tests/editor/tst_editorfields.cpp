@@ -255,15 +255,15 @@ void EditorFieldsTest::cmdTextUnderANameLetsOkShowTheRunLog()
 
     QTest::keyClicks(control<QLineEdit>(editor, "cmdText"), QStringLiteral("/usr/bin/back"));
     QTest::keyClicks(control<QLineEdit>(editor, "cmdName"), QStringLiteral("backup"));
-    QVERIFY(t.program->lastCmdText.isEmpty());
+    QVERIFY(t.program->lastCmdText().isEmpty());
     click(clock, "OKButton");
     QVERIFY(t.dialogs->messages.empty());
 
     QTest::keyClicks(control<QLineEdit>(editor, "cmdText"), QStringLiteral("up"));
-    QCOMPARE(t.program->lastCmdText, QStringLiteral("/usr/bin/backup"));
+    QCOMPARE(t.program->lastCmdText(), QStringLiteral("/usr/bin/backup"));
     click(clock, "OKButton");
     QCOMPARE(t.dialogs->messages.size(), 1u);
-    QCOMPARE(t.dialogs->messages.front().title, t.program->msgTitle);
+    QCOMPARE(t.dialogs->messages.front().title, t.program->msgTitle());
 }
 
 QTEST_MAIN(EditorFieldsTest)

@@ -94,7 +94,7 @@ void EditorSteppingTest::continuousTimeStepperMovesDateBackAtEachMidnight()
 
     QCOMPARE(shown(), stopped);
     QCOMPARE(stopped, start.addSecs(-60 * steps.count()));
-    QCOMPARE(t.program->alarmDateOverride.toString(), date->text());
+    QCOMPARE(t.program->alarm().alarmDateOverride().toString(), date->text());
 }
 
 void EditorSteppingTest::continuousStepperStopsWhenTheEditorCloses_data()
@@ -123,11 +123,11 @@ void EditorSteppingTest::continuousStepperStopsWhenTheEditorCloses()
     editor->setAttribute(Qt::WA_DeleteOnClose, false);
     editor->close();
     const int stepsAtClose = steps();
-    const QVariant dateAtClose = t.program->alarmDateOverride;
+    const QVariant dateAtClose = t.program->alarm().alarmDateOverride();
     QTRY_VERIFY(!stepper(editor)->isActive());
 
     QCOMPARE(steps(), stepsAtClose);
-    QCOMPARE(t.program->alarmDateOverride, dateAtClose);
+    QCOMPARE(t.program->alarm().alarmDateOverride(), dateAtClose);
     QVERIFY(t.program->clockWindow()->isVisible());
 }
 
@@ -227,7 +227,7 @@ void EditorSteppingTest::shownDateDrivesTheClockAlarmDate()
             click(editor, "nextBtn");
         const QString shown = TimeText::systemDateText(date);
         QCOMPARE(control<QLineEdit>(editor, "beepDate")->text(), shown);
-        QCOMPARE(t.program->alarmDateOverride.toString(), shown);
+        QCOMPARE(t.program->alarm().alarmDateOverride().toString(), shown);
         QVERIFY(clockDate->text() != shown);
         clock->Timer1_Timer();
         QCOMPARE(clockDate->text(), shown);

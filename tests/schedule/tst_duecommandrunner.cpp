@@ -67,7 +67,7 @@ struct RunningClock
     {
         t.program->showClock();
         window = t.program->clockWindow();
-        t.program->dbPath = path;
+        t.program->setDbPath(path);
         // The alarm would beep too; only the runner's beeps count here.
         window->findChild<QCheckBox *>(QStringLiteral("beepBx"))->setChecked(false);
         t.beeper->beeps = 0;
@@ -953,7 +953,7 @@ private slots:
                 clock.runQueued(true);
                 continue;
             }
-            clock.t.program->dbPath = step == u's' ? schedule : foreign;
+            clock.t.program->setDbPath(step == u's' ? schedule : foreign);
             const auto before = clock.t.dialogs->notices.size();
             clock.tickAt(QTime(15, 0, ++second));
             // Never from inside the tick.
@@ -1034,10 +1034,10 @@ private slots:
         }
         QVERIFY(other.exec(QStringLiteral("COMMIT")));
         TestProgram t(QDateTime(today, QTime(15, 0)));
-        t.program->dbPath = m_path;
+        t.program->setDbPath(m_path);
         // No time to spare: each pass launches its few rows only.
         DueCommandRunner runner(
-            *t.time, *t.launcher, *t.beeper, [&t] { return t.program->dbPath; }, nullptr,
+            *t.time, *t.launcher, *t.beeper, [&t] { return t.program->dbPath(); }, nullptr,
             [] { return true; }, {}, std::chrono::milliseconds(0));
         for (qsizetype launched = 0; launched < due;) {
             runner.runCommands_();
@@ -1102,10 +1102,10 @@ private slots:
                          QTime(9, 0));
         QVERIFY(other.exec(QStringLiteral("COMMIT")));
         TestProgram t(QDateTime(today, QTime(15, 0)));
-        t.program->dbPath = m_path;
+        t.program->setDbPath(m_path);
         QStringList told;
         DueCommandRunner runner(
-            *t.time, *t.launcher, *t.beeper, [&t] { return t.program->dbPath; }, nullptr,
+            *t.time, *t.launcher, *t.beeper, [&t] { return t.program->dbPath(); }, nullptr,
             [] { return true; },
             [&told](const QString &text) { told << text.split(QStringLiteral("\r\n")); },
             std::chrono::milliseconds(0));
