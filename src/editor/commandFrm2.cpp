@@ -466,11 +466,10 @@ void commandFrm2::beepTime_GotFocus()
         beepTime->setText(TimeText::systemTimeText(m_program.time().timeOfDay()));
 }
 
-void commandFrm2::report(int number, const QString &description, const QString &noRow)
+void commandFrm2::report(const ScheduleError &error, const QString &noRow)
 {
-    statusLbl->setText(number == ScheduleError::NoCurrentRecord
-                           ? noRow
-                           : ScheduleModel::describe(number, description));
+    statusLbl->setText(
+        error.kind() == ScheduleError::NoCurrentRecord ? noRow : ScheduleModel::describe(error));
 }
 
 void commandFrm2::attempt(const QString &noRow, const std::function<void()> &work)
@@ -480,7 +479,7 @@ void commandFrm2::attempt(const QString &noRow, const std::function<void()> &wor
     try {
         work();
     } catch (const ScheduleError &error) {
-        report(error.number(), error.description(), noRow);
+        report(error, noRow);
     } catch (const std::exception &error) {
         statusLbl->setText(ScheduleModel::describe(error));
     }
@@ -706,8 +705,8 @@ void commandFrm2::showRow(const QString &key)
         statusLbl->clear();
     } catch (const ScheduleError &error) {
         // A schedule that could not be opened has no rows to show.
-        if (error.number() != ScheduleError::NoCurrentRecord)
-            report(error.number(), error.description(), {});
+        if (error.kind() != ScheduleError::NoCurrentRecord)
+            report(error, {});
     } catch (const std::exception &error) {
         statusLbl->setText(ScheduleModel::describe(error));
     }
@@ -769,7 +768,7 @@ void commandFrm2::showMoved(int row)
     try {
         showAt(row);
     } catch (const ScheduleError &error) {
-        if (error.number() != ScheduleError::RowDeleted)
+        if (error.kind() != ScheduleError::RowDeleted)
             throw;
         // The place stays on the gone row, so the next move goes past it.
         showNothing(row);
@@ -820,7 +819,7 @@ void commandFrm2::writeFields()
     const ScheduleError failure = *m_rows->failure();
     // Nothing was stored: the row as it stands now, the changes laid over it.
     m_rows->revert();
-    if (failure.number() == ScheduleError::RowDeleted) {
+    if (failure.kind() == ScheduleError::RowDeleted) {
         // The row is gone: the change has nowhere to go, so it is dropped
         // and the user can move on.
         showNothing(m_place);
@@ -957,9 +956,9 @@ void commandFrm2::navigate(const std::function<bool()> &step)
     try {
         if (step())
             return;
-        report(ScheduleError::NoCurrentRecord, {}, noRecords());
+        statusLbl->setText(noRecords());
     } catch (const ScheduleError &error) {
-        report(error.number(), error.description(), noRecords());
+        report(error, noRecords());
     } catch (const std::exception &error) {
         statusLbl->setText(ScheduleModel::describe(error));
     }
