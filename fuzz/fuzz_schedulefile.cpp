@@ -59,10 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const ScheduleError &error) {
         // A file that can be read but not written (a database whose header
         // asks for a newer writer) is refused as one that cannot be written.
-        check(error.number() == ScheduleError::NotASchedule ||
-              error.number() == ScheduleError::CannotOpen ||
-              error.number() == ScheduleError::CannotWrite ||
-              error.number() == ScheduleError::Busy);
+        check(error.kind() == ScheduleError::NotASchedule ||
+              error.kind() == ScheduleError::CannotOpen ||
+              error.kind() == ScheduleError::CannotWrite || error.kind() == ScheduleError::Busy);
     }
     QFile file(path);
     check(file.open(QIODevice::ReadOnly) && file.readAll() == bytes);

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!sql.startsWith(QLatin1String("SELECT ")) && !sql.startsWith(QLatin1String("DELETE ")))
             std::abort();
     } catch (const ScheduleError &error) {
-        if (error.number() != ScheduleError::BadStatement)
+        if (error.kind() != ScheduleError::BadStatement)
             std::abort();
     }
     return 0;

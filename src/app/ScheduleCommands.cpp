@@ -352,11 +352,11 @@ int ScheduleCommands::run(const QStringList &arguments, QTextStream &out, QTextS
         err << CommandLine::wrongUse(wrong.why);
         return 2;
     } catch (const ScheduleError &e) {
-        if (e.number() == ScheduleError::Busy)
+        if (e.kind() == ScheduleError::Busy)
             err << programName << ": the schedule " << schedule()
                 << " is in use by another program, which did not let go of it within "
                 << seconds(busyTimeout) << " s; nothing was changed. Try again in a moment.\n";
-        else if (e.number() == ScheduleError::CannotWrite)
+        else if (e.kind() == ScheduleError::CannotWrite)
             // The database's own words speak of its driver, not of the file.
             err << programName << ": cannot write the schedule " << schedule() << ": "
                 << Database::whyNotWritable(schedule(), e.description())

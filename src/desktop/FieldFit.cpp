@@ -82,11 +82,6 @@ void fitText(QLineEdit *field, const std::function<QString(const QString &)> &na
 }
 } // namespace
 
-void keepTextInView(QLineEdit *field)
-{
-    fitText(field, {});
-}
-
 void keepTimeInView(QLineEdit *field)
 {
     fitText(field, [](const QString &text) {

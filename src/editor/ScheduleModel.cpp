@@ -95,7 +95,7 @@ int ScheduleModel::rowOfKey(const QString &key)
         m_set->setBookmark(rowId);
     } catch (const ScheduleError &error) {
         // A row added since the opening is not one of the model's.
-        if (error.number() == ScheduleError::BadBookmark)
+        if (error.kind() == ScheduleError::BadBookmark)
             return -1;
         throw;
     }
@@ -357,7 +357,7 @@ void ScheduleModel::store()
         try {
             m_set->edit();
         } catch (const ScheduleError &error) {
-            if (error.number() != ScheduleError::RowDeleted)
+            if (error.kind() != ScheduleError::RowDeleted)
                 throw;
             // The row is gone: the change has nowhere to go, so it is dropped
             // and the user can move on.
@@ -460,15 +460,11 @@ bool ScheduleModel::removeRows(int row, int count, const QModelIndex &parent)
 
 QString ScheduleModel::describe(const std::exception &error)
 {
-    if (const auto *scheduleError = dynamic_cast<const ScheduleError *>(&error))
-        return describe(scheduleError->number(), scheduleError->description());
-    return QString::fromLocal8Bit(error.what());
-}
-
-QString ScheduleModel::describe(int number, const QString &description)
-{
+    const auto *scheduleError = dynamic_cast<const ScheduleError *>(&error);
+    if (!scheduleError)
+        return QString::fromLocal8Bit(error.what());
     // The driver's words about a lock mean nothing to the user.
-    if (number == ScheduleError::Busy)
+    if (scheduleError->kind() == ScheduleError::Busy)
         return QStringLiteral("The schedule is in use by another program; try again in a moment.");
-    return description;
+    return scheduleError->description();
 }

@@ -102,8 +102,6 @@ public:
     // A failure in words for the user: a ScheduleError's description, or
     // what any other failure says.
     [[nodiscard]] static QString describe(const std::exception &error);
-    // The same for a failure's number and description.
-    [[nodiscard]] static QString describe(int number, const QString &description);
 
 private:
     // Every row the set has come to know joins the model.

@@ -467,11 +467,10 @@ void commandFrm2::beepTime_GotFocus()
         beepTime->setText(TimeText::systemTimeText(m_program.time().timeOfDay()));
 }
 
-void commandFrm2::report(int number, const QString &description, const QString &noRow)
+void commandFrm2::report(const ScheduleError &error, const QString &noRow)
 {
-    statusLbl->setText(number == ScheduleError::NoCurrentRecord
-                           ? noRow
-                           : ScheduleModel::describe(number, description));
+    statusLbl->setText(
+        error.kind() == ScheduleError::NoCurrentRecord ? noRow : ScheduleModel::describe(error));
 }
 
 void commandFrm2::attempt(const QString &noRow, const std::function<void()> &work)
@@ -481,7 +480,7 @@ void commandFrm2::attempt(const QString &noRow, const std::function<void()> &wor
     try {
         work();
     } catch (const ScheduleError &error) {
-        report(error.number(), error.description(), noRow);
+        report(error, noRow);
     } catch (const std::exception &error) {
         statusLbl->setText(ScheduleModel::describe(error));
     }
@@ -707,8 +706,8 @@ void commandFrm2::showRow(const QString &key)
         statusLbl->clear();
     } catch (const ScheduleError &error) {
         // A schedule that could not be opened has no rows to show.
-        if (error.number() != ScheduleError::NoCurrentRecord)
-            report(error.number(), error.description(), {});
+        if (error.kind() != ScheduleError::NoCurrentRecord)
+            report(error, {});
     } catch (const std::exception &error) {
         statusLbl->setText(ScheduleModel::describe(error));
     }
@@ -770,7 +769,7 @@ void commandFrm2::showMoved(int row)
     try {
         showAt(row);
     } catch (const ScheduleError &error) {
-        if (error.number() != ScheduleError::RowDeleted)
+        if (error.kind() != ScheduleError::RowDeleted)
             throw;
         // The place stays on the gone row, so the next move goes past it.
         showNothing(row);
@@ -821,7 +820,7 @@ void commandFrm2::writeFields()
     const ScheduleError failure = *m_rows->failure();
     // Nothing was stored: the row as it stands now, the changes laid over it.
     m_rows->revert();
-    if (failure.number() == ScheduleError::RowDeleted) {
+    if (failure.kind() == ScheduleError::RowDeleted) {
         // The row is gone: the change has nowhere to go, so it is dropped
         // and the user can move on.
         showNothing(m_place);
@@ -958,9 +957,9 @@ void commandFrm2::navigate(const std::function<bool()> &step)
     try {
         if (step())
             return;
-        report(ScheduleError::NoCurrentRecord, {}, noRecords());
+        statusLbl->setText(noRecords());
     } catch (const ScheduleError &error) {
-        report(error.number(), error.description(), noRecords());
+        report(error, noRecords());
     } catch (const std::exception &error) {
         statusLbl->setText(ScheduleModel::describe(error));
     }

@@ -23,6 +23,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class RecordNavigator;
+class ScheduleError;
 class ScheduleModel;
 
 // The command editor: one row of the schedule at a time in mapped fields, with
@@ -89,8 +90,8 @@ private:
     // Next and Previous: past an end, the set goes round to the other end.
     void moveOrWrap(const std::function<bool()> &move, const std::function<void()> &wrap,
                     const QString &wrapNotice);
-    // A failure's number and description in the status line.
-    void report(int number, const QString &description, const QString &noRow);
+    // A failure in the status line, where "no current record" reads `noRow`.
+    void report(const ScheduleError &error, const QString &noRow);
     // One step of a field; false (with the reason in the status line) when
     // its text cannot be read, leaving the fields as they were.
     bool stepTime(bool up);

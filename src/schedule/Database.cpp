@@ -47,7 +47,7 @@ constexpr int sqliteFull = 13;
 constexpr int sqliteCantOpen = 14;
 
 // The driver gives SQLite's result code; the low byte is its kind.
-int failureKind(const QSqlError &error)
+int primaryResultCode(const QSqlError &error)
 {
     bool ok = false;
     const int kind = error.nativeErrorCode().toInt(&ok) & 0xff;
@@ -149,7 +149,7 @@ Look lookAt(const QSqlDatabase &c, std::span<const Schema::Table> tables)
     QSqlQuery q(c);
     const auto failed = [&look, &q] {
         look.failure = q.lastError();
-        look.busy = Database::failureNumber(q.lastError()) == ScheduleError::Busy;
+        look.busy = Database::failureKind(q.lastError()) == ScheduleError::Busy;
         return look;
     };
     if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next())
@@ -383,13 +383,13 @@ std::shared_ptr<Database> Database::open(const QString &path, std::span<const Sc
 
 ScheduleError Database::failure(const QString &what, const QSqlError &error)
 {
-    return {failureNumber(error),
+    return {failureKind(error),
             what.isEmpty() ? error.text() : what + QStringLiteral(": ") + error.text() + u'.'};
 }
 
-int Database::failureNumber(const QSqlError &error)
+ScheduleError::Kind Database::failureKind(const QSqlError &error)
 {
-    switch (failureKind(error)) {
+    switch (primaryResultCode(error)) {
     case sqlitePerm:
     case sqliteReadOnly:
     case sqliteIoError:
@@ -580,8 +580,8 @@ void Database::createSchedule()
         commit();
     } catch (const ScheduleError &e) {
         throw ScheduleError(
-            e.number() == ScheduleError::Busy || e.number() == ScheduleError::CannotWrite
-                ? e.number()
+            e.kind() == ScheduleError::Busy || e.kind() == ScheduleError::CannotWrite
+                ? e.kind()
                 : ScheduleError::CannotOpen,
             QStringLiteral("The schedule %1 cannot be created: %2.").arg(m_path, e.description()));
     }

@@ -57,10 +57,10 @@ public:
     void commit();
     void rollback() noexcept;
 
-    // The error number for a statement the database refused: Busy while
+    // The failure's kind for a statement the database refused: Busy while
     // another program holds the file locked, CannotWrite when the file or its
     // file system refuses the write, else StoreFailed.
-    [[nodiscard]] static int failureNumber(const QSqlError &error);
+    [[nodiscard]] static ScheduleError::Kind failureKind(const QSqlError &error);
     // A statement the database refused, for the user: "<what>: <the
     // database's words>.", or its words alone when `what` is empty.
     [[nodiscard]] static ScheduleError failure(const QString &what, const QSqlError &error);

@@ -171,12 +171,12 @@ void DueCommandRunner::startPass()
     try {
         due = m_finder.dueRows(m_path, start);
     } catch (const ScheduleError &e) {
-        if (e.number() == ScheduleError::NotASchedule)
+        if (e.kind() == ScheduleError::NotASchedule)
             tellUnusable(e.description() + QStringLiteral(" No command will be launched from it."));
-        else if (e.number() == ScheduleError::CannotOpen)
+        else if (e.kind() == ScheduleError::CannotOpen)
             tellUnusable(e.description() +
                          QStringLiteral(" No command is launched until it can be read."));
-        else if (e.number() == ScheduleError::CannotWrite)
+        else if (e.kind() == ScheduleError::CannotWrite)
             tellNotWritable(e.description());
         throw;
     }
@@ -291,7 +291,7 @@ DueCommandRunner::claimDue(RecordSet &rows, qint64 most, int &reached, QList<qin
             db->rollback();
         // Another program holds the schedule: every row would wait and fail
         // alike, so the pass ends quietly and the next tick tries again.
-        if (e.number() == ScheduleError::Busy)
+        if (e.kind() == ScheduleError::Busy)
             throw PassEnded();
         // So would they where the schedule cannot be written. A connection
         // once refused keeps refusing after the cause has gone (a file made
@@ -328,7 +328,7 @@ std::optional<DueCommandRunner::Launch> DueCommandRunner::claimCurrent()
         return Launch{m_path, row.bookmark().toLongLong(), *cmdText, now};
     } catch (const ScheduleError &e) {
         row.cancelUpdate();
-        if (e.number() == ScheduleError::Busy || e.number() == ScheduleError::CannotWrite)
+        if (e.kind() == ScheduleError::Busy || e.kind() == ScheduleError::CannotWrite)
             throw;
         rowFailed(e);
     }
@@ -446,7 +446,7 @@ void DueCommandRunner::rowFailed(const ScheduleError &e)
         return;
     m_toldFailing.insert(rowId);
     errHandler();
-    QString why = e.number() == ScheduleError::NoCommandText
+    QString why = e.kind() == ScheduleError::NoCommandText
                       ? QStringLiteral("it has no command text")
                       : e.description();
     if (why.endsWith(QLatin1Char('.')))
@@ -526,7 +526,7 @@ bool DueCommandRunner::moveToNextOccurrence(RecordSet &row, const QString &repea
     } catch (const ScheduleError &e) {
         // Changed meanwhile by another program: it is taken as it is then.
         row.cancelUpdate();
-        if (e.number() != ScheduleError::RowChanged && e.number() != ScheduleError::RowDeleted)
+        if (e.kind() != ScheduleError::RowChanged && e.kind() != ScheduleError::RowDeleted)
             throw;
         return false;
     }
@@ -541,7 +541,7 @@ bool DueCommandRunner::storeLaunch(RecordSet &row, const QDateTime &now)
         row.update();
         return true;
     } catch (const ScheduleError &e) {
-        if (e.number() != ScheduleError::RowChanged)
+        if (e.kind() != ScheduleError::RowChanged)
             throw;
         // Changed since markLaunched read it: most likely another copy of the
         // program launched it first.

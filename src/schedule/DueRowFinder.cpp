@@ -267,7 +267,7 @@ std::unique_ptr<RecordSet> DueRowFinder::dueRows(const QString &path, const QDat
     } catch (const ScheduleError &e) {
         // A lock held elsewhere passes; anything else may be a file gone
         // wrong under us, so the next pass opens it afresh.
-        if (e.number() != ScheduleError::Busy)
+        if (e.kind() != ScheduleError::Busy)
             close();
         throw;
     }

@@ -15,7 +15,7 @@ class Database;
 // a QTime, the others QString; NULL is an invalid QVariant. Column names are
 // matched without regard to case. Where there is no current row, reading or
 // changing a value, Edit, Delete and a move beyond the ends throw
-// ScheduleError 3021.
+// ScheduleError NoCurrentRecord.
 class RecordSet
 {
 public:
@@ -72,7 +72,7 @@ public:
     // is none.
     [[nodiscard]] virtual int position() const = 0;
     // Stands on the row at `position`, counting from 0; throws ScheduleError
-    // 3021 where the set has none there.
+    // NoCurrentRecord where the set has none there.
     virtual void setPosition(int position) = 0;
     [[nodiscard]] virtual QVariant bookmark() const = 0;
     virtual void setBookmark(const QVariant &bookmark) = 0;

@@ -1,7 +1,7 @@
 #include "ScheduleError.h"
 
-ScheduleError::ScheduleError(int number, QString description)
-    : m_number(number), m_description(std::move(description)), m_what(m_description.toUtf8())
+ScheduleError::ScheduleError(Kind kind, QString description)
+    : m_kind(kind), m_description(std::move(description)), m_what(m_description.toUtf8())
 {}
 
 ScheduleError ScheduleError::noCurrentRecord()

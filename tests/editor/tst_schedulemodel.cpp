@@ -260,7 +260,7 @@ void ScheduleModelTest::storeWritesTheChangesOnlyOverWhatWasRead()
     if (stored)
         expected[1].insert(QStringLiteral("cmdName"), QStringLiteral("renamed"));
     else
-        QCOMPARE(model.failure()->number(), ScheduleError::RowChanged);
+        QCOMPARE(model.failure()->kind(), ScheduleError::RowChanged);
     QCOMPARE(other.table(), expected);
     // The row reads as stored now.
     QCOMPARE(cell(model, 1, "cmdName"), expected.at(1).value(QStringLiteral("cmdName")).toString());
@@ -355,18 +355,18 @@ void ScheduleModelTest::deletingARowAndRowsDeletedElsewhere()
 
     QVERIFY(other.exec(QStringLiteral("DELETE FROM Table1 WHERE cmdName = 'd'")));
     QVERIFY(!model.removeRows(2, 1));
-    QCOMPARE(model.failure()->number(), ScheduleError::RowDeleted);
+    QCOMPARE(model.failure()->kind(), ScheduleError::RowDeleted);
     try {
         model.readAfresh(2);
         QFAIL("a row deleted elsewhere was read");
     } catch (const ScheduleError &error) {
-        QCOMPARE(error.number(), ScheduleError::RowDeleted);
+        QCOMPARE(error.kind(), ScheduleError::RowDeleted);
     }
     QVERIFY(cell(model, 2, "cmdName").isEmpty());
     // A change to it has nowhere to go.
     QVERIFY(change(model, 2, "cmdName", QStringLiteral("typed")));
     QVERIFY(!model.submit());
-    QCOMPARE(model.failure()->number(), ScheduleError::RowDeleted);
+    QCOMPARE(model.failure()->kind(), ScheduleError::RowDeleted);
     QCOMPARE(storedNames(other), (QStringList{"a", "c"}));
 }
 
@@ -383,7 +383,7 @@ void ScheduleModelTest::repeatThatCannotRunFromTheRowsDateIsRefused()
     QVERIFY(change(model, 0, "Repeat", QStringLiteral("FREQ=DAILY;UNTIL=20020101T000000")));
     QVERIFY(!model.submit());
 
-    QCOMPARE(model.failure()->number(), ScheduleError::BadValue);
+    QCOMPARE(model.failure()->kind(), ScheduleError::BadValue);
     QCOMPARE(other.table(), before);
 }
 

@@ -53,7 +53,7 @@ int main(int argc, char *argv[])
         (void)Database::open(path);
         say(journal ? QStringLiteral("journal, accepted") : QStringLiteral("accepted"));
     } catch (const ScheduleError &e) {
-        if (e.number() == ScheduleError::NotASchedule) {
+        if (e.kind() == ScheduleError::NotASchedule) {
             say(QStringLiteral("refused: ") + e.description());
             return 3;
         }
@@ -80,7 +80,7 @@ int main(int argc, char *argv[])
                 return 0;
             say(QStringLiteral("pass"));
         } catch (const ScheduleError &e) {
-            if (e.number() == ScheduleError::NotASchedule) {
+            if (e.kind() == ScheduleError::NotASchedule) {
                 say(QStringLiteral("refused: ") + e.description());
                 return 3;
             }

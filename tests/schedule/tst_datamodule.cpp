@@ -252,7 +252,7 @@ private slots:
                                {}, QStringLiteral("rec"));
             QFAIL("a time of day was looked up");
         } catch (const ScheduleError &e) {
-            QCOMPARE(e.number(), ScheduleError::BadValue);
+            QCOMPARE(e.kind(), ScheduleError::BadValue);
         }
         QVERIFY(data.dbSql.isEmpty());
         QVERIFY(!data.dbHandle);
@@ -286,7 +286,7 @@ private slots:
                                QVariant(true), {}, QStringLiteral("rec"));
             QFAIL("a stranger's file was opened");
         } catch (const ScheduleError &e) {
-            QCOMPARE(e.number(), ScheduleError::NotASchedule);
+            QCOMPARE(e.kind(), ScheduleError::NotASchedule);
         }
         QCOMPARE(fileBytes(path), before);
     }

@@ -12,17 +12,18 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
-// The error number a call raises, or 0.
-int failureOf(const std::function<void()> &call)
+// The kind of failure a call raises, if any.
+std::optional<ScheduleError::Kind> failureOf(const std::function<void()> &call)
 {
     try {
         call();
     } catch (const ScheduleError &e) {
-        return e.number();
+        return e.kind();
     }
-    return 0;
+    return std::nullopt;
 }
 
 // How SQLite would find the runner's pending rows.
@@ -135,7 +136,7 @@ private slots:
                          RecordSet::openTable(Database::open(m_path), QStringLiteral("Table1"));
                      names = namesOf(*rs);
                  }),
-                 0);
+                 std::nullopt);
         QCOMPARE(names, QStringList{QStringLiteral("a")});
         maker.reset();
         OtherProgram other(m_path);
@@ -206,7 +207,7 @@ private slots:
                 (void)Database::open(m_path);
                 QFAIL("a stranger's file was opened as a schedule");
             } catch (const ScheduleError &e) {
-                QCOMPARE(e.number(), ScheduleError::NotASchedule);
+                QCOMPARE(e.kind(), ScheduleError::NotASchedule);
                 QVERIFY2(e.description().contains(m_path), qPrintable(e.description()));
                 QVERIFY2(e.description().contains(why), qPrintable(e.description()));
             }
@@ -255,17 +256,18 @@ private slots:
         QCOMPARE(rs->recordCount(), int(names.size()));
         rs->moveNext();
         QVERIFY(rs->eof() && !rs->hasCurrent());
-        QCOMPARE(failureOf([&] { rs->moveNext(); }), 3021);
-        QCOMPARE(failureOf([&] { (void)rs->value(QStringLiteral("cmdName")); }), 3021);
+        QCOMPARE(failureOf([&] { rs->moveNext(); }), ScheduleError::NoCurrentRecord);
+        QCOMPARE(failureOf([&] { (void)rs->value(QStringLiteral("cmdName")); }),
+                 ScheduleError::NoCurrentRecord);
         QStringList backwards;
         for (rs->movePrevious(); !rs->bof(); rs->movePrevious())
             backwards.prepend(rs->value(QStringLiteral("cmdName")).toString());
         QCOMPARE(backwards, names);
-        QCOMPARE(failureOf([&] { rs->movePrevious(); }), 3021);
-        QCOMPARE(failureOf([&] { rs->edit(); }), 3021);
-        QCOMPARE(failureOf([&] { rs->deleteCurrent(); }), 3021);
+        QCOMPARE(failureOf([&] { rs->movePrevious(); }), ScheduleError::NoCurrentRecord);
+        QCOMPARE(failureOf([&] { rs->edit(); }), ScheduleError::NoCurrentRecord);
+        QCOMPARE(failureOf([&] { rs->deleteCurrent(); }), ScheduleError::NoCurrentRecord);
         QCOMPARE(failureOf([&] { rs->setValue(QStringLiteral("cmdName"), QStringLiteral("x")); }),
-                 3021);
+                 ScheduleError::NoCurrentRecord);
     }
 
     void deletingTheLastRowThenMovingNextShouldLeaveTheSetPastItsEnd()
@@ -278,7 +280,8 @@ private slots:
         rs->moveLast();
         rs->deleteCurrent();
         QVERIFY(!rs->hasCurrent());
-        QCOMPARE(failureOf([&] { (void)rs->value(QStringLiteral("cmdName")); }), 3021);
+        QCOMPARE(failureOf([&] { (void)rs->value(QStringLiteral("cmdName")); }),
+                 ScheduleError::NoCurrentRecord);
         rs->moveNext();
         QVERIFY(rs->eof());
         QCOMPARE(other.rows(QStringLiteral("SELECT cmdName FROM Table1")),
@@ -347,7 +350,7 @@ private slots:
     {
         QTest::addColumn<QString>("column");
         QTest::addColumn<QVariant>("value");
-        QTest::addColumn<int>("number");
+        QTest::addColumn<ScheduleError::Kind>("kind");
         QTest::newRow("date text")
             << "cmdDate" << QVariant(QStringLiteral("soon")) << ScheduleError::BadValue;
         QTest::newRow("time text")
@@ -373,13 +376,13 @@ private slots:
         QVERIFY(QSqlQuery(db->connection()).exec(QStringLiteral("UPDATE Table1 SET RunYN = 0")));
         QVERIFY(other.exec(QStringLiteral("BEGIN")));
         QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), 1);
-        QCOMPARE(failureOf([&] { db->commit(); }), int(ScheduleError::Busy));
+        QCOMPARE(failureOf([&] { db->commit(); }), ScheduleError::Busy);
         QVERIFY(other.exec(QStringLiteral("COMMIT")));
         QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), 1);
         // Nothing of it left open: the next store goes through.
         db->beginWrite();
         QVERIFY(QSqlQuery(db->connection()).exec(QStringLiteral("UPDATE Table1 SET RunYN = 0")));
-        QCOMPARE(failureOf([&] { db->commit(); }), 0);
+        QCOMPARE(failureOf([&] { db->commit(); }), std::nullopt);
         QCOMPARE(other.scalar(QStringLiteral("SELECT RunYN FROM Table1")).toInt(), 0);
     }
 
@@ -387,14 +390,14 @@ private slots:
     {
         QFETCH(QString, column);
         QFETCH(QVariant, value);
-        QFETCH(int, number);
+        QFETCH(ScheduleError::Kind, kind);
         auto db = Database::open(m_path);
         OtherProgram other(m_path);
         other.addCommand(QStringLiteral("a"), QStringLiteral("x"), QDate(2002, 1, 2), {});
         const auto before = other.rows(QStringLiteral("SELECT * FROM Table1"));
         auto rs = RecordSet::openTable(db, QStringLiteral("Table1"));
         rs->edit();
-        QCOMPARE(failureOf([&] { rs->setValue(column, value); }), number);
+        QCOMPARE(failureOf([&] { rs->setValue(column, value); }), kind);
         rs->update();
         QCOMPARE(other.rows(QStringLiteral("SELECT * FROM Table1")), before);
     }
@@ -402,7 +405,7 @@ private slots:
     void rowChangedOrDeletedElsewhereShouldRaiseAndKeepTheirData_data()
     {
         QTest::addColumn<QString>("otherStatement");
-        QTest::addColumn<int>("number");
+        QTest::addColumn<ScheduleError::Kind>("kind");
         QTest::newRow("changed") << "UPDATE Table1 SET Comments = 'theirs'"
                                  << ScheduleError::RowChanged;
         QTest::newRow("deleted") << "DELETE FROM Table1" << ScheduleError::RowDeleted;
@@ -410,7 +413,7 @@ private slots:
     void rowChangedOrDeletedElsewhereShouldRaiseAndKeepTheirData()
     {
         QFETCH(QString, otherStatement);
-        QFETCH(int, number);
+        QFETCH(ScheduleError::Kind, kind);
         auto db = Database::open(m_path);
         OtherProgram other(m_path);
         other.addCommand(QStringLiteral("a"), QStringLiteral("x"), {}, {});
@@ -419,11 +422,12 @@ private slots:
         rs->setValue(QStringLiteral("Comments"), QStringLiteral("ours"));
         QVERIFY(other.exec(otherStatement));
         const auto theirs = other.rows(QStringLiteral("SELECT * FROM Table1"));
-        QCOMPARE(failureOf([&] { rs->update(); }), number);
+        QCOMPARE(failureOf([&] { rs->update(); }), kind);
         QCOMPARE(other.rows(QStringLiteral("SELECT * FROM Table1")), theirs);
         rs->cancelUpdate();
         if (theirs.isEmpty())
-            QCOMPARE(failureOf([&] { (void)rs->value(QStringLiteral("cmdName")); }), 3403);
+            QCOMPARE(failureOf([&] { (void)rs->value(QStringLiteral("cmdName")); }),
+                     ScheduleError::RowDeleted);
         else
             QCOMPARE(rs->value(QStringLiteral("Comments")).toString(), QStringLiteral("theirs"));
     }
@@ -459,7 +463,7 @@ private slots:
         } else {
             rs->setValue(QStringLiteral("cmdDesc"), QStringLiteral("mended"));
         }
-        QCOMPARE(failureOf([&] { rs->update(); }), 0);
+        QCOMPARE(failureOf([&] { rs->update(); }), std::nullopt);
         const QString note = QString::fromLatin1(QByteArray("Ran now;  ").toHex().toUpper());
         QCOMPARE(other.rows(QStringLiteral("SELECT RunYN, hex(cmdName), hex(cmdText), cmdDesc, "
                                            "typeof(Comments), hex(Comments) FROM Table1")),
@@ -508,7 +512,8 @@ private slots:
                        QStringLiteral(";  "));
         QCOMPARE(rs->value(QStringLiteral("Comments")).toString(), QStringLiteral("Ran now;  old"));
         QVERIFY(other.exec(otherStatement));
-        QCOMPARE(failureOf([&] { rs->update(); }), stored ? 0 : int(ScheduleError::RowChanged));
+        QCOMPARE(failureOf([&] { rs->update(); }),
+                 stored ? std::nullopt : std::optional(ScheduleError::RowChanged));
         QCOMPARE(other.scalar(QStringLiteral("SELECT Comments FROM Table1")).toString(), comments);
     }
 
@@ -551,7 +556,7 @@ private slots:
         rs->putInFront(QStringLiteral("Comments"), QStringLiteral("Ran 2.1.02"),
                        QStringLiteral(";  "), replacing);
         QVERIFY(other.exec(QStringLiteral("UPDATE Table1 SET Comments = ?"), {commentsThen}));
-        QCOMPARE(failureOf([&] { rs->update(); }), 0);
+        QCOMPARE(failureOf([&] { rs->update(); }), std::nullopt);
         QCOMPARE(other.scalar(QStringLiteral("SELECT Comments FROM Table1")).toString(), comments);
     }
 
@@ -630,7 +635,7 @@ private slots:
                 for (const QString &column : rs->columnNames())
                     row.push_back(rs->value(column));
             } catch (const ScheduleError &error) {
-                QCOMPARE(error.number(), ScheduleError::RowDeleted);
+                QCOMPARE(error.kind(), ScheduleError::RowDeleted);
                 continue;
             }
             expected.push_back(row);
@@ -682,7 +687,7 @@ private slots:
                 for (const QString &column : rs->columnNames())
                     row.push_back(rs->value(column));
             } catch (const ScheduleError &error) {
-                QCOMPARE(error.number(), ScheduleError::RowDeleted);
+                QCOMPARE(error.kind(), ScheduleError::RowDeleted);
                 row.clear();
             }
             expected.push_back(row);

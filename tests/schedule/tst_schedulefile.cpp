@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -69,16 +70,17 @@ QString rowsText(const QString &path)
     return rows.join(QLatin1Char('\n'));
 }
 
-int failureOf(const std::function<void()> &call, QString *description = nullptr)
+std::optional<ScheduleError::Kind> failureOf(const std::function<void()> &call,
+                                             QString *description = nullptr)
 {
     try {
         call();
     } catch (const ScheduleError &e) {
         if (description)
             *description = e.description();
-        return e.number();
+        return e.kind();
     }
-    return 0;
+    return std::nullopt;
 }
 } // namespace
 
@@ -148,8 +150,8 @@ private slots:
 
         QString why;
         std::shared_ptr<Database> db;
-        const int number = failureOf([&] { db = Database::open(m_crashed); }, &why);
-        QVERIFY2(number == 0, qPrintable(why));
+        const auto failure = failureOf([&] { db = Database::open(m_crashed); }, &why);
+        QVERIFY2(!failure, qPrintable(why));
         QVERIFY2(why.isEmpty(), qPrintable(why));
         auto rows = RecordSet::openTable(db, QStringLiteral("Table1"));
         QCOMPARE(rows->value(QStringLiteral("cmdName")).toString(), QStringLiteral("kept"));
@@ -254,7 +256,7 @@ private slots:
     void nameThatIsNoFileShouldBeRefusedWithItsReason_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<int>("number");
+        QTest::addColumn<ScheduleError::Kind>("failure");
         QTest::addColumn<QString>("why");
         QTest::newRow("folder") << "folder" << ScheduleError::NotASchedule << "it is a folder";
 #ifdef Q_OS_UNIX
@@ -273,7 +275,7 @@ private slots:
     void nameThatIsNoFileShouldBeRefusedWithItsReason()
     {
         QFETCH(QString, kind);
-        QFETCH(int, number);
+        QFETCH(ScheduleError::Kind, failure);
         QFETCH(QString, why);
         const QString target = m_liveFolder->filePath(QStringLiteral("elsewhere.mdb"));
         if (kind == u"folder") {
@@ -303,7 +305,7 @@ private slots:
         const qint64 targetSize = QFileInfo(target).size();
         const QByteArray schedule = QFileInfo(m_live).isFile() ? fileBytes(m_live) : QByteArray();
         QString description;
-        QCOMPARE(failureOf([&] { (void)Database::open(m_live); }, &description), number);
+        QCOMPARE(failureOf([&] { (void)Database::open(m_live); }, &description), failure);
         QVERIFY2(description.contains(why), qPrintable(description));
         if (kind != u"folder")
             QVERIFY2(!description.contains(QStringLiteral("folder")), qPrintable(description));
@@ -328,10 +330,10 @@ private slots:
         none.rlim_cur = 0;
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &none), 0);
         QString description;
-        const int number = failureOf([&] { (void)Database::open(m_live); }, &description);
+        const auto failure = failureOf([&] { (void)Database::open(m_live); }, &description);
         ::setrlimit(RLIMIT_FSIZE, &old);
         ::signal(SIGXFSZ, oldSignal);
-        QVERIFY2(number == ScheduleError::CannotWrite || number == ScheduleError::CannotOpen,
+        QVERIFY2(failure == ScheduleError::CannotWrite || failure == ScheduleError::CannotOpen,
                  qPrintable(description));
         QVERIFY(description.contains(QStringLiteral("cannot be created")));
         QCOMPARE(QDir(m_liveFolder->folder()).entryList(QDir::Files), QStringList());

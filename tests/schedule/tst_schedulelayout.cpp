@@ -94,7 +94,7 @@ QString refusal(const std::function<void()> &call)
     try {
         call();
     } catch (const ScheduleError &e) {
-        return e.number() == ScheduleError::NotASchedule
+        return e.kind() == ScheduleError::NotASchedule
                    ? e.description()
                    : QStringLiteral("failed: ") + e.description();
     }

@@ -50,7 +50,7 @@ private slots:
             (void)ScheduleStatement::parse(text);
             QFAIL("a statement nested past the limit was read");
         } catch (const ScheduleError &error) {
-            QCOMPARE(error.number(), ScheduleError::BadStatement);
+            QCOMPARE(error.kind(), ScheduleError::BadStatement);
             QVERIFY2(error.description().endsWith(
                          QStringLiteral(": its parentheses nest deeper than %1 levels.")
                              .arg(ScheduleStatement::MaxNesting)),
