@@ -4,6 +4,7 @@
 #include "Log.h"
 #include "Program.h"
 #include "RecordNavigator.h"
+#include "RememberedPlace.h"
 #include "ScheduleModel.h"
 #include "ScheduleTable.h"
 #include "Twips.h"
@@ -27,13 +28,17 @@ constexpr std::array<int, 5> columnTwips = {500, 1000, 2000, 2000, 2000};
 } // namespace
 
 commandsTbl::commandsTbl(Program &program, QWidget *parent)
-    : QWidget(parent, Twips::fixedWindow), m_program(program)
+    : QWidget(parent, Twips::sizableWindow), m_program(program)
 {
     setFont(Twips::font(QStringLiteral("Verdana"), 9.75));
-    Twips::placeWindow(this, "commandsTbl", 1035, 2040, 5400, 2880);
+    Twips::placeSizableWindow(this, "commandsTbl", 1035, 2040, 5400, 2880);
     // The window shows no title; a screen reader still names it.
     setAccessibleName(QStringLiteral("list of saved commands"));
     buildControls();
+    m_tableSize = size();
+    m_gridAtTableSize = Grid1->geometry();
+    m_okAtTableSize = OKButton->geometry();
+    RememberedPlace::restore(this, m_program.settingsPath);
 }
 
 commandsTbl::~commandsTbl() = default;
@@ -112,6 +117,18 @@ void commandsTbl::Form_Load()
         Grid1->scrollTo(Grid1->currentIndex());
 }
 
+void commandsTbl::resizeEvent(QResizeEvent *event)
+{
+    // The grid takes what the user adds to the window; OK keeps to the
+    // grid's right edge.
+    const QSize grown = size() - m_tableSize;
+    Grid1->resize(m_gridAtTableSize.size() + grown);
+    OKButton->move(
+        Twips::wholeAt(m_okAtTableSize.translated(grown.width(), 0), OKButton->devicePixelRatioF())
+            .topLeft());
+    QWidget::resizeEvent(event);
+}
+
 void commandsTbl::showRow(int row)
 {
     if (row < 0 || row >= m_rows->rowCount())
@@ -134,6 +151,7 @@ void commandsTbl::closeEvent(QCloseEvent *event)
 {
     // The grid changes nothing, so there is nothing to store: the file goes.
     m_rows->close();
+    RememberedPlace::store(this, m_program.settingsPath);
     event->accept();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 
 #include <functional>
@@ -25,6 +27,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void OKButton_Click();
@@ -44,4 +47,8 @@ private:
     QPushButton *OKButton = nullptr;
     QTableView *Grid1 = nullptr;
     ScheduleModel *m_rows = nullptr;
+    // The window's size and its controls' places as its table lays them out.
+    QSize m_tableSize;
+    QRect m_gridAtTableSize;
+    QRect m_okAtTableSize;
 };

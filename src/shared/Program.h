@@ -19,6 +19,9 @@ public:
     // The schedule named on the command line (--schedule), used instead of the
     // usual one; empty when none was named.
     QString scheduleAsked;
+    // The file the sizable windows keep their size and place in between runs;
+    // empty keeps nothing.
+    QString settingsPath;
     // The command text the editor remembered last; while set, OK shows the run log.
     QString lastCmdText;
     // Title of the run-log message box.

@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -95,6 +97,8 @@ private slots:
     void clickWhileTheEditorsSetIsEmptyReachesTheRow();
     void columnWidths_data();
     void columnWidths();
+    void sizeAndPlaceComeBackAtTheNextOpen_data();
+    void sizeAndPlaceComeBackAtTheNextOpen();
     void gridShowsTheTableAsItWasAtLoad_data();
     void gridShowsTheTableAsItWasAtLoad();
     void tooltipIsTheCurrentCellsText();
@@ -495,6 +499,63 @@ void CommandsTblTest::tabReachesOk()
     QVERIFY(ok->hasFocus());
     QTest::keyClick(ok, Qt::Key_Space);
     QTRY_VERIFY(!t.program->listWindow());
+}
+
+void CommandsTblTest::sizeAndPlaceComeBackAtTheNextOpen_data()
+{
+    // How far the user drags the window's corner and moves it.
+    QTest::addColumn<QSize>("grown");
+    QTest::addColumn<QPoint>("moved");
+    QTest::newRow("larger, moved") << QSize(150, 90) << QPoint(40, -30);
+    QTest::newRow("wider only") << QSize(200, 0) << QPoint();
+    QTest::newRow("smaller than it opens") << QSize(-100, -50) << QPoint(10, 10);
+    QTest::newRow("larger than the screen") << QSize(4000, 3000) << QPoint();
+}
+
+void CommandsTblTest::sizeAndPlaceComeBackAtTheNextOpen()
+{
+    QFETCH(QSize, grown);
+    QFETCH(QPoint, moved);
+    QTemporaryDir folder;
+    TestProgram t;
+    t.program->settingsPath = folder.filePath(QStringLiteral("windows.conf"));
+    OtherProgram other;
+    addNumberedRows(other, 3);
+    QTableView *grid = openList(t, other);
+    QWidget *list = grid->window();
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    auto *ok = control<QPushButton>(list, "OKButton");
+    const QSize opened = list->size();
+    const QRect gridOpened = grid->geometry();
+    const QRect okOpened = ok->geometry();
+
+    list->move(list->pos() + moved);
+    list->resize(opened + grown);
+    const QSize resized = list->size();
+    // Any size the user gives it, but never smaller than it opens: its
+    // controls are laid out for that much.
+    QCOMPARE(resized, (opened + grown).expandedTo(opened));
+    // The grid takes what the window gains; OK stays by the grid's right edge.
+    QCOMPARE(grid->size(), gridOpened.size() + (resized - opened));
+    QCOMPARE(grid->pos(), gridOpened.topLeft());
+    QCOMPARE(ok->geometry().right() - grid->geometry().right(),
+             okOpened.right() - gridOpened.right());
+    QCOMPARE(ok->y(), okOpened.y());
+    const QRect left = list->geometry();
+    list->close();
+    QTRY_VERIFY(!t.program->listWindow());
+
+    t.program->showList();
+    list = t.program->listWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    // As it was left, or whole on the screen where it no longer fits.
+    const QRect screen = list->screen()->availableGeometry();
+    if (screen.contains(left))
+        QCOMPARE(list->geometry(), left);
+    else
+        QVERIFY(screen.contains(list->geometry()));
+    grid = control<QTableView>(list, "Grid1");
+    QCOMPARE(grid->size(), gridOpened.size() + (list->size() - opened));
 }
 
 QTEST_MAIN(CommandsTblTest)
