@@ -18,14 +18,8 @@
 #include <QToolTip>
 
 #include <algorithm>
-#include <array>
 #include <exception>
 #include <functional>
-
-namespace {
-// Widths of the first five columns (ID, RunYN, then three texts), in twips.
-constexpr std::array<int, 5> columnTwips = {500, 1000, 2000, 2000, 2000};
-} // namespace
 
 commandsTbl::commandsTbl(Program &program, QWidget *parent)
     : QWidget(parent, Twips::sizableWindow), m_program(program)
@@ -107,14 +101,26 @@ void commandsTbl::Form_Load()
         Data2->setEnabled(false);
         m_program.dialogs().message(this, ScheduleModel::describe(error));
     }
-    for (int column = 0; column < static_cast<int>(columnTwips.size()); ++column) {
-        if (column < m_rows->columnCount())
-            Grid1->setColumnWidth(column, Twips::toPixels(columnTwips.at(column)));
-    }
     show();
     Grid1->setFocus();
     if (Grid1->currentIndex().isValid())
         Grid1->scrollTo(Grid1->currentIndex());
+    fitColumns();
+}
+
+void commandsTbl::fitColumns()
+{
+    // The rows in view and a page around them are measured, not the whole
+    // schedule, so a long one opens as fast as a short one.
+    Grid1->horizontalHeader()->setResizeContentsPrecision(ScheduleModel::pageRows);
+    Grid1->resizeColumnsToContents();
+    // One long command or comment leaves the start of the next column in
+    // view beside it; the tooltip shows the whole cell.
+    const int widest = Grid1->viewport()->width() * 9 / 10;
+    for (int column = 0; column < m_rows->columnCount(); ++column) {
+        if (Grid1->columnWidth(column) > widest)
+            Grid1->setColumnWidth(column, widest);
+    }
 }
 
 void commandsTbl::resizeEvent(QResizeEvent *event)

@@ -37,6 +37,8 @@ private:
     void Grid1_KeyEnter();
 
     void buildControls();
+    // Each column as wide as its heading and the texts in view, up to a cap.
+    void fitColumns();
     // The grid's current cell goes to `row`, in the column it stood in.
     void showRow(int row);
     // A navigator's move: to the row `row` gives.

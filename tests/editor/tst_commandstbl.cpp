@@ -95,8 +95,9 @@ private slots:
     void clickWalksTheEditorToTheRowWithThatId();
     void rowWithEmptyFirstCellChangesNothing();
     void clickWhileTheEditorsSetIsEmptyReachesTheRow();
-    void columnWidths_data();
-    void columnWidths();
+    void columnsFitWhatTheyShow_data();
+    void columnsFitWhatTheyShow();
+    void longCommandLeavesTheNextColumnsInView();
     void sizeAndPlaceComeBackAtTheNextOpen_data();
     void sizeAndPlaceComeBackAtTheNextOpen();
     void gridShowsTheTableAsItWasAtLoad_data();
@@ -231,28 +232,59 @@ void CommandsTblTest::clickWhileTheEditorsSetIsEmptyReachesTheRow()
              other.table().at(1).value(QStringLiteral("cmdName")).toString());
 }
 
-void CommandsTblTest::columnWidths_data()
+void CommandsTblTest::columnsFitWhatTheyShow_data()
 {
-    QTest::addColumn<int>("column");
-    QTest::addColumn<int>("twips");
-    QTest::newRow("ID") << 0 << 500;
-    QTest::newRow("second") << 1 << 1000;
-    QTest::newRow("third") << 2 << 2000;
-    QTest::newRow("fourth") << 3 << 2000;
-    QTest::newRow("fifth") << 4 << 2000;
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a name") << "cmdName"
+                            << "Backup of the photo folder";
+    QTest::newRow("a command") << "cmdText"
+                               << "/usr/local/bin/backup-photos --all";
+    QTest::newRow("a description") << "cmdDesc"
+                                   << "every evening after the news";
+    QTest::newRow("a comment") << "Comments"
+                               << "ask before the holidays";
 }
 
-void CommandsTblTest::columnWidths()
+// A text of an ordinary length and every heading read whole.
+void CommandsTblTest::columnsFitWhatTheyShow()
 {
-    QFETCH(int, column);
-    QFETCH(int, twips);
+    QFETCH(QString, column);
+    QFETCH(QString, text);
     TestProgram t;
     OtherProgram other;
-    other.addCommand(numberedRow(1));
+    QVariantMap row = numberedRow(1);
+    row.insert(column, text);
+    other.addCommand(row);
     QTableView *grid = openList(t, other);
+    const int filled = columnNamed(grid, column);
+    QVERIFY(filled >= 0);
 
-    QCOMPARE(header(grid, 0), QStringLiteral("ID"));
-    QCOMPARE(grid->columnWidth(column), Twips::toPixels(twips));
+    QVERIFY2(grid->columnWidth(filled) > grid->fontMetrics().horizontalAdvance(text),
+             qPrintable(QString::number(grid->columnWidth(filled))));
+    const QFontMetrics headings = grid->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < columnCount(grid); ++c) {
+        const QString heading = grid->model()->headerData(c, Qt::Horizontal).toString();
+        QVERIFY2(grid->columnWidth(c) > headings.horizontalAdvance(heading), qPrintable(heading));
+    }
+}
+
+// A command far longer than the grid is cut short in its column, its tooltip
+// holding the rest: scrolled to it, the next column begins in view.
+void CommandsTblTest::longCommandLeavesTheNextColumnsInView()
+{
+    TestProgram t;
+    OtherProgram other;
+    QVariantMap row = numberedRow(1);
+    const QString command = QStringLiteral("/usr/bin/") + QString(300, QLatin1Char('x'));
+    row.insert(QStringLiteral("cmdText"), command);
+    other.addCommand(row);
+    QTableView *grid = openList(t, other);
+    QVERIFY(QTest::qWaitForWindowExposed(grid->window()));
+    const int commandColumn = columnNamed(grid, QStringLiteral("cmdText"));
+
+    QVERIFY(grid->columnWidth(commandColumn) < grid->fontMetrics().horizontalAdvance(command));
+    QVERIFY(grid->columnWidth(commandColumn) < grid->viewport()->width());
 }
 
 void CommandsTblTest::gridShowsTheTableAsItWasAtLoad_data()
