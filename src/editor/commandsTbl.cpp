@@ -7,6 +7,7 @@
 #include "RememberedPlace.h"
 #include "ScheduleModel.h"
 #include "ScheduleTable.h"
+#include "ScreenReader.h"
 #include "Twips.h"
 
 #include <QCloseEvent>
@@ -24,6 +25,7 @@
 commandsTbl::commandsTbl(Program &program, QWidget *parent)
     : QWidget(parent, Twips::sizableWindow), m_program(program)
 {
+    ScreenReader::announceWindow(this);
     setFont(Twips::font(QStringLiteral("Verdana"), 9.75));
     Twips::placeSizableWindow(this, "commandsTbl", 1035, 2040, 5400, 2880);
     // The window shows no title; a screen reader still names it.
