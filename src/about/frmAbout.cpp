@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "ControlKeys.h"
 #include "Program.h"
+#include "ScreenReader.h"
 #include "Twips.h"
 
 #include <QCloseEvent>
@@ -76,6 +77,7 @@ frmAbout::frmAbout(Program &program, QWidget *parent)
                           Qt::WindowTitleHint),
       m_program(program)
 {
+    ScreenReader::announceWindow(this);
     setFont(Twips::sansSerif(8.25));
     Twips::placeWindow(this, "frmAbout", 1590, 1395, 5760, 3600);
     buildControls();

@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+#include <QStandardPaths>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
@@ -64,6 +65,8 @@ int main(int argc, char *argv[])
     ChimewellProgram program(ChimewellProgram::systemServices(), [] { QApplication::quit(); });
     program.runQueuedAtStart = commandLine.runQueued();
     program.scheduleAsked = commandLine.schedule();
+    program.settingsPath = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+                           QStringLiteral("/windows.conf");
     QObject::connect(&running, &OneClock::showAsked, &running, [&program] { program.showClock(); });
     program.showClock();
     return QApplication::exec();

@@ -11,6 +11,7 @@
 #include "LineBreak.h"
 #include "Log.h"
 #include "Program.h"
+#include "ScreenReader.h"
 #include "SecondTicker.h"
 #include "TimeText.h"
 #include "Twips.h"
@@ -40,6 +41,7 @@ void greyButton(QPushButton *button)
 clockFrm::clockFrm(Program &program, QWidget *parent)
     : QWidget(parent, Twips::fixedWindow), m_program(program), m_alarm(program.alarm())
 {
+    ScreenReader::announceWindow(this);
     setWindowTitle(QStringLiteral("clock"));
     setFont(Twips::font(QStringLiteral("Verdana"), 12));
     Twips::placeWindow(this, "clockFrm", 1185, 1440, 6180, 3510);
@@ -117,6 +119,7 @@ void clockFrm::buildControls()
     Twips::place(Frame1, "Frame1", 480, 2775, 4065, 615);
     Frame1->setFrameShape(QFrame::Box);
     Frame1->setFrameShadow(QFrame::Sunken);
+    ScreenReader::announceGroup(Frame1, QStringLiteral("Alarm length"));
 
     Option1 = new QRadioButton(QStringLiteral("short alarm"), Frame1);
     Twips::place(Option1, "Option1", 120, 270, 1455, 270);

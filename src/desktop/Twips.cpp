@@ -38,6 +38,21 @@ int onDeviceEdge(int logical, qreal ratio)
     return best;
 }
 
+// A title bar and a border at least, or the frame the window had before.
+QMargins guessedMargins(const QWidget *window)
+{
+    constexpr int border = 4;
+    QMargins margins(border, border + window->style()->pixelMetric(QStyle::PM_TitleBarHeight),
+                     border, border);
+    if (const QWindow *handle = window->windowHandle()) {
+        const QMargins framed = handle->frameMargins();
+        margins = QMargins(
+            std::max(margins.left(), framed.left()), std::max(margins.top(), framed.top()),
+            std::max(margins.right(), framed.right()), std::max(margins.bottom(), framed.bottom()));
+    }
+    return margins;
+}
+
 // A window keeps its place from the table where the screen has room for it;
 // on a small or highly scaled screen it moves in just far enough to be whole.
 // Until the desktop frames it the frame is guessed; once it is shown framed,
@@ -51,7 +66,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == m_window && event->type() == QEvent::Show) {
-            const QPoint shift = shiftWithin(guessedMargins());
+            const QPoint shift = shiftWithin(guessedMargins(m_window));
             if (!shift.isNull())
                 m_window->move(m_window->pos() + shift);
             // The desktop frames the window as it maps it: checked again at
@@ -74,22 +89,6 @@ protected:
     }
 
 private:
-    // A title bar and a border at least, or the frame the window had before.
-    QMargins guessedMargins() const
-    {
-        constexpr int border = 4;
-        QMargins margins(border, border + m_window->style()->pixelMetric(QStyle::PM_TitleBarHeight),
-                         border, border);
-        if (const QWindow *handle = m_window->windowHandle()) {
-            const QMargins framed = handle->frameMargins();
-            margins = QMargins(std::max(margins.left(), framed.left()),
-                               std::max(margins.top(), framed.top()),
-                               std::max(margins.right(), framed.right()),
-                               std::max(margins.bottom(), framed.bottom()));
-        }
-        return margins;
-    }
-
     // How far the window, framed by `margins`, must move to lie within the
     // screen's free area; a frame taller than that area keeps its title bar
     // on it.
@@ -126,6 +125,25 @@ void placeWindow(QWidget *window, const char *name, int left, int top, int width
     window->setFixedSize(area.size());
     window->move(area.topLeft());
     window->installEventFilter(new KeepOnScreen(window));
+}
+
+void placeSizableWindow(QWidget *window, const char *name, int left, int top, int width, int height)
+{
+    window->setObjectName(QLatin1String(name));
+    const QRect area = rect(left, top, width, height);
+    window->setMinimumSize(area.size());
+    window->resize(area.size());
+    window->move(area.topLeft());
+    window->installEventFilter(new KeepOnScreen(window));
+}
+
+QSize roomOnScreen(const QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QMargins frame = guessedMargins(window);
+    return screen->availableGeometry().size().shrunkBy(frame);
 }
 
 void place(QWidget *control, const char *name, int left, int top, int width, int height)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -22,8 +23,19 @@ QRect wholeAt(const QRect &logical, qreal ratio);
 inline constexpr Qt::WindowFlags fixedWindow = Qt::Window | Qt::MSWindowsFixedSizeDialogHint |
                                                Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                                Qt::WindowCloseButtonHint;
+// A window the user may resize and maximise, with no minimise button.
+inline constexpr Qt::WindowFlags sizableWindow =
+    Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+    Qt::WindowCloseButtonHint;
 // Object name, screen place and fixed client size of a window.
 void placeWindow(QWidget *window, const char *name, int left, int top, int width, int height);
+// As placeWindow, but the table's size is where the window starts and the
+// least it can be made: its controls are laid out for no smaller.
+void placeSizableWindow(QWidget *window, const char *name, int left, int top, int width,
+                        int height);
+// The largest size the window can have with its frame (guessed until the
+// desktop has framed it) within the free area of its screen.
+QSize roomOnScreen(const QWidget *window);
 // Object name, place and size of a control, all from its window's table, on
 // whole device pixels of the screen it opens on.
 void place(QWidget *control, const char *name, int left, int top, int width, int height);

@@ -12,6 +12,7 @@
 #include "ScheduleError.h"
 #include "ScheduleModel.h"
 #include "ScheduleTable.h"
+#include "ScreenReader.h"
 #include "TimeText.h"
 #include "Twips.h"
 #include "TypingLimit.h"
@@ -92,6 +93,7 @@ QString cannotRead(const QString &text, const char *what)
 commandFrm2::commandFrm2(Program &program, QWidget *parent)
     : QWidget(parent, Twips::fixedWindow), m_program(program), m_pace(program.time())
 {
+    ScreenReader::announceWindow(this);
     setFont(Twips::font(QStringLiteral("Verdana"), 9.75));
     Twips::placeWindow(this, "commandFrm2", 975, 1020, 7965, 5025);
     // The window shows no title; a screen reader still names it.
@@ -225,6 +227,8 @@ void commandFrm2::buildControls()
     repeatLbl->setBuddy(repeatCbo);
     // Named by its label: its text is what it holds.
     repeatCbo->setAccessibleName(QStringLiteral("Repeat"));
+    // Typed in, the box's field is what a screen reader reads out.
+    repeatCbo->lineEdit()->setAccessibleName(QStringLiteral("Repeat"));
 
     runYN = new QCheckBox(QStringLiteral("Run"), this);
     Twips::place(runYN, "runYN", 180, 2205, 1365, 270);

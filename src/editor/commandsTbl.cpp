@@ -4,8 +4,10 @@
 #include "Log.h"
 #include "Program.h"
 #include "RecordNavigator.h"
+#include "RememberedPlace.h"
 #include "ScheduleModel.h"
 #include "ScheduleTable.h"
+#include "ScreenReader.h"
 #include "Twips.h"
 
 #include <QCloseEvent>
@@ -17,23 +19,22 @@
 #include <QToolTip>
 
 #include <algorithm>
-#include <array>
 #include <exception>
 #include <functional>
 
-namespace {
-// Widths of the first five columns (ID, RunYN, then three texts), in twips.
-constexpr std::array<int, 5> columnTwips = {500, 1000, 2000, 2000, 2000};
-} // namespace
-
 commandsTbl::commandsTbl(Program &program, QWidget *parent)
-    : QWidget(parent, Twips::fixedWindow), m_program(program)
+    : QWidget(parent, Twips::sizableWindow), m_program(program)
 {
+    ScreenReader::announceWindow(this);
     setFont(Twips::font(QStringLiteral("Verdana"), 9.75));
-    Twips::placeWindow(this, "commandsTbl", 1035, 2040, 5400, 2880);
+    Twips::placeSizableWindow(this, "commandsTbl", 1035, 2040, 5400, 2880);
     // The window shows no title; a screen reader still names it.
     setAccessibleName(QStringLiteral("list of saved commands"));
     buildControls();
+    m_tableSize = size();
+    m_gridAtTableSize = Grid1->geometry();
+    m_okAtTableSize = OKButton->geometry();
+    RememberedPlace::restore(this, m_program.settingsPath);
 }
 
 commandsTbl::~commandsTbl() = default;
@@ -102,14 +103,38 @@ void commandsTbl::Form_Load()
         Data2->setEnabled(false);
         m_program.dialogs().message(this, ScheduleModel::describe(error));
     }
-    for (int column = 0; column < static_cast<int>(columnTwips.size()); ++column) {
-        if (column < m_rows->columnCount())
-            Grid1->setColumnWidth(column, Twips::toPixels(columnTwips.at(column)));
-    }
     show();
     Grid1->setFocus();
     if (Grid1->currentIndex().isValid())
         Grid1->scrollTo(Grid1->currentIndex());
+    fitColumns();
+}
+
+void commandsTbl::fitColumns()
+{
+    // The rows in view and a page around them are measured, not the whole
+    // schedule, so a long one opens as fast as a short one.
+    Grid1->horizontalHeader()->setResizeContentsPrecision(ScheduleModel::pageRows);
+    Grid1->resizeColumnsToContents();
+    // One long command or comment leaves the start of the next column in
+    // view beside it; the tooltip shows the whole cell.
+    const int widest = Grid1->viewport()->width() * 9 / 10;
+    for (int column = 0; column < m_rows->columnCount(); ++column) {
+        if (Grid1->columnWidth(column) > widest)
+            Grid1->setColumnWidth(column, widest);
+    }
+}
+
+void commandsTbl::resizeEvent(QResizeEvent *event)
+{
+    // The grid takes what the user adds to the window; OK keeps to the
+    // grid's right edge.
+    const QSize grown = size() - m_tableSize;
+    Grid1->resize(m_gridAtTableSize.size() + grown);
+    OKButton->move(
+        Twips::wholeAt(m_okAtTableSize.translated(grown.width(), 0), OKButton->devicePixelRatioF())
+            .topLeft());
+    QWidget::resizeEvent(event);
 }
 
 void commandsTbl::showRow(int row)
@@ -134,6 +159,7 @@ void commandsTbl::closeEvent(QCloseEvent *event)
 {
     // The grid changes nothing, so there is nothing to store: the file goes.
     m_rows->close();
+    RememberedPlace::store(this, m_program.settingsPath);
     event->accept();
 }
 

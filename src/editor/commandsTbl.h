@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 
 #include <functional>
@@ -25,6 +27,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void OKButton_Click();
@@ -34,6 +37,8 @@ private:
     void Grid1_KeyEnter();
 
     void buildControls();
+    // Each column as wide as its heading and the texts in view, up to a cap.
+    void fitColumns();
     // The grid's current cell goes to `row`, in the column it stood in.
     void showRow(int row);
     // A navigator's move: to the row `row` gives.
@@ -44,4 +49,8 @@ private:
     QPushButton *OKButton = nullptr;
     QTableView *Grid1 = nullptr;
     ScheduleModel *m_rows = nullptr;
+    // The window's size and its controls' places as its table lays them out.
+    QSize m_tableSize;
+    QRect m_gridAtTableSize;
+    QRect m_okAtTableSize;
 };

@@ -30,6 +30,9 @@ public:
     // The schedule named on the command line (--schedule), used instead of the
     // usual one; empty when none was named.
     QString scheduleAsked;
+    // The file the sizable windows keep their size and place in between runs;
+    // empty keeps nothing.
+    QString settingsPath;
     // Asked for on the command line, as at login: the clock window starts with
     // "Run Queued Commands" ticked and "Beep On/Off" unticked, the other way
     // round unless asked.

@@ -5,6 +5,8 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QTemporaryDir>
@@ -25,6 +27,17 @@ void walk(QAccessibleInterface *iface, QMap<QString, QAccessibleInterface *> &fo
         if (!name.isEmpty() && !name.startsWith(u"qt_"))
             found.insert(name, child);
         walk(child, found);
+    }
+}
+
+// Every interface below `iface`, named or not.
+void walkAll(QAccessibleInterface *iface, QList<QAccessibleInterface *> &found)
+{
+    for (int i = 0; i < iface->childCount(); ++i) {
+        if (QAccessibleInterface *child = iface->child(i)) {
+            found.push_back(child);
+            walkAll(child, found);
+        }
     }
 }
 
@@ -78,8 +91,9 @@ private slots:
                                              {"arrowLeft2", "arrowRight2", "arrowLeft1",
                                               "arrowRight1", "OKButton", "runBtn", "aboutBtn",
                                               "exitBtn"}},
-                                            {QAccessible::RadioButton, {"Option1", "Option2"}}})
-                                  << QStringList{"Frame1", "Frame2"};
+                                            {QAccessible::RadioButton, {"Option1", "Option2"}},
+                                            {QAccessible::Grouping, {"Frame1"}}})
+                                  << QStringList{"Frame2"};
         QTest::newRow("commandFrm2")
             << u"commandFrm2"_s
             << roles(
@@ -151,6 +165,96 @@ private slots:
             QVERIFY2(found.contains(it.key()), qPrintable(it.key() + u" is not given"_s));
     }
 
+    void windowsAreAnnouncedAsWindows_data() { everyWindow(); }
+    void windowsAreAnnouncedAsWindows()
+    {
+        QFETCH(QString, window);
+        QTemporaryDir folder;
+        TestProgram t;
+        t.program->dbPath = folder.filePath(QStringLiteral("Clock.mdb"));
+        QWidget *shown = t.showWindowWithARow(window);
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+
+        QCOMPARE(QAccessible::queryAccessibleInterface(shown)->role(), QAccessible::Window);
+    }
+
+    // Captions drawn with blanks around them are read without: the blanks
+    // are for the drawing, a screen reader would pause on them.
+    void noNameHasBlanksAroundIt_data() { everyWindow(); }
+    void noNameHasBlanksAroundIt()
+    {
+        QFETCH(QString, window);
+        QTemporaryDir folder;
+        TestProgram t;
+        t.program->dbPath = folder.filePath(QStringLiteral("Clock.mdb"));
+        QWidget *shown = t.showWindowWithARow(window);
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+
+        QList<QAccessibleInterface *> all{QAccessible::queryAccessibleInterface(shown)};
+        walkAll(all.front(), all);
+        for (QAccessibleInterface *iface : std::as_const(all)) {
+            const QString said = iface->text(QAccessible::Name);
+            const QString where = (iface->object() ? iface->object()->objectName() : QString()) +
+                                  u": \""_s + said + u'"';
+            QVERIFY2(said == said.trimmed(), qPrintable(where));
+            QString caption;
+            if (const auto *button = qobject_cast<QAbstractButton *>(iface->object()))
+                caption = button->text();
+            else if (const auto *label = qobject_cast<QLabel *>(iface->object()))
+                caption = label->text();
+            if (caption != caption.trimmed())
+                QCOMPARE(said, caption.trimmed());
+        }
+    }
+
+    void repeatBoxSaysItsRule_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::newRow("picked from its list") << QString();
+        QTest::newRow("typed") << u"FREQ=WEEKLY;BYDAY=MO,FR"_s;
+    }
+    void repeatBoxSaysItsRule()
+    {
+        QFETCH(QString, rule);
+        TestProgram t;
+        QWidget *editor = t.showWindowWithARow(u"commandFrm2"_s);
+        auto *box = control<QComboBox>(editor, "repeatCbo");
+        if (rule.isEmpty())
+            box->setCurrentIndex(box->count() - 1);
+        else
+            box->setEditText(rule);
+        const QString shown = box->currentText();
+        QVERIFY(!shown.isEmpty());
+
+        // The box says its rule and is labelled "Repeat" (on a desktop of
+        // this kind the toolkit gives a box's rule as its name too).
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box);
+        QCOMPARE(iface->text(QAccessible::Value), shown);
+        const auto labels = iface->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.front().first->text(QAccessible::Name), u"Repeat"_s);
+        // The field typed in, where a screen reader lands on the keys.
+        QAccessibleInterface *field = QAccessible::queryAccessibleInterface(box->lineEdit());
+        QVERIFY(iface->indexOfChild(field) >= 0);
+        QCOMPARE(field->text(QAccessible::Name), u"Repeat"_s);
+        QCOMPARE(field->text(QAccessible::Value), shown);
+    }
+
+    void alarmLengthsAreAGroup()
+    {
+        TestProgram t;
+        QWidget *clock = t.showWindowWithARow(u"clockFrm"_s);
+        QAccessibleInterface *group =
+            QAccessible::queryAccessibleInterface(control(clock, "Frame1"));
+
+        QCOMPARE(group->role(), QAccessible::Grouping);
+        QCOMPARE(group->text(QAccessible::Name), u"Alarm length"_s);
+        QAccessibleInterface *shortAlarm =
+            QAccessible::queryAccessibleInterface(control(clock, "Option1"));
+        QCOMPARE(group->indexOfChild(shortAlarm), 0);
+        QCOMPARE(shortAlarm->parent(), group);
+    }
+
     void arrowsAreNamedAndPressedAsTheirTips_data()
     {
         QTest::addColumn<QString>("window");
@@ -211,6 +315,15 @@ private slots:
         QTest::mouseClick(control(clock, "OKButton"), Qt::LeftButton);
         QVERIFY(window->text(QAccessible::Description).isEmpty());
         QVERIFY(!alarmOn->state().checked);
+    }
+
+private:
+    static void everyWindow()
+    {
+        QTest::addColumn<QString>("window");
+        for (const QString &window :
+             {u"clockFrm"_s, u"commandFrm2"_s, u"commandsTbl"_s, u"frmAbout"_s})
+            QTest::newRow(qPrintable(window)) << window;
     }
 };
 

@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -93,8 +95,11 @@ private slots:
     void clickWalksTheEditorToTheRowWithThatId();
     void rowWithEmptyFirstCellChangesNothing();
     void clickWhileTheEditorsSetIsEmptyReachesTheRow();
-    void columnWidths_data();
-    void columnWidths();
+    void columnsFitWhatTheyShow_data();
+    void columnsFitWhatTheyShow();
+    void longCommandLeavesTheNextColumnsInView();
+    void sizeAndPlaceComeBackAtTheNextOpen_data();
+    void sizeAndPlaceComeBackAtTheNextOpen();
     void gridShowsTheTableAsItWasAtLoad_data();
     void gridShowsTheTableAsItWasAtLoad();
     void tooltipIsTheCurrentCellsText();
@@ -227,28 +232,59 @@ void CommandsTblTest::clickWhileTheEditorsSetIsEmptyReachesTheRow()
              other.table().at(1).value(QStringLiteral("cmdName")).toString());
 }
 
-void CommandsTblTest::columnWidths_data()
+void CommandsTblTest::columnsFitWhatTheyShow_data()
 {
-    QTest::addColumn<int>("column");
-    QTest::addColumn<int>("twips");
-    QTest::newRow("ID") << 0 << 500;
-    QTest::newRow("second") << 1 << 1000;
-    QTest::newRow("third") << 2 << 2000;
-    QTest::newRow("fourth") << 3 << 2000;
-    QTest::newRow("fifth") << 4 << 2000;
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a name") << "cmdName"
+                            << "Backup of the photo folder";
+    QTest::newRow("a command") << "cmdText"
+                               << "/usr/local/bin/backup-photos --all";
+    QTest::newRow("a description") << "cmdDesc"
+                                   << "every evening after the news";
+    QTest::newRow("a comment") << "Comments"
+                               << "ask before the holidays";
 }
 
-void CommandsTblTest::columnWidths()
+// A text of an ordinary length and every heading read whole.
+void CommandsTblTest::columnsFitWhatTheyShow()
 {
-    QFETCH(int, column);
-    QFETCH(int, twips);
+    QFETCH(QString, column);
+    QFETCH(QString, text);
     TestProgram t;
     OtherProgram other;
-    other.addCommand(numberedRow(1));
+    QVariantMap row = numberedRow(1);
+    row.insert(column, text);
+    other.addCommand(row);
     QTableView *grid = openList(t, other);
+    const int filled = columnNamed(grid, column);
+    QVERIFY(filled >= 0);
 
-    QCOMPARE(header(grid, 0), QStringLiteral("ID"));
-    QCOMPARE(grid->columnWidth(column), Twips::toPixels(twips));
+    QVERIFY2(grid->columnWidth(filled) > grid->fontMetrics().horizontalAdvance(text),
+             qPrintable(QString::number(grid->columnWidth(filled))));
+    const QFontMetrics headings = grid->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < columnCount(grid); ++c) {
+        const QString heading = grid->model()->headerData(c, Qt::Horizontal).toString();
+        QVERIFY2(grid->columnWidth(c) > headings.horizontalAdvance(heading), qPrintable(heading));
+    }
+}
+
+// A command far longer than the grid is cut short in its column, its tooltip
+// holding the rest: scrolled to it, the next column begins in view.
+void CommandsTblTest::longCommandLeavesTheNextColumnsInView()
+{
+    TestProgram t;
+    OtherProgram other;
+    QVariantMap row = numberedRow(1);
+    const QString command = QStringLiteral("/usr/bin/") + QString(300, QLatin1Char('x'));
+    row.insert(QStringLiteral("cmdText"), command);
+    other.addCommand(row);
+    QTableView *grid = openList(t, other);
+    QVERIFY(QTest::qWaitForWindowExposed(grid->window()));
+    const int commandColumn = columnNamed(grid, QStringLiteral("cmdText"));
+
+    QVERIFY(grid->columnWidth(commandColumn) < grid->fontMetrics().horizontalAdvance(command));
+    QVERIFY(grid->columnWidth(commandColumn) < grid->viewport()->width());
 }
 
 void CommandsTblTest::gridShowsTheTableAsItWasAtLoad_data()
@@ -495,6 +531,63 @@ void CommandsTblTest::tabReachesOk()
     QVERIFY(ok->hasFocus());
     QTest::keyClick(ok, Qt::Key_Space);
     QTRY_VERIFY(!t.program->listWindow());
+}
+
+void CommandsTblTest::sizeAndPlaceComeBackAtTheNextOpen_data()
+{
+    // How far the user drags the window's corner and moves it.
+    QTest::addColumn<QSize>("grown");
+    QTest::addColumn<QPoint>("moved");
+    QTest::newRow("larger, moved") << QSize(150, 90) << QPoint(40, -30);
+    QTest::newRow("wider only") << QSize(200, 0) << QPoint();
+    QTest::newRow("smaller than it opens") << QSize(-100, -50) << QPoint(10, 10);
+    QTest::newRow("larger than the screen") << QSize(4000, 3000) << QPoint();
+}
+
+void CommandsTblTest::sizeAndPlaceComeBackAtTheNextOpen()
+{
+    QFETCH(QSize, grown);
+    QFETCH(QPoint, moved);
+    QTemporaryDir folder;
+    TestProgram t;
+    t.program->settingsPath = folder.filePath(QStringLiteral("windows.conf"));
+    OtherProgram other;
+    addNumberedRows(other, 3);
+    QTableView *grid = openList(t, other);
+    QWidget *list = grid->window();
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    auto *ok = control<QPushButton>(list, "OKButton");
+    const QSize opened = list->size();
+    const QRect gridOpened = grid->geometry();
+    const QRect okOpened = ok->geometry();
+
+    list->move(list->pos() + moved);
+    list->resize(opened + grown);
+    const QSize resized = list->size();
+    // Any size the user gives it, but never smaller than it opens: its
+    // controls are laid out for that much.
+    QCOMPARE(resized, (opened + grown).expandedTo(opened));
+    // The grid takes what the window gains; OK stays by the grid's right edge.
+    QCOMPARE(grid->size(), gridOpened.size() + (resized - opened));
+    QCOMPARE(grid->pos(), gridOpened.topLeft());
+    QCOMPARE(ok->geometry().right() - grid->geometry().right(),
+             okOpened.right() - gridOpened.right());
+    QCOMPARE(ok->y(), okOpened.y());
+    const QRect left = list->geometry();
+    list->close();
+    QTRY_VERIFY(!t.program->listWindow());
+
+    t.program->showList();
+    list = t.program->listWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    // As it was left, or whole on the screen where it no longer fits.
+    const QRect screen = list->screen()->availableGeometry();
+    if (screen.contains(left))
+        QCOMPARE(list->geometry(), left);
+    else
+        QVERIFY(screen.contains(list->geometry()));
+    grid = control<QTableView>(list, "Grid1");
+    QCOMPARE(grid->size(), gridOpened.size() + (list->size() - opened));
 }
 
 QTEST_MAIN(CommandsTblTest)
