@@ -171,7 +171,7 @@ private slots:
         QFETCH(QString, window);
         QTemporaryDir folder;
         TestProgram t;
-        t.program->dbPath = folder.filePath(QStringLiteral("Clock.mdb"));
+        t.program->setDbPath(folder.filePath(QStringLiteral("Clock.mdb")));
         QWidget *shown = t.showWindowWithARow(window);
         QVERIFY(QTest::qWaitForWindowExposed(shown));
 
@@ -186,7 +186,7 @@ private slots:
         QFETCH(QString, window);
         QTemporaryDir folder;
         TestProgram t;
-        t.program->dbPath = folder.filePath(QStringLiteral("Clock.mdb"));
+        t.program->setDbPath(folder.filePath(QStringLiteral("Clock.mdb")));
         QWidget *shown = t.showWindowWithARow(window);
         QVERIFY(QTest::qWaitForWindowExposed(shown));
 
