@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Attention.h"
+#include "shared/Attention.h"
 
 // A benchmark's clock may ring; nothing is shown for it.
 class QuietAttention final : public Attention

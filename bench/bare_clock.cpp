@@ -1,10 +1,10 @@
 // The yardstick of the idle CPU figure (tools/idle-cpu): a bare window of the
 // clock window's size whose only content is a label of the clock's size and
 // font, showing the time once a second on the same phase-locked tick.
-#include "SecondTicker.h"
-#include "TimeSource.h"
-#include "TimeText.h"
-#include "Twips.h"
+#include "desktop/Twips.h"
+#include "shared/SecondTicker.h"
+#include "shared/TimeSource.h"
+#include "shared/TimeText.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,6 +1,6 @@
 #include "BenchSchedule.h"
-#include "DataModule.h"
-#include "RecordSet.h"
+#include "schedule/DataModule.h"
+#include "schedule/RecordSet.h"
 
 #include <benchmark/benchmark.h>
 

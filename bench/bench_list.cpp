@@ -3,10 +3,10 @@
 // painted; until every row has joined the grid; a jump to a row far down,
 // until painted; and how much resident memory the open list holds.
 #include "BenchSchedule.h"
-#include "ChimewellProgram.h"
-#include "QtDialogs.h"
 #include "QuietAttention.h"
-#include "commandsTbl.h"
+#include "app/ChimewellProgram.h"
+#include "desktop/QtDialogs.h"
+#include "editor/commandsTbl.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

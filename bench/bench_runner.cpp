@@ -1,8 +1,8 @@
 #include "BenchSchedule.h"
-#include "ChimewellProgram.h"
-#include "DueCommandRunner.h"
 #include "QuietAttention.h"
-#include "RecordSet.h"
+#include "app/ChimewellProgram.h"
+#include "schedule/DueCommandRunner.h"
+#include "schedule/RecordSet.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

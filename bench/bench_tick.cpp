@@ -6,11 +6,11 @@
 // 2,000 rows all due at once, launched meanwhile (taken as started, nothing
 // is opened).
 #include "BenchSchedule.h"
-#include "ChimewellProgram.h"
-#include "QtDialogs.h"
 #include "QuietAttention.h"
-#include "TimeText.h"
-#include "Twips.h"
+#include "app/ChimewellProgram.h"
+#include "desktop/QtDialogs.h"
+#include "desktop/Twips.h"
+#include "shared/TimeText.h"
 
 #include <QApplication>
 #include <QCheckBox>

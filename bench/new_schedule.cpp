@@ -2,8 +2,8 @@
 // on first use: tools/idle-cpu fills it with rows, and its file stays the
 // program's own however the table, its index or its version change.
 //   new_schedule FILE
-#include "Database.h"
-#include "ScheduleError.h"
+#include "schedule/Database.h"
+#include "schedule/ScheduleError.h"
 
 #include <QCoreApplication>
 

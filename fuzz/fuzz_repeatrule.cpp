@@ -1,7 +1,7 @@
 // A repeat rule may come from another program writing the schedule: any text
 // is read or refused, never crashes, and a rule that is read never moves a
 // row to a moment that has already come, unless the row is far behind.
-#include "RepeatRule.h"
+#include "schedule/RepeatRule.h"
 
 #include <QDateTime>
 #include <QString>

@@ -2,8 +2,8 @@
 // or damaged database, a stranger's database. Opening it answers or refuses
 // with a ScheduleError, never crashes, and a file refused is never written:
 // its bytes stay as they were and nothing appears beside it.
-#include "Database.h"
-#include "ScheduleError.h"
+#include "schedule/Database.h"
+#include "schedule/ScheduleError.h"
 
 #include <QCoreApplication>
 #include <QDir>

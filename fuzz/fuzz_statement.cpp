@@ -1,8 +1,8 @@
 // The statement reader takes the schedule's SQL dialect from the query
 // helper: any text is read or refused with a ScheduleError, never a crash,
 // and a statement read gives SQLite one of the shapes it knows.
-#include "ScheduleError.h"
-#include "ScheduleStatement.h"
+#include "schedule/ScheduleError.h"
+#include "schedule/ScheduleStatement.h"
 
 #include <cstddef>
 #include <cstdint>

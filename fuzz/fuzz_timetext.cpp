@@ -3,7 +3,7 @@
 // program writes for a value in the user's formats it reads back as that value.
 // (Fixed date text is not among them: where the user's format is d-M-y, as in
 // nl_NL, 02-01-2002 reads as the 2nd of January.)
-#include "TimeText.h"
+#include "shared/TimeText.h"
 
 #include <QLocale>
 

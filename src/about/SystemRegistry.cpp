@@ -1,4 +1,4 @@
-#include "SystemRegistry.h"
+#include "about/SystemRegistry.h"
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Registry.h"
+#include "shared/Registry.h"
 
 // The system's registry, read only. Desktops without one have no values.
 class SystemRegistry final : public Registry

@@ -1,10 +1,10 @@
-#include "frmAbout.h"
+#include "about/frmAbout.h"
 
-#include "AppInfo.h"
-#include "ControlKeys.h"
-#include "Program.h"
-#include "ScreenReader.h"
-#include "Twips.h"
+#include "desktop/ControlKeys.h"
+#include "desktop/ScreenReader.h"
+#include "desktop/Twips.h"
+#include "shared/AppInfo.h"
+#include "shared/Program.h"
 
 #include <QCloseEvent>
 #include <QLabel>

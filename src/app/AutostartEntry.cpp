@@ -1,6 +1,6 @@
-#include "AutostartEntry.h"
+#include "app/AutostartEntry.h"
 
-#include "AppInfo.h"
+#include "shared/AppInfo.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
-#include "ChimewellProgram.h"
+#include "app/ChimewellProgram.h"
 
-#include "DesktopAttention.h"
-#include "DesktopLauncher.h"
-#include "DesktopSound.h"
-#include "PacedBeeper.h"
-#include "QtDialogs.h"
-#include "SoundSystem.h"
-#include "SystemRegistry.h"
-#include "clockFrm.h"
+#include "about/SystemRegistry.h"
+#include "clock/clockFrm.h"
+#include "desktop/DesktopAttention.h"
+#include "desktop/DesktopLauncher.h"
+#include "desktop/DesktopSound.h"
+#include "desktop/QtDialogs.h"
+#include "shared/PacedBeeper.h"
+#include "shared/SoundSystem.h"
 
 #include <QWidget>
 

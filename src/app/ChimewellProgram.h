@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Alarm.h"
-#include "Program.h"
-#include "clockFrm.h"
-#include "commandFrm2.h"
-#include "commandsTbl.h"
-#include "frmAbout.h"
+#include "about/frmAbout.h"
+#include "clock/clockFrm.h"
+#include "editor/commandFrm2.h"
+#include "editor/commandsTbl.h"
+#include "shared/Alarm.h"
+#include "shared/Program.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 
-#include "AppInfo.h"
-#include "AutostartEntry.h"
-#include "ScheduleCommands.h"
-#include "TimeSource.h"
+#include "app/AutostartEntry.h"
+#include "app/ScheduleCommands.h"
+#include "shared/AppInfo.h"
+#include "shared/TimeSource.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -1,4 +1,4 @@
-#include "OneClock.h"
+#include "app/OneClock.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,15 +1,15 @@
-#include "ScheduleCommands.h"
+#include "app/ScheduleCommands.h"
 
-#include "ClockModule.h"
-#include "CommandLine.h"
-#include "DesktopLauncher.h"
-#include "RecordSet.h"
-#include "RepeatRule.h"
-#include "ScheduleError.h"
-#include "ScheduleTable.h"
-#include "SqlRecordSet.h"
-#include "TimeSource.h"
-#include "TimeText.h"
+#include "app/CommandLine.h"
+#include "desktop/DesktopLauncher.h"
+#include "schedule/RecordSet.h"
+#include "schedule/RepeatRule.h"
+#include "schedule/ScheduleError.h"
+#include "schedule/ScheduleTable.h"
+#include "schedule/SqlRecordSet.h"
+#include "shared/ClockModule.h"
+#include "shared/TimeSource.h"
+#include "shared/TimeText.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

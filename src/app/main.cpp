@@ -1,9 +1,9 @@
-#include "AppInfo.h"
-#include "ChimewellProgram.h"
-#include "ClockModule.h"
-#include "CommandLine.h"
-#include "OneClock.h"
-#include "PlainFocusStyle.h"
+#include "app/ChimewellProgram.h"
+#include "app/CommandLine.h"
+#include "app/OneClock.h"
+#include "desktop/PlainFocusStyle.h"
+#include "shared/AppInfo.h"
+#include "shared/ClockModule.h"
 
 #include <QApplication>
 #include <QFont>

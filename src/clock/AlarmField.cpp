@@ -1,6 +1,6 @@
-#include "AlarmField.h"
+#include "clock/AlarmField.h"
 
-#include "TimeSource.h"
+#include "shared/TimeSource.h"
 
 #include <QLineEdit>
 #include <QPalette>

@@ -1,6 +1,6 @@
-#include "ArrowImage.h"
+#include "desktop/ArrowImage.h"
 
-#include "Twips.h"
+#include "desktop/Twips.h"
 
 #include <QEvent>
 #include <QPainter>

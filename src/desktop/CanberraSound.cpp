@@ -1,7 +1,7 @@
-#include "CanberraSound.h"
+#include "desktop/CanberraSound.h"
 
-#include "AppInfo.h"
-#include "LibraryCall.h"
+#include "shared/AppInfo.h"
+#include "shared/LibraryCall.h"
 
 #include <canberra.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SoundSystem.h"
+#include "shared/SoundSystem.h"
 
 #include <QElapsedTimer>
 #include <QLibrary>

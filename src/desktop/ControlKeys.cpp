@@ -1,4 +1,4 @@
-#include "ControlKeys.h"
+#include "desktop/ControlKeys.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
-#include "DesktopAttention.h"
+#include "desktop/DesktopAttention.h"
 
-#include "Alarm.h"
-#include "AppInfo.h"
+#include "shared/Alarm.h"
+#include "shared/AppInfo.h"
 
 #include <QApplication>
 #include <QDBusMessage>

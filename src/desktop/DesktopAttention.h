@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Attention.h"
+#include "shared/Attention.h"
 
 #include <QDBusConnection>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "DesktopLauncher.h"
+#include "desktop/DesktopLauncher.h"
 
-#include "ProcessStarter.h"
+#include "shared/ProcessStarter.h"
 
 #include <QDir>
 #include <QFile>

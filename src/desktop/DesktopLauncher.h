@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Launcher.h"
+#include "shared/Launcher.h"
 
 #include <QObject>
 #include <QString>

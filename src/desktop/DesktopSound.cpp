@@ -1,7 +1,7 @@
-#include "DesktopSound.h"
+#include "desktop/DesktopSound.h"
 
 #ifdef CHIMEWELL_HAVE_CANBERRA
-#include "CanberraSound.h"
+#include "desktop/CanberraSound.h"
 #endif
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PacedBeeper.h"
-#include "SoundSystem.h"
+#include "shared/PacedBeeper.h"
+#include "shared/SoundSystem.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "FieldFit.h"
+#include "desktop/FieldFit.h"
 
-#include "TimeText.h"
+#include "shared/TimeText.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>

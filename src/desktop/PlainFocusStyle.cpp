@@ -1,4 +1,4 @@
-#include "PlainFocusStyle.h"
+#include "desktop/PlainFocusStyle.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "QtDialogs.h"
+#include "desktop/QtDialogs.h"
 
-#include "AppInfo.h"
+#include "shared/AppInfo.h"
 
 #include <QFileDialog>
 #include <QInputDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dialogs.h"
+#include "shared/Dialogs.h"
 
 // The toolkit's own message box, input box and file-open dialog.
 class QtDialogs final : public Dialogs

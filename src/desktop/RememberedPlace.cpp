@@ -1,6 +1,6 @@
-#include "RememberedPlace.h"
+#include "desktop/RememberedPlace.h"
 
-#include "Twips.h"
+#include "desktop/Twips.h"
 
 #include <QSettings>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "ScreenReader.h"
+#include "desktop/ScreenReader.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

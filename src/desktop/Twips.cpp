@@ -1,4 +1,4 @@
-#include "Twips.h"
+#include "desktop/Twips.h"
 
 #include <QColor>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "WrappingCheckBox.h"
+#include "desktop/WrappingCheckBox.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>

@@ -1,12 +1,12 @@
-#include "FieldDelegate.h"
+#include "editor/FieldDelegate.h"
 
-#include "LineBreak.h"
-#include "Log.h"
-#include "RepeatRule.h"
-#include "ScheduleError.h"
-#include "ScheduleModel.h"
-#include "ScheduleTable.h"
-#include "TimeText.h"
+#include "editor/ScheduleModel.h"
+#include "schedule/RepeatRule.h"
+#include "schedule/ScheduleError.h"
+#include "schedule/ScheduleTable.h"
+#include "shared/LineBreak.h"
+#include "shared/Log.h"
+#include "shared/TimeText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

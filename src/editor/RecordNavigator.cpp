@@ -1,4 +1,4 @@
-#include "RecordNavigator.h"
+#include "editor/RecordNavigator.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>

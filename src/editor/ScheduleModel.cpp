@@ -1,11 +1,11 @@
-#include "ScheduleModel.h"
+#include "editor/ScheduleModel.h"
 
-#include "Database.h"
-#include "RecordSet.h"
-#include "RepeatRule.h"
-#include "ScheduleError.h"
-#include "ScheduleStatement.h"
-#include "ScheduleTable.h"
+#include "schedule/Database.h"
+#include "schedule/RecordSet.h"
+#include "schedule/RepeatRule.h"
+#include "schedule/ScheduleError.h"
+#include "schedule/ScheduleStatement.h"
+#include "schedule/ScheduleTable.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

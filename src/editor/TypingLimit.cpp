@@ -1,4 +1,4 @@
-#include "TypingLimit.h"
+#include "editor/TypingLimit.h"
 
 #include <QLineEdit>
 

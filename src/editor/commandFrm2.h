@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SteppingPace.h"
+#include "shared/SteppingPace.h"
 
 #include <QList>
 #include <QString>

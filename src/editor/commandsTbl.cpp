@@ -1,14 +1,14 @@
-#include "commandsTbl.h"
+#include "editor/commandsTbl.h"
 
-#include "ControlKeys.h"
-#include "Log.h"
-#include "Program.h"
-#include "RecordNavigator.h"
-#include "RememberedPlace.h"
-#include "ScheduleModel.h"
-#include "ScheduleTable.h"
-#include "ScreenReader.h"
-#include "Twips.h"
+#include "desktop/ControlKeys.h"
+#include "desktop/RememberedPlace.h"
+#include "desktop/ScreenReader.h"
+#include "desktop/Twips.h"
+#include "editor/RecordNavigator.h"
+#include "editor/ScheduleModel.h"
+#include "schedule/ScheduleTable.h"
+#include "shared/Log.h"
+#include "shared/Program.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>

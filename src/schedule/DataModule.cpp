@@ -1,10 +1,10 @@
-#include "DataModule.h"
+#include "schedule/DataModule.h"
 
-#include "Database.h"
-#include "Log.h"
-#include "RecordSet.h"
-#include "ScheduleError.h"
-#include "ScheduleTable.h"
+#include "schedule/Database.h"
+#include "schedule/RecordSet.h"
+#include "schedule/ScheduleError.h"
+#include "schedule/ScheduleTable.h"
+#include "shared/Log.h"
 
 namespace {
 bool isDate(const QVariant &v)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Database.h"
+#include "schedule/Database.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,10 +1,10 @@
-#include "Database.h"
+#include "schedule/Database.h"
 
-#include "Log.h"
-#include "ScheduleError.h"
-#include "ScheduleStatement.h"
-#include "ScheduleTable.h"
-#include "Schema.h"
+#include "schedule/ScheduleError.h"
+#include "schedule/ScheduleStatement.h"
+#include "schedule/ScheduleTable.h"
+#include "schedule/Schema.h"
+#include "shared/Log.h"
 
 #include <QAtomicInteger>
 #include <QFile>

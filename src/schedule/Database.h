@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ScheduleError.h"
-#include "Schema.h"
+#include "schedule/ScheduleError.h"
+#include "schedule/Schema.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

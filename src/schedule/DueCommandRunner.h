@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DueRowFinder.h"
+#include "schedule/DueRowFinder.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,10 +1,10 @@
-#include "DueRowFinder.h"
+#include "schedule/DueRowFinder.h"
 
-#include "Database.h"
-#include "ScheduleError.h"
-#include "ScheduleTable.h"
-#include "SqlRecordSet.h"
-#include "TimeText.h"
+#include "schedule/Database.h"
+#include "schedule/ScheduleError.h"
+#include "schedule/ScheduleTable.h"
+#include "schedule/SqlRecordSet.h"
+#include "shared/TimeText.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "Module1.h"
+#include "schedule/Module1.h"
 
-#include "Program.h"
+#include "shared/Program.h"
 
 namespace Module1 {
 LaunchResult runCmd(Program &program, QWidget *owner, const QString &commandText)

@@ -1,9 +1,9 @@
-#include "RecordSet.h"
+#include "schedule/RecordSet.h"
 
-#include "Database.h"
-#include "ScheduleError.h"
-#include "ScheduleStatement.h"
-#include "SqlRecordSet.h"
+#include "schedule/Database.h"
+#include "schedule/ScheduleError.h"
+#include "schedule/ScheduleStatement.h"
+#include "schedule/SqlRecordSet.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
-#include "RepeatRule.h"
+#include "schedule/RepeatRule.h"
 
-#include "DueRowFinder.h"
-#include "LibraryCall.h"
+#include "schedule/DueRowFinder.h"
+#include "shared/LibraryCall.h"
 
 #include <QCryptographicHash>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "RowIdList.h"
+#include "schedule/RowIdList.h"
 
 #include <algorithm>
 #include <limits>

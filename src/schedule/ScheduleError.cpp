@@ -1,4 +1,4 @@
-#include "ScheduleError.h"
+#include "schedule/ScheduleError.h"
 
 ScheduleError::ScheduleError(Kind kind, QString description)
     : m_kind(kind), m_description(std::move(description)), m_what(m_description.toUtf8())

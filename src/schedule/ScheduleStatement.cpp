@@ -1,7 +1,7 @@
-#include "ScheduleStatement.h"
+#include "schedule/ScheduleStatement.h"
 
-#include "ScheduleError.h"
-#include "TimeText.h"
+#include "schedule/ScheduleError.h"
+#include "shared/TimeText.h"
 
 #include <QList>
 

@@ -1,9 +1,9 @@
-#include "ScheduleTable.h"
+#include "schedule/ScheduleTable.h"
 
-#include "RepeatRule.h"
-#include "ScheduleError.h"
-#include "Schema.h"
-#include "TimeText.h"
+#include "schedule/RepeatRule.h"
+#include "schedule/ScheduleError.h"
+#include "schedule/Schema.h"
+#include "shared/TimeText.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "Schema.h"
+#include "schedule/Schema.h"
 
 #include <QStringList>
 

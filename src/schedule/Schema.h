@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScheduleTable.h"
+#include "schedule/ScheduleTable.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
-#include "SqlRecordSet.h"
+#include "schedule/SqlRecordSet.h"
 
-#include "Database.h"
-#include "Log.h"
-#include "ScheduleError.h"
-#include "ScheduleStatement.h"
-#include "ScheduleTable.h"
+#include "schedule/Database.h"
+#include "schedule/ScheduleError.h"
+#include "schedule/ScheduleStatement.h"
+#include "schedule/ScheduleTable.h"
+#include "shared/Log.h"
 
 #include <QSqlError>
 #include <QSqlField>

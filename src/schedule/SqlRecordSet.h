@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RecordSet.h"
-#include "RowIdList.h"
+#include "schedule/RecordSet.h"
+#include "schedule/RowIdList.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "Alarm.h"
+#include "shared/Alarm.h"
 
-#include "Beeper.h"
-#include "TimeSource.h"
+#include "shared/Beeper.h"
+#include "shared/TimeSource.h"
 
 Alarm::Alarm(TimeSource &time, Beeper &beeper, Attention &attention, QObject *parent)
     : QObject(parent), m_time(time), m_beeper(beeper), m_attention(attention)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AlarmReader.h"
-#include "AlarmRule.h"
-#include "Attention.h"
+#include "shared/AlarmReader.h"
+#include "shared/AlarmRule.h"
+#include "shared/Attention.h"
 
 #include <QObject>
 #include <QString>

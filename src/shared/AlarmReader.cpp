@@ -1,6 +1,6 @@
-#include "AlarmReader.h"
+#include "shared/AlarmReader.h"
 
-#include "TimeText.h"
+#include "shared/TimeText.h"
 
 AlarmRule::State AlarmReader::state(bool beepOn, const QString &dateText, const QString &timeText,
                                     const QDateTime &now)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AlarmRule.h"
+#include "shared/AlarmRule.h"
 
 #include <QDate>
 #include <QDateTime>

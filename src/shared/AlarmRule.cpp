@@ -1,6 +1,6 @@
-#include "AlarmRule.h"
+#include "shared/AlarmRule.h"
 
-#include "TimeText.h"
+#include "shared/TimeText.h"
 
 namespace AlarmRule {
 State state(bool beepOn, const QString &dateText, const QString &timeText, const QDateTime &now)

@@ -1,4 +1,4 @@
-#include "AppInfo.h"
+#include "shared/AppInfo.h"
 
 namespace AppInfo {
 QString title()

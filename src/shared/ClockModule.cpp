@@ -1,7 +1,7 @@
-#include "ClockModule.h"
+#include "shared/ClockModule.h"
 
-#include "Program.h"
-#include "TimeText.h"
+#include "shared/Program.h"
+#include "shared/TimeText.h"
 
 #include <QCoreApplication>
 #include <QDir>

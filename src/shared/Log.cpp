@@ -1,4 +1,4 @@
-#include "Log.h"
+#include "shared/Log.h"
 
 Q_LOGGING_CATEGORY(lcClock, "chimewell.clock", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcSchedule, "chimewell.schedule", QtInfoMsg)

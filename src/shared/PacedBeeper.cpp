@@ -1,4 +1,4 @@
-#include "PacedBeeper.h"
+#include "shared/PacedBeeper.h"
 
 PacedBeeper::PacedBeeper(Sound sound) : m_sound(std::move(sound))
 {

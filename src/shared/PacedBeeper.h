@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Beeper.h"
+#include "shared/Beeper.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "ProcessStarter.h"
+#include "shared/ProcessStarter.h"
 
 #include <QFileInfo>
 #include <QProcess>

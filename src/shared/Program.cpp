@@ -1,4 +1,4 @@
-#include "Program.h"
+#include "shared/Program.h"
 
 Program::~Program() = default;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services.h"
+#include "shared/Services.h"
 
 #include <QObject>
 #include <QString>

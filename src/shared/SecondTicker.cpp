@@ -1,6 +1,6 @@
-#include "SecondTicker.h"
+#include "shared/SecondTicker.h"
 
-#include "TimeSource.h"
+#include "shared/TimeSource.h"
 
 SecondTicker::SecondTicker(const TimeSource &time, std::function<void()> tick, QObject *parent)
     : QObject(parent), m_time(time), m_tick(std::move(tick))

@@ -1,4 +1,4 @@
-#include "SoundSystem.h"
+#include "shared/SoundSystem.h"
 
 PacedBeeper::Sound alarmSound(std::shared_ptr<SoundSystem> system, PacedBeeper::Sound fallback)
 {

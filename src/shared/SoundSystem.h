@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PacedBeeper.h"
+#include "shared/PacedBeeper.h"
 
 #include <memory>
 

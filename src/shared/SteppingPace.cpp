@@ -1,6 +1,6 @@
-#include "SteppingPace.h"
+#include "shared/SteppingPace.h"
 
-#include "TimeSource.h"
+#include "shared/TimeSource.h"
 
 #include <algorithm>
 

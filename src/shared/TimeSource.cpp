@@ -1,4 +1,4 @@
-#include "TimeSource.h"
+#include "shared/TimeSource.h"
 
 QDateTime SystemTimeSource::now() const
 {

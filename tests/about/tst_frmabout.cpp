@@ -1,10 +1,10 @@
-#include "AppInfo.h"
-#include "ControlTable.h"
-#include "Controls.h"
-#include "TestProgram.h"
-#include "Twips.h"
-#include "clockFrm.h"
-#include "frmAbout.h"
+#include "about/frmAbout.h"
+#include "clock/clockFrm.h"
+#include "desktop/Twips.h"
+#include "shared/AppInfo.h"
+#include "support/ControlTable.h"
+#include "support/Controls.h"
+#include "support/TestProgram.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,10 +1,10 @@
-#include "AutostartEntry.h"
-#include "ClockModule.h"
-#include "CommandLine.h"
-#include "Controls.h"
-#include "OneClock.h"
-#include "OtherProgram.h"
-#include "TestProgram.h"
+#include "app/AutostartEntry.h"
+#include "app/CommandLine.h"
+#include "app/OneClock.h"
+#include "shared/ClockModule.h"
+#include "support/Controls.h"
+#include "support/OtherProgram.h"
+#include "support/TestProgram.h"
 
 #include <QCheckBox>
 #include <QDir>

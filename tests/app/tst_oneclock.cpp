@@ -1,4 +1,4 @@
-#include "OneClock.h"
+#include "app/OneClock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "CommandLine.h"
-#include "DueRowFinder.h"
-#include "Fakes.h"
-#include "OtherProgram.h"
-#include "ScheduleCommands.h"
-#include "TimeText.h"
+#include "app/CommandLine.h"
+#include "app/ScheduleCommands.h"
+#include "schedule/DueRowFinder.h"
+#include "shared/TimeText.h"
+#include "support/Fakes.h"
+#include "support/OtherProgram.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "Alarm.h"
-#include "AlarmField.h"
-#include "ControlTable.h"
-#include "Controls.h"
-#include "TestProgram.h"
-#include "TimeText.h"
-#include "Twips.h"
-#include "clockFrm.h"
+#include "clock/AlarmField.h"
+#include "clock/clockFrm.h"
+#include "desktop/Twips.h"
+#include "shared/Alarm.h"
+#include "shared/TimeText.h"
+#include "support/ControlTable.h"
+#include "support/Controls.h"
+#include "support/TestProgram.h"
 
 #include <QApplication>
 #include <QCheckBox>

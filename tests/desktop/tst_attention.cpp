@@ -1,4 +1,4 @@
-#include "DesktopAttention.h"
+#include "desktop/DesktopAttention.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

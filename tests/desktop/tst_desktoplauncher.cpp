@@ -1,4 +1,4 @@
-#include "DesktopLauncher.h"
+#include "desktop/DesktopLauncher.h"
 
 #include <QDir>
 #include <QFile>

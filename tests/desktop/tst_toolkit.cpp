@@ -1,9 +1,9 @@
-#include "AppInfo.h"
-#include "ControlKeys.h"
-#include "Fakes.h"
-#include "PacedBeeper.h"
-#include "QtDialogs.h"
-#include "SecondTicker.h"
+#include "desktop/ControlKeys.h"
+#include "desktop/QtDialogs.h"
+#include "shared/AppInfo.h"
+#include "shared/PacedBeeper.h"
+#include "shared/SecondTicker.h"
+#include "support/Fakes.h"
 
 #include <QApplication>
 #include <QMessageBox>

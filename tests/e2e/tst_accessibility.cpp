@@ -1,7 +1,7 @@
-#include "Controls.h"
-#include "TestProgram.h"
-#include "TimeText.h"
-#include "clockFrm.h"
+#include "clock/clockFrm.h"
+#include "shared/TimeText.h"
+#include "support/Controls.h"
+#include "support/TestProgram.h"
 
 #include <QAccessible>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
-#include "ClockModule.h"
-#include "Controls.h"
-#include "TestProgram.h"
-#include "TimeText.h"
-#include "clockFrm.h"
-#include "commandFrm2.h"
+#include "clock/clockFrm.h"
+#include "editor/commandFrm2.h"
+#include "shared/ClockModule.h"
+#include "shared/TimeText.h"
+#include "support/Controls.h"
+#include "support/TestProgram.h"
 
 #include <QImage>
 #include <QLineEdit>

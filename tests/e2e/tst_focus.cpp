@@ -1,6 +1,6 @@
-#include "Controls.h"
-#include "PlainFocusStyle.h"
-#include "TestProgram.h"
+#include "desktop/PlainFocusStyle.h"
+#include "support/Controls.h"
+#include "support/TestProgram.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,8 +1,8 @@
-#include "Controls.h"
-#include "OtherProgram.h"
-#include "TestProgram.h"
-#include "clockFrm.h"
-#include "commandFrm2.h"
+#include "clock/clockFrm.h"
+#include "editor/commandFrm2.h"
+#include "support/Controls.h"
+#include "support/OtherProgram.h"
+#include "support/TestProgram.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>

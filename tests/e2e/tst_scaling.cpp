@@ -1,5 +1,5 @@
-#include "Controls.h"
-#include "TestProgram.h"
+#include "support/Controls.h"
+#include "support/TestProgram.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Controls.h"
-#include "OtherProgram.h"
-#include "TestProgram.h"
-#include "Twips.h"
-#include "commandFrm2.h"
+#include "desktop/Twips.h"
+#include "editor/commandFrm2.h"
+#include "support/Controls.h"
+#include "support/OtherProgram.h"
+#include "support/TestProgram.h"
 
 #include <QDate>
 #include <QLineEdit>

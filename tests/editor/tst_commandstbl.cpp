@@ -1,11 +1,11 @@
-#include "ControlTable.h"
-#include "Database.h"
 #include "EditorHelpers.h"
-#include "RecordSet.h"
-#include "ScheduleModel.h"
-#include "ScheduleTable.h"
-#include "TimeText.h"
-#include "commandsTbl.h"
+#include "editor/ScheduleModel.h"
+#include "editor/commandsTbl.h"
+#include "schedule/Database.h"
+#include "schedule/RecordSet.h"
+#include "schedule/ScheduleTable.h"
+#include "shared/TimeText.h"
+#include "support/ControlTable.h"
 
 #include <QApplication>
 #include <QHeaderView>

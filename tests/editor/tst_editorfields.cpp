@@ -1,5 +1,5 @@
 #include "EditorHelpers.h"
-#include "TimeText.h"
+#include "shared/TimeText.h"
 
 #include <QCheckBox>
 #include <QClipboard>

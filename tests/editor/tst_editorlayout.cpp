@@ -1,6 +1,6 @@
-#include "ControlTable.h"
 #include "EditorHelpers.h"
-#include "Twips.h"
+#include "desktop/Twips.h"
+#include "support/ControlTable.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "EditorHelpers.h"
-#include "TimeText.h"
-#include "clockFrm.h"
+#include "clock/clockFrm.h"
+#include "shared/TimeText.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,12 +1,12 @@
 // The schedule's rows as the windows' model: every row of the opening joins
 // it and reads as stored, a row is found by its ID, and the model stays whole
 // while other programs change the file.
-#include "OtherProgram.h"
-#include "ScheduleError.h"
-#include "ScheduleModel.h"
-#include "ScheduleTable.h"
-#include "SqlRecordSet.h"
-#include "TimeText.h"
+#include "editor/ScheduleModel.h"
+#include "schedule/ScheduleError.h"
+#include "schedule/ScheduleTable.h"
+#include "schedule/SqlRecordSet.h"
+#include "shared/TimeText.h"
+#include "support/OtherProgram.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>

@@ -2,13 +2,13 @@
 // after pass, until none is pending. The crash test kills it at random
 // moments and starts it again.
 
-#include "ChimewellProgram.h"
-#include "Database.h"
-#include "DesktopLauncher.h"
-#include "DueCommandRunner.h"
-#include "Fakes.h"
-#include "RecordSet.h"
-#include "ScheduleError.h"
+#include "app/ChimewellProgram.h"
+#include "desktop/DesktopLauncher.h"
+#include "schedule/Database.h"
+#include "schedule/DueCommandRunner.h"
+#include "schedule/RecordSet.h"
+#include "schedule/ScheduleError.h"
+#include "support/Fakes.h"
 
 #include <QCoreApplication>
 #include <QFile>

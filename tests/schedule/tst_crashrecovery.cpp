@@ -1,6 +1,6 @@
-#include "Database.h"
-#include "DueCommandRunner.h"
-#include "OtherProgram.h"
+#include "schedule/Database.h"
+#include "schedule/DueCommandRunner.h"
+#include "support/OtherProgram.h"
 
 #include <QCoreApplication>
 #include <QDir>

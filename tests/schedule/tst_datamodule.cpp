@@ -1,9 +1,9 @@
-#include "DataModule.h"
-#include "Database.h"
-#include "OtherProgram.h"
-#include "RecordSet.h"
-#include "ScheduleError.h"
-#include "TimeText.h"
+#include "schedule/DataModule.h"
+#include "schedule/Database.h"
+#include "schedule/RecordSet.h"
+#include "schedule/ScheduleError.h"
+#include "shared/TimeText.h"
+#include "support/OtherProgram.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "Database.h"
-#include "DueCommandRunner.h"
-#include "Module1.h"
-#include "OtherProgram.h"
-#include "RecordSet.h"
-#include "TestProgram.h"
-#include "TimeText.h"
-#include "clockFrm.h"
+#include "clock/clockFrm.h"
+#include "schedule/Database.h"
+#include "schedule/DueCommandRunner.h"
+#include "schedule/Module1.h"
+#include "schedule/RecordSet.h"
+#include "shared/TimeText.h"
+#include "support/OtherProgram.h"
+#include "support/TestProgram.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>

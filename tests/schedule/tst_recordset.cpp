@@ -1,8 +1,8 @@
-#include "Database.h"
-#include "OtherProgram.h"
-#include "RecordSet.h"
-#include "ScheduleError.h"
-#include "SqlRecordSet.h"
+#include "schedule/Database.h"
+#include "schedule/RecordSet.h"
+#include "schedule/ScheduleError.h"
+#include "schedule/SqlRecordSet.h"
+#include "support/OtherProgram.h"
 
 #include <QDir>
 #include <QFile>

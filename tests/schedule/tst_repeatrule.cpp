@@ -1,8 +1,8 @@
-#include "Database.h"
-#include "OtherProgram.h"
-#include "RecordSet.h"
-#include "RepeatRule.h"
-#include "ScheduleTable.h"
+#include "schedule/Database.h"
+#include "schedule/RecordSet.h"
+#include "schedule/RepeatRule.h"
+#include "schedule/ScheduleTable.h"
+#include "support/OtherProgram.h"
 
 #include <QDateTime>
 #include <QTest>

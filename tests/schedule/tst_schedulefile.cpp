@@ -1,7 +1,7 @@
-#include "Database.h"
-#include "OtherProgram.h"
-#include "RecordSet.h"
-#include "ScheduleError.h"
+#include "schedule/Database.h"
+#include "schedule/RecordSet.h"
+#include "schedule/ScheduleError.h"
+#include "support/OtherProgram.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "Database.h"
-#include "OtherProgram.h"
-#include "ScheduleError.h"
-#include "Schema.h"
+#include "schedule/Database.h"
+#include "schedule/ScheduleError.h"
+#include "schedule/Schema.h"
+#include "support/OtherProgram.h"
 
 #include <QSqlQuery>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "ScheduleError.h"
-#include "ScheduleStatement.h"
+#include "schedule/ScheduleError.h"
+#include "schedule/ScheduleStatement.h"
 
 #include <QTest>
 

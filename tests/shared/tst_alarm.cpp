@@ -1,6 +1,6 @@
-#include "Alarm.h"
-#include "Fakes.h"
-#include "TimeText.h"
+#include "shared/Alarm.h"
+#include "shared/TimeText.h"
+#include "support/Fakes.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "PacedBeeper.h"
-#include "SoundSystem.h"
+#include "shared/PacedBeeper.h"
+#include "shared/SoundSystem.h"
 
 #include <QTest>
 

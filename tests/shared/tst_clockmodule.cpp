@@ -1,7 +1,7 @@
-#include "AlarmReader.h"
-#include "AlarmRule.h"
-#include "ClockModule.h"
-#include "TimeText.h"
+#include "shared/AlarmReader.h"
+#include "shared/AlarmRule.h"
+#include "shared/ClockModule.h"
+#include "shared/TimeText.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "ClockModule.h"
+#include "shared/ClockModule.h"
 
 #include <QDir>
 #include <QFileInfo>

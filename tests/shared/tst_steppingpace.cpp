@@ -1,5 +1,5 @@
-#include "Fakes.h"
-#include "SteppingPace.h"
+#include "shared/SteppingPace.h"
+#include "support/Fakes.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "TimeText.h"
+#include "shared/TimeText.h"
 
 #include <QLocale>
 #include <QTest>

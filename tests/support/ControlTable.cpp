@@ -1,7 +1,7 @@
-#include "ControlTable.h"
+#include "support/ControlTable.h"
 
-#include "Controls.h"
-#include "Twips.h"
+#include "desktop/Twips.h"
+#include "support/Controls.h"
 
 #include <QLineEdit>
 #include <QTest>

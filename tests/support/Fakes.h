@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Attention.h"
-#include "Beeper.h"
-#include "Dialogs.h"
-#include "Launcher.h"
-#include "ProcessStarter.h"
-#include "Registry.h"
-#include "TimeSource.h"
+#include "shared/Attention.h"
+#include "shared/Beeper.h"
+#include "shared/Dialogs.h"
+#include "shared/Launcher.h"
+#include "shared/ProcessStarter.h"
+#include "shared/Registry.h"
+#include "shared/TimeSource.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "OtherProgram.h"
+#include "support/OtherProgram.h"
 
-#include "Database.h"
+#include "schedule/Database.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "TestProgram.h"
+#include "support/TestProgram.h"
 
-#include "Controls.h"
+#include "support/Controls.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChimewellProgram.h"
-#include "Fakes.h"
+#include "app/ChimewellProgram.h"
+#include "support/Fakes.h"
 
 #include <QDateTime>
 
