@@ -3,6 +3,7 @@
 #include "RecordSet.h"
 #include "RepeatRule.h"
 #include "ScheduleTable.h"
+#include "Schema.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -372,7 +373,8 @@ private slots:
             (void)Database::open(path);
         }
         QCOMPARE(columnsOf(other).count(QStringLiteral("Repeat")), 1);
-        QCOMPARE(other.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+        QCOMPARE(other.scalar(QStringLiteral("PRAGMA user_version")).toInt(),
+                 Schema::versionOf(Schema::tables()));
         QCOMPARE(other.scalar(QStringLiteral("SELECT cmdName FROM Table1")).toString(),
                  QStringLiteral("backup"));
         // Opened again: nothing more to do, and nothing written.
