@@ -47,7 +47,7 @@ QString typed(const QStringList &arguments, const QString &name)
     return QStringLiteral("--") + name;
 }
 
-// Where a schedule command (add, list, remove) begins: the first word that is
+// Where a schedule command (add, list, remove, alarm) begins: the first word that is
 // neither an option nor an option's value; -1 when there is none. What
 // follows it is the command's own.
 qsizetype scheduleCommandAt(const QStringList &arguments, const QList<QCommandLineOption> &options)
@@ -151,6 +151,11 @@ QString CommandLine::usage()
                "                 [--] COMMAND\n"
                "       chimewell [--schedule FILE] list [--all] [--json]\n"
                "       chimewell [--schedule FILE] remove ID...\n"
+               "       chimewell [--schedule FILE] alarm add --name NAME\n"
+               "                 (--at \"DATE TIME\" | --at TIME | --in DURATION) [--repeat RULE]\n"
+               "                 [--sound NAME|FILE] [--snooze MINUTES] [--ring MINUTES]\n"
+               "       chimewell [--schedule FILE] alarm list [--all] [--json]\n"
+               "       chimewell [--schedule FILE] alarm remove|on|off ID...\n"
                "       chimewell --autostart on|off\n"
                "       chimewell --help | --version\n"
                "\n"
@@ -183,6 +188,21 @@ QString CommandLine::usage()
                "    --all           the commands already run too, with their note\n"
                "    --json          as a JSON array of rows, for scripts\n"
                "  remove ID...      delete those commands from the schedule\n"
+               "\n"
+               "Stored alarms, answered the same way:\n"
+               "  alarm add         store an alarm, on, and print its ID\n"
+               "    --name NAME     what it is called (required)\n"
+               "    --at, --in, --repeat   as for add; --at TIME alone is the next time the\n"
+               "                    clock shows it, today or tomorrow\n"
+               "    --sound NAME|FILE   a sound theme's event name (alarm-clock-elapsed, the\n"
+               "                    default; bell; complete) or a sound file\n"
+               "    --snooze MINUTES  1 to 1440, 10 by default\n"
+               "    --ring MINUTES  how long it rings unanswered, 0 to 1440 (0: until\n"
+               "                    answered), 10 by default\n"
+               "  alarm list        the alarms that are on, soonest first; --all the ones off\n"
+               "                    too; --json as a JSON array of rows\n"
+               "  alarm remove ID...  delete those alarms\n"
+               "  alarm on ID..., alarm off ID...  turn those alarms on or off\n"
                "\n"
                "Exit status: 0 done, 1 failed, 2 a wrong command line.\n")
         .arg(AutostartEntry::path());

@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "desktop/DesktopLauncher.h"
+#include "schedule/AlarmsTable.h"
 #include "schedule/RecordSet.h"
 #include "schedule/RepeatRule.h"
 #include "schedule/ScheduleError.h"
@@ -222,7 +223,7 @@ QJsonValue jsonValue(ScheduleTable::Kind kind, const QVariant &value)
     using Kind = ScheduleTable::Kind;
     if (!value.isValid() || value.isNull())
         return QJsonValue::Null;
-    if (kind == Kind::Id) {
+    if (kind == Kind::Id || kind == Kind::Number) {
         bool ok = false;
         const qint64 id = value.toLongLong(&ok);
         return ok ? QJsonValue(id) : QJsonValue(value.toString());
@@ -306,16 +307,120 @@ void printTable(QTextStream &out, const QList<QStringList> &lines)
 // number the database keeps; after that every store fails in the words it
 // has for a full disk. A table made by hand without that rule has no
 // sqlite_sequence row and finds a free ID of its own.
-bool idsUsedUp(const Database &db)
+bool idsUsedUp(const Database &db, QLatin1String table)
 {
     QSqlQuery q(db.connection());
     if (!q.prepare(QStringLiteral("SELECT 1 FROM sqlite_sequence WHERE name = ? COLLATE NOCASE "
                                   "AND seq = ?")))
         return false;
-    q.addBindValue(ScheduleTable::name);
+    q.addBindValue(table);
     q.addBindValue(std::numeric_limits<qint64>::max());
     return q.exec() && q.next();
 }
+
+// The IDs a command line names, each once. A number past the largest ID
+// there can be names nothing, as one not there does: it is kept as typed.
+struct NamedIds
+{
+    QList<qint64> ids;
+    QStringList beyond;
+};
+
+NamedIds namedIds(const QStringList &words, const QString &command, const QString &noun)
+{
+    const QString one =
+        noun.startsWith(u'a') ? QStringLiteral("an ") + noun : QStringLiteral("a ") + noun;
+    NamedIds named;
+    static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
+    for (const QString &word : words) {
+        bool ok = false;
+        const qint64 id = word.toLongLong(&ok);
+        if (!ok && number.match(word).hasMatch()) {
+            if (!named.beyond.contains(word))
+                named.beyond.push_back(word);
+            continue;
+        }
+        if (!ok || id <= 0)
+            throw WrongUse{QStringLiteral("'%1' is not the ID of %2").arg(word, one)};
+        if (!named.ids.contains(id))
+            named.ids.push_back(id);
+    }
+    if (named.ids.isEmpty() && named.beyond.isEmpty())
+        throw WrongUse{QStringLiteral("%1 needs the ID of at least one %2").arg(command, noun)};
+    return named;
+}
+
+void exec(QSqlQuery &q, const Database &db)
+{
+    if (!q.exec())
+        throw Database::failure(
+            QStringLiteral("The schedule %1 cannot be read or changed").arg(db.path()),
+            q.lastError());
+}
+
+// A schedule made by hand is never altered: one without the alarms' table
+// keeps no alarms.
+bool hasAlarms(const Database &db)
+{
+    QSqlQuery q(db.connection());
+    q.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                             "name = ? COLLATE NOCASE"));
+    q.addBindValue(AlarmsTable::name);
+    exec(q, db);
+    return q.next() && q.value(0).toInt() > 0;
+}
+
+// The next time the clock shows `time`: today while it is ahead, else
+// tomorrow.
+QDateTime nextAt(QTime time, const QDateTime &now)
+{
+    const QTime shown(time.hour(), time.minute(), time.second());
+    const QDateTime today(now.date(), shown);
+    return today > now.addMSecs(-now.time().msec()) ? today
+                                                    : QDateTime(now.date().addDays(1), shown);
+}
+
+// Snoozes and rings are counted in minutes up to a day, which every timer
+// can hold.
+constexpr int mostMinutes = 24 * 60;
+
+int minutesFrom(const QString &option, const QString &typed, int least, const char *leastMeans)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));
+    const int minutes = digits.match(typed).hasMatch() ? typed.toInt() : -1;
+    if (minutes < least || minutes > mostMinutes)
+        throw WrongUse{QStringLiteral("--%1 takes a number of minutes from %2%3 to %4, not '%5'")
+                           .arg(option)
+                           .arg(least)
+                           .arg(QLatin1String(leastMeans))
+                           .arg(mostMinutes)
+                           .arg(typed)};
+    return minutes;
+}
+
+// A sound theme's event name (alarm-clock-elapsed, bell), or a sound file,
+// stored by its full path: the terminal's current folder is not the clock's.
+// A file in the current folder with such a name is given as ./bell.
+QString soundOf(const QString &typed)
+{
+    static const QRegularExpression eventName(QStringLiteral("^[a-z0-9]+(-[a-z0-9]+)*$"));
+    if (eventName.match(typed).hasMatch())
+        return typed;
+    if (typed.contains(u'/') || QFileInfo(typed).isFile())
+        return QDir::cleanPath(QFileInfo(typed).absoluteFilePath());
+    throw WrongUse{QStringLiteral("--sound takes a sound name such as bell or the path of a sound "
+                                  "file, not '%1'")
+                       .arg(typed)};
+}
+
+// An alarm as read for the list.
+struct ListedAlarm
+{
+    // By the table's columns, as the program holds them.
+    QVariantList values;
+    qint64 id = 0;
+    std::optional<QDateTime> when;
+};
 
 QString seconds(std::chrono::milliseconds timeout)
 {
@@ -329,7 +434,7 @@ ScheduleCommands::ScheduleCommands(const TimeSource &time, QString schedule)
 
 bool ScheduleCommands::isCommand(const QString &word)
 {
-    return word == u"add" || word == u"list" || word == u"remove";
+    return word == u"add" || word == u"list" || word == u"remove" || word == u"alarm";
 }
 
 QString ScheduleCommands::schedule() const
@@ -347,6 +452,8 @@ int ScheduleCommands::run(const QStringList &arguments, QTextStream &out, QTextS
             return list(arguments, out, err);
         if (command == u"remove")
             return remove(arguments, out, err);
+        if (command == u"alarm")
+            return alarm(arguments, out, err);
         throw WrongUse{QStringLiteral("unknown command '%1'").arg(command)};
     } catch (const WrongUse &wrong) {
         err << CommandLine::wrongUse(wrong.why);
@@ -441,7 +548,7 @@ int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextS
 
     const std::shared_ptr<Database> db = Database::open(schedule(), busyTimeout);
     WriteTransaction write(*db);
-    if (idsUsedUp(*db))
+    if (idsUsedUp(*db, ScheduleTable::name))
         throw ScheduleError(ScheduleError::StoreFailed,
                             QStringLiteral("The schedule %1 has given out the last ID there can "
                                            "be, %2, and takes no new command; nothing was added.")
@@ -612,27 +719,10 @@ int ScheduleCommands::remove(const QStringList &arguments, QTextStream &out, QTe
     QCommandLineParser parser;
     if (!parseSubcommand(parser, arguments, out))
         return 0;
-    QList<qint64> ids;
-    // A number past the largest ID there can be names no command, as one not
-    // there does.
-    QStringList beyond;
-    static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
-    for (const QString &word : parser.positionalArguments()) {
-        bool ok = false;
-        const qint64 id = word.toLongLong(&ok);
-        if (!ok && number.match(word).hasMatch()) {
-            if (!beyond.contains(word))
-                beyond.push_back(word);
-            continue;
-        }
-        if (!ok || id <= 0)
-            throw WrongUse{QStringLiteral("'%1' is not the ID of a command").arg(word)};
-        if (!ids.contains(id))
-            ids.push_back(id);
-    }
-    if (ids.isEmpty() && beyond.isEmpty())
-        throw WrongUse{QStringLiteral("remove needs the ID of at least one command")};
-
+    const NamedIds named =
+        namedIds(parser.positionalArguments(), QStringLiteral("remove"), QStringLiteral("command"));
+    const QList<qint64> &ids = named.ids;
+    const QStringList &beyond = named.beyond;
     const QString path = schedule();
     QStringList removed;
     QList<qint64> missing;
@@ -666,4 +756,309 @@ int ScheduleCommands::remove(const QStringList &arguments, QTextStream &out, QTe
     for (const QString &word : std::as_const(beyond))
         err << programName << ": there is no command " << word << " in " << path << '\n';
     return missing.isEmpty() && beyond.isEmpty() ? 0 : 1;
+}
+
+int ScheduleCommands::alarm(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    const QString what = arguments.value(1);
+    // Its own name is both words, as the usage and every message say it.
+    const QStringList own = QStringList{QStringLiteral("alarm ") + what} + arguments.mid(2);
+    if (what == u"add")
+        return addAlarm(own, out, err);
+    if (what == u"list")
+        return listAlarms(own, out);
+    if (what == u"remove" || what == u"on" || what == u"off")
+        return changeAlarms(own, out, err);
+    if (what == u"-h" || what == u"--help") {
+        out << CommandLine::usage();
+        return 0;
+    }
+    if (what.isEmpty())
+        throw WrongUse{QStringLiteral("alarm needs add, list, remove, on or off")};
+    throw WrongUse{QStringLiteral("unknown command 'alarm %1'").arg(what)};
+}
+
+int ScheduleCommands::addAlarm(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption name(QStringLiteral("name"), {}, QStringLiteral("NAME"));
+    const QCommandLineOption at(QStringLiteral("at"), {}, QStringLiteral("DATE TIME"));
+    const QCommandLineOption in(QStringLiteral("in"), {}, QStringLiteral("DURATION"));
+    const QCommandLineOption repeat(QStringLiteral("repeat"), {}, QStringLiteral("RULE"));
+    const QCommandLineOption sound(QStringLiteral("sound"), {}, QStringLiteral("NAME|FILE"));
+    const QCommandLineOption snooze(QStringLiteral("snooze"), {}, QStringLiteral("MINUTES"));
+    const QCommandLineOption ring(QStringLiteral("ring"), {}, QStringLiteral("MINUTES"));
+    parser.addOptions({name, at, in, repeat, sound, snooze, ring});
+    if (!parseSubcommand(parser, arguments, out))
+        return 0;
+    if (!parser.positionalArguments().isEmpty())
+        throw WrongUse{QStringLiteral("unexpected argument '%1' for alarm add")
+                           .arg(parser.positionalArguments().first())};
+    if (parser.value(name).isEmpty())
+        throw WrongUse{QStringLiteral("alarm add needs --name NAME")};
+    if (parser.isSet(at) == parser.isSet(in))
+        throw WrongUse{QStringLiteral("alarm add needs either --at \"DATE TIME\", --at TIME or "
+                                      "--in DURATION")};
+
+    const QDateTime now = m_time.now();
+    std::optional<QDateTime> when;
+    bool timeOnly = false;
+    if (parser.isSet(at)) {
+        when = readMoment(parser.value(at));
+        if (!when) {
+            if (const auto time = TimeText::readTime(parser.value(at).simplified())) {
+                when = nextAt(*time, now);
+                timeOnly = true;
+            }
+        }
+        if (!when)
+            throw WrongUse{QStringLiteral("--at takes a date and a time such as \"%1\", or a "
+                                          "time such as %2, not '%3'")
+                               .arg(QStringLiteral("2026-12-24 07:30"), QStringLiteral("07:30"),
+                                    parser.value(at))};
+    } else {
+        when = readDuration(parser.value(in), now);
+        if (!when)
+            throw WrongUse{QStringLiteral("--in takes a duration such as 10m, 2h, 1d or 1h30m, "
+                                          "not '%1'")
+                               .arg(parser.value(in))};
+    }
+    const QString rule = repeatRuleOf(parser.value(repeat));
+    if (!RepeatRule::isReadable(rule))
+        throw WrongUse{QStringLiteral("--repeat takes a recurrence rule such as FREQ=DAILY or "
+                                      "FREQ=WEEKLY;BYDAY=MO,FR, not '%1'")
+                           .arg(parser.value(repeat))};
+    if (const QString why = RepeatRule::whyNotFrom(rule, when->date(), when->time());
+        !why.isEmpty())
+        throw WrongUse{QStringLiteral("--repeat '%1' cannot start at %2: %3")
+                           .arg(parser.value(repeat),
+                                when->toString(QStringLiteral("yyyy-MM-dd HH:mm")), why)};
+
+    // The columns told; the file gives the others their defaults.
+    QList<std::pair<QLatin1String, QVariant>> values = {
+        {AlarmsTable::Name, parser.value(name)},
+        {AlarmsTable::AlarmDate, when->date().toString(Qt::ISODate)},
+        {AlarmsTable::AlarmTime, when->time().toString(ScheduleTable::storedTimeFormat)},
+    };
+    if (!rule.isEmpty())
+        values.push_back({AlarmsTable::Repeat, rule});
+    QString soundFile;
+    if (parser.isSet(sound)) {
+        const QString stored = soundOf(parser.value(sound));
+        values.push_back({AlarmsTable::Sound, stored});
+        if (stored.contains(u'/'))
+            soundFile = stored;
+    }
+    if (parser.isSet(snooze))
+        values.push_back({AlarmsTable::SnoozeMinutes,
+                          minutesFrom(QStringLiteral("snooze"), parser.value(snooze), 1, "")});
+    if (parser.isSet(ring))
+        values.push_back(
+            {AlarmsTable::RingMinutes, minutesFrom(QStringLiteral("ring"), parser.value(ring), 0,
+                                                   " (until it is answered)")});
+
+    // An alarm once at a moment gone would ring at once, which is not what
+    // was asked; a repeating one moves on to its next time.
+    if (!timeOnly && parser.isSet(at) && rule.isEmpty() &&
+        *when < now.addMSecs(-now.time().msec())) {
+        err << programName << ": --at " << TimeText::systemDateText(when->date()) << ' '
+            << TimeText::systemTimeText(when->time()) << " has passed; nothing was added.\n";
+        return 1;
+    }
+
+    const std::shared_ptr<Database> db = Database::open(schedule(), busyTimeout);
+    WriteTransaction write(*db);
+    if (!hasAlarms(*db))
+        throw ScheduleError(ScheduleError::UnknownColumn,
+                            QStringLiteral("The schedule %1 was made by hand and has no table "
+                                           "%2, so it keeps no alarms; nothing was added.")
+                                .arg(schedule(), AlarmsTable::name));
+    if (idsUsedUp(*db, AlarmsTable::name))
+        throw ScheduleError(ScheduleError::StoreFailed,
+                            QStringLiteral("The schedule %1 has given out the last alarm ID there "
+                                           "can be, %2, and takes no new alarm; nothing was "
+                                           "added.")
+                                .arg(schedule())
+                                .arg(std::numeric_limits<qint64>::max()));
+    QStringList columns;
+    QStringList places;
+    for (const auto &[column, value] : std::as_const(values)) {
+        columns.push_back(column);
+        places.push_back(QStringLiteral("?"));
+    }
+    QSqlQuery q(db->connection());
+    q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(AlarmsTable::name, columns.join(QStringLiteral(", ")),
+                       places.join(QStringLiteral(", "))));
+    for (const auto &[column, value] : std::as_const(values))
+        q.addBindValue(value);
+    exec(q, *db);
+    const qint64 id = q.lastInsertId().toLongLong();
+    write.commit();
+    if (!soundFile.isEmpty() && !QFileInfo(soundFile).isReadable())
+        err << programName << ": warning: the sound file '" << soundFile
+            << "' cannot be read now. The alarm is added all the same, and rings with it if it "
+               "is there when its time comes.\n";
+    out << id << '\n';
+    return 0;
+}
+
+int ScheduleCommands::listAlarms(const QStringList &arguments, QTextStream &out)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption all(QStringLiteral("all"));
+    const QCommandLineOption json(QStringLiteral("json"));
+    parser.addOptions({all, json});
+    if (!parseSubcommand(parser, arguments, out))
+        return 0;
+    if (!parser.positionalArguments().isEmpty())
+        throw WrongUse{QStringLiteral("unexpected argument '%1' for alarm list")
+                           .arg(parser.positionalArguments().first())};
+
+    const QStringList &columns = AlarmsTable::columns();
+    QList<ScheduleTable::Kind> kinds;
+    for (const QString &name : columns)
+        kinds.push_back(AlarmsTable::kindOf(name));
+    const auto at = [&columns](QLatin1String name) { return columns.indexOf(name); };
+    QList<ListedAlarm> alarms;
+    const QString path = schedule();
+    if (!holdsNothing(path)) {
+        const std::shared_ptr<Database> db = Database::open(path, busyTimeout);
+        if (hasAlarms(*db)) {
+            QSqlQuery q(db->connection());
+            q.prepare(QStringLiteral("SELECT %1 FROM %2")
+                          .arg(columns.join(QStringLiteral(", ")), AlarmsTable::name));
+            exec(q, *db);
+            while (q.next()) {
+                ListedAlarm alarm;
+                for (qsizetype i = 0; i < columns.size(); ++i)
+                    alarm.values.push_back(ScheduleTable::typed(kinds.at(i), q.value(int(i))));
+                alarm.id = alarm.values.at(at(AlarmsTable::ID)).toLongLong();
+                if (!parser.isSet(all) && !alarm.values.at(at(AlarmsTable::IsOn)).toBool())
+                    continue;
+                if (const auto date =
+                        ScheduleTable::dateOf(alarm.values.at(at(AlarmsTable::AlarmDate))))
+                    alarm.when = QDateTime(
+                        *date, ScheduleTable::timeOf(alarm.values.at(at(AlarmsTable::AlarmTime)))
+                                   .value_or(QTime(0, 0)));
+                alarms.push_back(std::move(alarm));
+            }
+        }
+    }
+    // Soonest first, as the commands are listed.
+    std::stable_sort(alarms.begin(), alarms.end(), [](const ListedAlarm &a, const ListedAlarm &b) {
+        if (a.when.has_value() != b.when.has_value())
+            return a.when.has_value();
+        if (a.when && *a.when != *b.when)
+            return *a.when < *b.when;
+        return a.id < b.id;
+    });
+
+    if (parser.isSet(json)) {
+        out << '[';
+        for (qsizetype r = 0; r < alarms.size(); ++r) {
+            out << (r == 0 ? "\n  {" : ",\n  {");
+            for (qsizetype i = 0; i < columns.size(); ++i)
+                out << (i == 0 ? "" : ", ") << jsonText(columns.at(i)) << ": "
+                    << jsonText(jsonValue(kinds.at(i), alarms.at(r).values.at(i)));
+            out << '}';
+        }
+        out << (alarms.isEmpty() ? "]\n" : "\n]\n");
+        return 0;
+    }
+
+    if (alarms.isEmpty())
+        return 0;
+    QStringList header = {QStringLiteral("ID"),     QStringLiteral("When"),
+                          QStringLiteral("Repeat"), QStringLiteral("Snooze"),
+                          QStringLiteral("Ring"),   QStringLiteral("Sound"),
+                          QStringLiteral("Name")};
+    if (parser.isSet(all))
+        header.push_back(QStringLiteral("On"));
+    QList<QStringList> lines = {header};
+    for (const ListedAlarm &alarm : std::as_const(alarms)) {
+        const auto value = [&alarm, &at](QLatin1String name) { return alarm.values.at(at(name)); };
+        const auto shown = [&value](QLatin1String name) {
+            return cell(ScheduleTable::shownText(value(name)));
+        };
+        const QString minutes = QStringLiteral("%1 min");
+        const qlonglong ringFor = value(AlarmsTable::RingMinutes).toLongLong();
+        QStringList line = {
+            QString::number(alarm.id),
+            (shown(AlarmsTable::AlarmDate) + u' ' + shown(AlarmsTable::AlarmTime)).trimmed(),
+            shown(AlarmsTable::Repeat),
+            minutes.arg(shown(AlarmsTable::SnoozeMinutes)),
+            ringFor == 0 ? QStringLiteral("until answered")
+                         : minutes.arg(shown(AlarmsTable::RingMinutes)),
+            shown(AlarmsTable::Sound),
+            shown(AlarmsTable::Name),
+        };
+        if (parser.isSet(all))
+            line.push_back(value(AlarmsTable::IsOn).toBool() ? QStringLiteral("on")
+                                                             : QStringLiteral("off"));
+        lines.push_back(line);
+    }
+    printTable(out, lines);
+    return 0;
+}
+
+int ScheduleCommands::changeAlarms(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    QCommandLineParser parser;
+    if (!parseSubcommand(parser, arguments, out))
+        return 0;
+    const QString &command = arguments.first();
+    const NamedIds named = namedIds(parser.positionalArguments(), command, QStringLiteral("alarm"));
+    const bool removing = command.endsWith(u"remove");
+    const bool on = command.endsWith(u"on");
+
+    const QString path = schedule();
+    QStringList done;
+    QList<qint64> missing;
+    if (holdsNothing(path)) {
+        missing = named.ids;
+    } else {
+        const std::shared_ptr<Database> db = Database::open(path, busyTimeout);
+        WriteTransaction write(*db);
+        const bool has = hasAlarms(*db);
+        for (const qint64 id : named.ids) {
+            QSqlQuery q(db->connection());
+            if (has) {
+                q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                              .arg(AlarmsTable::Name, AlarmsTable::name, AlarmsTable::ID));
+                q.addBindValue(id);
+                exec(q, *db);
+            }
+            if (!has || !q.next()) {
+                missing.push_back(id);
+                continue;
+            }
+            const QString alarmName = q.value(0).toString();
+            q.finish();
+            if (removing) {
+                q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                              .arg(AlarmsTable::name, AlarmsTable::ID));
+            } else {
+                q.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                              .arg(AlarmsTable::name, AlarmsTable::IsOn, AlarmsTable::ID));
+                q.addBindValue(on ? 1 : 0);
+            }
+            q.addBindValue(id);
+            exec(q, *db);
+            done.push_back(QStringLiteral("%1 %2: %3")
+                               .arg(removing ? QStringLiteral("Removed")
+                                    : on     ? QStringLiteral("On")
+                                             : QStringLiteral("Off"))
+                               .arg(id)
+                               .arg(cell(alarmName)));
+        }
+        write.commit();
+    }
+    for (const QString &line : std::as_const(done))
+        out << line << '\n';
+    for (const qint64 id : std::as_const(missing))
+        err << programName << ": there is no alarm " << id << " in " << path << '\n';
+    for (const QString &word : named.beyond)
+        err << programName << ": there is no alarm " << word << " in " << path << '\n';
+    return missing.isEmpty() && named.beyond.isEmpty() ? 0 : 1;
 }

@@ -12,7 +12,8 @@ class QTextStream;
 class TimeSource;
 
 // The schedule from a terminal: add, list and remove rows through the record
-// store, under the same rules as the windows, with no window.
+// store, under the same rules as the windows, with no window; and the stored
+// alarms, added, listed, removed and turned on or off.
 class ScheduleCommands
 {
 public:
@@ -36,6 +37,11 @@ private:
     int add(const QStringList &arguments, QTextStream &out, QTextStream &err);
     int list(const QStringList &arguments, QTextStream &out, QTextStream &err);
     int remove(const QStringList &arguments, QTextStream &out, QTextStream &err);
+    int alarm(const QStringList &arguments, QTextStream &out, QTextStream &err);
+    int addAlarm(const QStringList &arguments, QTextStream &out, QTextStream &err);
+    int listAlarms(const QStringList &arguments, QTextStream &out);
+    // Removes the alarms named, or turns them on or off.
+    int changeAlarms(const QStringList &arguments, QTextStream &out, QTextStream &err);
     [[nodiscard]] QString schedule() const;
 
     const TimeSource &m_time;

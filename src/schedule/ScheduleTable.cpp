@@ -77,6 +77,7 @@ QLatin1String storedGlob(Kind kind)
     case Kind::Id:
     case Kind::YesNo:
     case Kind::Text:
+    case Kind::Number:
     case Kind::Repeat:
         break;
     }
@@ -164,6 +165,11 @@ QVariant typed(Kind kind, const QVariant &stored)
     }
     case Kind::Repeat:
         return RepeatRule::nameOf(stored.toString());
+    case Kind::Number: {
+        bool whole = false;
+        const qlonglong number = stored.toLongLong(&whole);
+        return whole ? QVariant(number) : QVariant(stored.toString());
+    }
     case Kind::Id:
     case Kind::Text:
         break;
@@ -203,6 +209,13 @@ QVariant storable(const QString &column, const QVariant &value)
         if (rule.isEmpty())
             return {};
         return rule;
+    }
+    case Kind::Number: {
+        bool whole = false;
+        const qlonglong number = value.toLongLong(&whole);
+        if (!whole)
+            throw badValue(column, value, "a whole number");
+        return number;
     }
     case Kind::Id:
     case Kind::Text:

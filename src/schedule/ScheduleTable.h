@@ -46,6 +46,8 @@ enum class Kind {
     // Stored HH:mm:ss, shown in the user's time format with seconds.
     Time,
     Text,
+    // A whole number, stored as an integer and shown in digits.
+    Number,
     // A repeat rule (see RepeatRule): stored as its text, NULL for once;
     // shown by its name where the editor offers it by one.
     Repeat,

@@ -1,5 +1,7 @@
 #include "schedule/Schema.h"
 
+#include "schedule/AlarmsTable.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -17,7 +19,7 @@ QString declarationOf(const Schema::Column &column)
 namespace Schema {
 std::span<const Table> tables()
 {
-    static const std::array<Table, 1> all = {ScheduleTable::table()};
+    static const std::array<Table, 2> all = {ScheduleTable::table(), AlarmsTable::table()};
     return all;
 }
 

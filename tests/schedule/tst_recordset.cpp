@@ -1,6 +1,7 @@
 #include "schedule/Database.h"
 #include "schedule/RecordSet.h"
 #include "schedule/ScheduleError.h"
+#include "schedule/Schema.h"
 #include "schedule/SqlRecordSet.h"
 #include "support/OtherProgram.h"
 
@@ -79,7 +80,8 @@ private slots:
         }
         OtherProgram other(m_path);
         QCOMPARE(other.scalar(QStringLiteral("PRAGMA application_id")).toLongLong(), 0x43484D57);
-        QCOMPARE(other.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+        QCOMPARE(other.scalar(QStringLiteral("PRAGMA user_version")).toInt(),
+                 Schema::versionOf(Schema::tables()));
         QCOMPARE(other.rows(QStringLiteral("SELECT name FROM pragma_table_info('Table1')")).last(),
                  QVariantList{QStringLiteral("Repeat")});
         const QString plan = pendingRowsPlan(other);

@@ -2,6 +2,7 @@
 #include "schedule/RecordSet.h"
 #include "schedule/RepeatRule.h"
 #include "schedule/ScheduleTable.h"
+#include "schedule/Schema.h"
 #include "support/OtherProgram.h"
 
 #include <QDateTime>
@@ -372,7 +373,8 @@ private slots:
             (void)Database::open(path);
         }
         QCOMPARE(columnsOf(other).count(QStringLiteral("Repeat")), 1);
-        QCOMPARE(other.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+        QCOMPARE(other.scalar(QStringLiteral("PRAGMA user_version")).toInt(),
+                 Schema::versionOf(Schema::tables()));
         QCOMPARE(other.scalar(QStringLiteral("SELECT cmdName FROM Table1")).toString(),
                  QStringLiteral("backup"));
         // Opened again: nothing more to do, and nothing written.

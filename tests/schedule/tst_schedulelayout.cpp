@@ -1,3 +1,4 @@
+#include "schedule/AlarmsTable.h"
 #include "schedule/Database.h"
 #include "schedule/ScheduleError.h"
 #include "schedule/Schema.h"
@@ -31,6 +32,40 @@ const QStringList versionTwoSchedule = {
                    ")"),
     QStringLiteral("CREATE INDEX Table1_Due ON Table1 (RunYN, cmdDate, cmdTime)"),
 };
+
+// The alarms' table as this version makes it in every new schedule and adds
+// to the schedules made before it.
+const QString alarmsTable = QStringLiteral(
+    "CREATE TABLE Alarms (\n"
+    "  ID            INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+    "  Name          TEXT NOT NULL,\n"
+    "  AlarmDate     TEXT NOT NULL CHECK (AlarmDate GLOB "
+    "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'),\n"
+    "  AlarmTime     TEXT NOT NULL CHECK (AlarmTime GLOB '[0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),\n"
+    "  Repeat        TEXT,\n"
+    "  Sound         TEXT NOT NULL DEFAULT 'alarm-clock-elapsed',\n"
+    "  SnoozeMinutes INTEGER NOT NULL DEFAULT 10 CHECK (typeof(SnoozeMinutes) = 'integer' AND "
+    "SnoozeMinutes > 0),\n"
+    "  RingMinutes   INTEGER NOT NULL DEFAULT 10 CHECK (typeof(RingMinutes) = 'integer' AND "
+    "RingMinutes >= 0),\n"
+    "  IsOn          INTEGER NOT NULL DEFAULT 1 CHECK (IsOn IN (0, 1))\n"
+    ")");
+
+// A version-2 schedule of ours with rows, as users have them.
+void makeVersionTwo(OtherProgram &maker)
+{
+    QStringList sql = {QStringLiteral("PRAGMA application_id = %1").arg(Database::applicationId),
+                       QStringLiteral("PRAGMA user_version = 2")};
+    sql += versionTwoSchedule;
+    sql += QStringLiteral("INSERT INTO Table1 (cmdName, cmdText, cmdDate, cmdTime, Repeat) VALUES "
+                          "('backup', '/tmp/b', '2002-01-02', '15:00:00', 'FREQ=DAILY'), "
+                          "('ran', '/tmp/r', '2002-01-01', '09:00:00', NULL)");
+    sql += QStringLiteral("UPDATE Table1 SET RunYN = 0 WHERE cmdName = 'ran'");
+    for (const QString &statement : sql) {
+        if (!maker.exec(statement))
+            qFatal("cannot make a version-2 schedule: %s", qPrintable(maker.error));
+    }
+}
 
 // Each column of a table as the database reads its declaration back: name,
 // type, NOT NULL, default and key, in the table's order.
@@ -120,9 +155,11 @@ private slots:
         // A later version may add columns after these.
         QCOMPARE(columnsOf(made, ScheduleTable::name).mid(0, earlierColumns.size()),
                  earlierColumns);
+        // A later version may add tables beside it.
         const QString objects =
             QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master ORDER BY name");
-        QCOMPARE(made.rows(objects), earlier.rows(objects));
+        for (const QVariantList &object : earlier.rows(objects))
+            QVERIFY2(made.rows(objects).contains(object), qPrintable(object.value(1).toString()));
         const QString indexed =
             QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno");
         QCOMPARE(made.rows(indexed, {ScheduleTable::dueIndex}),
@@ -167,6 +204,129 @@ private slots:
         const QString insert = QStringLiteral("INSERT INTO Table1 (%1) VALUES (?)").arg(column);
         QCOMPARE(!earlier.exec(insert, {value}), refused);
         QCOMPARE(!made.exec(insert, {value}), refused);
+    }
+
+    // A new schedule's alarms table is the one written out above: the same
+    // columns, types, defaults and keys, and the same rows refused.
+    void newScheduleShouldHoldTheAlarmsTable()
+    {
+        OtherProgram written(OtherProgram::EmptyFolder{});
+        QVERIFY2(written.exec(alarmsTable), qPrintable(written.error));
+        OtherProgram made;
+        QVERIFY(!columnsOf(written, AlarmsTable::name).isEmpty());
+        QCOMPARE(columnsOf(made, AlarmsTable::name), columnsOf(written, AlarmsTable::name));
+    }
+
+    void alarmsTableShouldRefuseWhatNoAlarmIs_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("no name") << "Name" << QVariant() << true;
+        QTest::newRow("date in our form")
+            << "AlarmDate" << QVariant(QStringLiteral("2026-12-24")) << false;
+        QTest::newRow("date as typed")
+            << "AlarmDate" << QVariant(QStringLiteral("12/24/2026")) << true;
+        QTest::newRow("no date") << "AlarmDate" << QVariant() << true;
+        QTest::newRow("time without seconds")
+            << "AlarmTime" << QVariant(QStringLiteral("07:30")) << true;
+        QTest::newRow("a sound file")
+            << "Sound" << QVariant(QStringLiteral("/usr/share/sounds/x.oga")) << false;
+        QTest::newRow("snooze of a minute") << "SnoozeMinutes" << QVariant(1) << false;
+        QTest::newRow("snooze of none") << "SnoozeMinutes" << QVariant(0) << true;
+        QTest::newRow("snooze as words")
+            << "SnoozeMinutes" << QVariant(QStringLiteral("ten")) << true;
+        QTest::newRow("ring until answered") << "RingMinutes" << QVariant(0) << false;
+        QTest::newRow("ring below none") << "RingMinutes" << QVariant(-1) << true;
+        QTest::newRow("ring of a fraction") << "RingMinutes" << QVariant(1.5) << true;
+        QTest::newRow("off") << "IsOn" << QVariant(0) << false;
+        QTest::newRow("on as 2") << "IsOn" << QVariant(2) << true;
+    }
+    void alarmsTableShouldRefuseWhatNoAlarmIs()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        QFETCH(bool, refused);
+        OtherProgram made;
+        QVariantMap row = {{QStringLiteral("Name"), QStringLiteral("Wake")},
+                           {QStringLiteral("AlarmDate"), QStringLiteral("2026-12-24")},
+                           {QStringLiteral("AlarmTime"), QStringLiteral("07:30:00")}};
+        row.insert(column, value);
+        const QString insert = QStringLiteral("INSERT INTO Alarms (%1) VALUES (?, ?, ?%2)")
+                                   .arg(row.keys().join(QStringLiteral(", ")),
+                                        row.size() > 3 ? QStringLiteral(", ?") : QString());
+        QCOMPARE(!made.exec(insert, row.values()), refused);
+    }
+
+    // What an alarm is not told it takes from the file: the usual sound, ten
+    // minutes of snooze and of ringing, and on.
+    void alarmShouldTakeTheDefaults()
+    {
+        OtherProgram made;
+        QVERIFY(made.exec(QStringLiteral("INSERT INTO Alarms (Name, AlarmDate, AlarmTime) VALUES "
+                                         "('Wake', '2026-12-24', '07:30:00')")));
+        QCOMPARE(made.rows(QStringLiteral("SELECT Repeat IS NULL, Sound, SnoozeMinutes, "
+                                          "RingMinutes, IsOn FROM Alarms")),
+                 (QList<QVariantList>{{1, QStringLiteral("alarm-clock-elapsed"), 10, 10, 1}}));
+    }
+
+    // A version-2 schedule gains the alarms table at its first opening that
+    // may write, its commands kept. Another program reading or writing at
+    // that moment, for longer than the wait, leaves it as it was, and the
+    // next opening adds it.
+    void versionTwoScheduleShouldGainTheAlarmsTable_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("another program has it open") << "";
+        QTest::newRow("another program is reading") << "BEGIN; SELECT count(*) FROM Table1";
+        QTest::newRow("another program is writing") << "BEGIN IMMEDIATE";
+    }
+    void versionTwoScheduleShouldGainTheAlarmsTable()
+    {
+        QFETCH(QString, meanwhile);
+        OtherProgram other(OtherProgram::EmptyFolder{});
+        makeVersionTwo(other);
+        const QList<QVariantMap> commands = other.table();
+        QCOMPARE(commands.size(), 2);
+        OtherProgram written(OtherProgram::EmptyFolder{});
+        QVERIFY(written.exec(alarmsTable));
+
+        // Its own connection: a statement's lock lasts while it is read.
+        OtherProgram busy(other.path());
+        for (const QString &sql : meanwhile.split(QStringLiteral("; "), Qt::SkipEmptyParts))
+            QVERIFY2(busy.exec(sql), qPrintable(busy.error));
+        {
+            const auto db = Database::open(other.path(), std::chrono::milliseconds(100));
+            QVERIFY(db);
+        }
+        if (!meanwhile.isEmpty()) {
+            QVERIFY(columnsOf(other, AlarmsTable::name).isEmpty());
+            QCOMPARE(other.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+            QVERIFY(busy.exec(QStringLiteral("COMMIT")));
+            (void)Database::open(other.path());
+        }
+        QCOMPARE(columnsOf(other, AlarmsTable::name), columnsOf(written, AlarmsTable::name));
+        QCOMPARE(other.scalar(QStringLiteral("PRAGMA user_version")).toInt(),
+                 Schema::versionOf(Schema::tables()));
+        QCOMPARE(other.table(), commands);
+        // Opened again: nothing more to do, and nothing written.
+        const QByteArray before = fileBytes(other.path());
+        (void)Database::open(other.path());
+        QCOMPARE(fileBytes(other.path()), before);
+    }
+
+    // A schedule made by hand is never altered: without the table it keeps
+    // no alarms.
+    void handMadeScheduleShouldNotGainTheAlarmsTable()
+    {
+        OtherProgram maker(OtherProgram::EmptyFolder{});
+        for (const QString &sql : versionTwoSchedule)
+            QVERIFY(maker.exec(sql));
+        QVERIFY(maker.exec(QStringLiteral("INSERT INTO Table1 (cmdText) VALUES ('/tmp/b')")));
+        const QByteArray before = fileBytes(maker.path());
+        (void)Database::open(maker.path());
+        QCOMPARE(fileBytes(maker.path()), before);
+        QVERIFY(columnsOf(maker, AlarmsTable::name).isEmpty());
     }
 
     // What a later version adds, a file of ours made before gains when it is
