@@ -1,9 +1,18 @@
 #include "AppInfo.h"
+#include "BackgroundRunner.h"
 #include "ChimewellProgram.h"
 #include "ClockModule.h"
 #include "CommandLine.h"
+#include "DesktopAttention.h"
+#include "DesktopLauncher.h"
+#include "DesktopSound.h"
+#include "Log.h"
 #include "OneClock.h"
+#include "PacedBeeper.h"
 #include "PlainFocusStyle.h"
+#include "SoundSystem.h"
+#include "StopSignals.h"
+#include "TimeSource.h"
 
 #include <QApplication>
 #include <QFont>
@@ -11,6 +20,37 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QTextStream>
+
+namespace {
+// The queued commands with no window, so no display: the launcher starts
+// programs itself and hands the rest to the desktop's opener, and the
+// notifications go over the session bus.
+int runInBackground(int argc, char *argv[], const CommandLine &commandLine)
+{
+    const QCoreApplication core(argc, argv);
+    QCoreApplication::setApplicationName(AppInfo::title());
+    QCoreApplication::setApplicationVersion(AppInfo::versionText());
+    const QString schedule =
+        commandLine.schedule().isEmpty() ? ClockModule::usualDbPath() : commandLine.schedule();
+    DesktopLauncher launcher;
+    // The desktop's sound where it answers; the toolkit's beep needs a screen.
+    PacedBeeper beeper(alarmSound(desktopSoundSystem(), [] {}));
+    DesktopAttention attention;
+    SystemTimeSource time;
+    BackgroundRunner runner(time, launcher, beeper, attention, schedule);
+    if (!runner.start()) {
+        QTextStream(stderr) << "chimewell: another background runner has the schedule " << schedule
+                            << '\n';
+        return 1;
+    }
+    const StopSignals stop;
+    QObject::connect(&stop, &StopSignals::stopAsked, &runner,
+                     [&runner] { runner.stop([] { QCoreApplication::quit(); }); });
+    const int status = QCoreApplication::exec();
+    qCInfo(lcBackground).noquote() << "Stopped running the queued commands of" << schedule;
+    return status;
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -27,6 +67,8 @@ int main(int argc, char *argv[])
         QTextStream err(stderr);
         return commandLine.answer(out, err, QCoreApplication::applicationFilePath());
     }
+    if (commandLine.background())
+        return runInBackground(argc, argv, commandLine);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppInfo::title());
