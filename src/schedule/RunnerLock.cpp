@@ -43,11 +43,7 @@ QString RunnerLock::fileFor(const QString &schedulePath, const QString &role)
 
 bool RunnerLock::holds() const noexcept
 {
-#ifdef Q_OS_WIN
-    return m_handle != nullptr;
-#else
-    return m_fd >= 0;
-#endif
+    return m_file != -1;
 }
 
 RunnerLock::Take RunnerLock::take(const QString &schedulePath)
@@ -77,7 +73,7 @@ RunnerLock::Take RunnerLock::take(const QString &schedulePath)
         m_failure = QStringLiteral("%1 cannot be locked").arg(file);
         return Take::Unavailable;
     }
-    m_handle = handle;
+    m_file = reinterpret_cast<qintptr>(handle);
 #else
     // Not handed down to the commands launched: a command still running
     // would hold the schedule after its runner ended.
@@ -97,7 +93,7 @@ RunnerLock::Take RunnerLock::take(const QString &schedulePath)
         m_failure = QStringLiteral("%1 cannot be locked: %2").arg(file, qt_error_string(error));
         return Take::Unavailable;
     }
-    m_fd = fd;
+    m_file = fd;
 #endif
     m_schedule = schedulePath;
     return Take::Held;
@@ -107,14 +103,13 @@ void RunnerLock::release()
 {
     // The file stays: removing it would let a runner lock a new file while
     // another still holds the old one.
+    if (holds()) {
 #ifdef Q_OS_WIN
-    if (m_handle)
-        CloseHandle(static_cast<HANDLE>(m_handle));
-    m_handle = nullptr;
+        CloseHandle(reinterpret_cast<HANDLE>(m_file));
 #else
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+        ::close(int(m_file));
 #endif
+    }
+    m_file = -1;
     m_schedule.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <utility>
 
@@ -44,9 +45,6 @@ private:
     // The schedule held, as it was named to take().
     QString m_schedule;
     QString m_failure;
-#ifdef Q_OS_WIN
-    void *m_handle = nullptr;
-#else
-    int m_fd = -1;
-#endif
+    // The open lock file (a descriptor, or a handle on Windows); -1 for none.
+    qintptr m_file = -1;
 };
