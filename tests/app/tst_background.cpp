@@ -154,6 +154,19 @@ private slots:
         QCOMPARE(next.process().state(), QProcess::Running);
     }
 
+    // What the clock would say in a box reaches the log, for the journal,
+    // and the runner goes on for when the schedule is mended.
+    void scheduleThatCannotBeUsedShouldBeSaidOnStandardError()
+    {
+        const QString folder = m_home->filePath(QStringLiteral("Clock.mdb"));
+        QVERIFY(QDir().mkpath(folder));
+        Background runner(*m_home, folder, m_marks);
+        QTRY_VERIFY_WITH_TIMEOUT(runner.said().contains(u"No command will be launched from it."),
+                                 waitMs);
+        QVERIFY2(runner.said().contains(folder), qPrintable(runner.said()));
+        QCOMPARE(runner.process().state(), QProcess::Running);
+    }
+
 private:
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<OtherProgram> m_schedule;
