@@ -27,13 +27,15 @@ struct LaunchResult;
 // command is opened, and only while the row is still pending, so a command is
 // never opened twice, even by two copies of the program on one schedule. A
 // command the desktop did not take is recorded as not run, with the reason.
-// What the user is to be told goes to the window that owns the runner, which
-// decides how to say it. A pass never runs the event loop itself: what the
-// tick leaves of it goes on from the event loop, so that it needs no window.
+// One runner runs a schedule at a time: while another holds it, passes wait.
+// What the user is to be told goes to the runner's host (the clock window, or
+// the runner with no window), which decides how to say it. A pass never runs
+// the event loop itself: what the tick leaves of it goes on from the event
+// loop, so that it needs no window.
 class DueCommandRunner
 {
 public:
-    // Gives the window a message for the user, out of the tick.
+    // Gives the host a message for the user, out of the tick.
     using Tell = std::function<void(const QString &text)>;
     // The schedule's path, asked afresh at each pass, so the runner follows
     // the program's schedule wherever it is set.
