@@ -43,8 +43,17 @@ QString path()
     return QDir::cleanPath(config + QStringLiteral("/autostart/chimewell.desktop"));
 }
 
-QString text(const QString &programPath)
+QString text(const QString &programPath, Start start)
 {
+    if (start == Start::Background)
+        return QStringLiteral("[Desktop Entry]\n"
+                              "Type=Application\n"
+                              "Name=%1\n"
+                              "Comment=Runs %1's queued commands in the background from login\n"
+                              "Exec=%2 --background\n"
+                              "Icon=chimewell\n"
+                              "Terminal=false\n")
+            .arg(AppInfo::title(), execArgument(programPath));
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=%1\n"
@@ -55,7 +64,7 @@ QString text(const QString &programPath)
         .arg(AppInfo::title(), execArgument(programPath));
 }
 
-QString write(const QString &programPath)
+QString write(const QString &programPath, Start start)
 {
     const QString file = path();
     if (!QDir().mkpath(QFileInfo(file).path()))
@@ -65,7 +74,7 @@ QString write(const QString &programPath)
     if (QFileInfo(file).isSymLink() && !QFile::remove(file))
         return QStringLiteral("the link %1 cannot be replaced").arg(file);
     QSaveFile entry(file);
-    if (!entry.open(QIODevice::WriteOnly) || entry.write(text(programPath).toUtf8()) < 0 ||
+    if (!entry.open(QIODevice::WriteOnly) || entry.write(text(programPath, start).toUtf8()) < 0 ||
         !entry.commit())
         return entry.errorString();
     return {};

@@ -79,10 +79,13 @@ CommandLine::CommandLine(const QStringList &arguments)
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     const QCommandLineOption runQueued(QStringLiteral("run-queued"));
-    const QCommandLineOption autostart(QStringLiteral("autostart"), {}, QStringLiteral("on|off"));
+    const QCommandLineOption background(QStringLiteral("background"));
+    const QCommandLineOption autostart(QStringLiteral("autostart"), {},
+                                       QStringLiteral("on|background|off"));
     const QCommandLineOption schedule(QStringLiteral("schedule"), {}, QStringLiteral("FILE"));
     const QList<QCommandLineOption> options =
-        QList<QCommandLineOption>{help, version, runQueued, autostart, schedule} + toolkitOptions();
+        QList<QCommandLineOption>{help, version, runQueued, background, autostart, schedule} +
+        toolkitOptions();
     parser.addOptions(options);
 
     const qsizetype commandAt = scheduleCommandAt(arguments, options);
@@ -104,6 +107,7 @@ CommandLine::CommandLine(const QStringList &arguments)
         return;
     }
     m_runQueued = parser.isSet(runQueued);
+    m_background = parser.isSet(background);
     if (parser.isSet(schedule)) {
         if (parser.value(schedule).isEmpty()) {
             m_action = Action::Wrong;
@@ -118,13 +122,19 @@ CommandLine::CommandLine(const QStringList &arguments)
         m_action = Action::Version;
     } else if (!m_scheduleCommand.isEmpty()) {
         m_action = Action::Schedule;
-        for (const QCommandLineOption *start : {&runQueued, &autostart}) {
+        for (const QCommandLineOption *start : {&runQueued, &background, &autostart}) {
             if (parser.isSet(*start)) {
                 m_action = Action::Wrong;
                 m_wrong = QStringLiteral("--%1 does not go with %2")
                               .arg(start->names().first(), m_scheduleCommand.first());
             }
         }
+    } else if (m_background && (m_runQueued || parser.isSet(autostart))) {
+        // The runner with no window has no box to tick, and is no login entry.
+        m_action = Action::Wrong;
+        m_wrong =
+            QStringLiteral("--%1 does not go with --background")
+                .arg(m_runQueued ? QStringLiteral("run-queued") : QStringLiteral("autostart"));
     } else if (parser.isSet(autostart) && !m_schedule.isEmpty()) {
         // The login entry starts the usual schedule.
         m_action = Action::Wrong;
@@ -133,11 +143,14 @@ CommandLine::CommandLine(const QStringList &arguments)
         const QString value = parser.value(autostart);
         if (value == u"on") {
             m_action = Action::AutostartOn;
+        } else if (value == u"background") {
+            m_action = Action::AutostartBackground;
         } else if (value == u"off") {
             m_action = Action::AutostartOff;
         } else {
             m_action = Action::Wrong;
-            m_wrong = QStringLiteral("--autostart takes on or off, not '%1'").arg(value);
+            m_wrong =
+                QStringLiteral("--autostart takes on, background or off, not '%1'").arg(value);
         }
     }
 }
@@ -146,6 +159,7 @@ QString CommandLine::usage()
 {
     return QStringLiteral(
                "Usage: chimewell [--schedule FILE] [--run-queued]\n"
+               "       chimewell [--schedule FILE] --background\n"
                "       chimewell [--schedule FILE] add [--name NAME] [--description TEXT]\n"
                "                 [--repeat RULE] (--at \"DATE TIME\" | --in DURATION)\n"
                "                 [--] COMMAND\n"
@@ -156,7 +170,7 @@ QString CommandLine::usage()
                "                 [--sound NAME|FILE] [--snooze MINUTES] [--ring MINUTES]\n"
                "       chimewell [--schedule FILE] alarm list [--all] [--json]\n"
                "       chimewell [--schedule FILE] alarm remove|on|off ID...\n"
-               "       chimewell --autostart on|off\n"
+               "       chimewell --autostart on|background|off\n"
                "       chimewell --help | --version\n"
                "\n"
                "A desktop alarm clock and launcher of scheduled commands. Without options the\n"
@@ -165,10 +179,19 @@ QString CommandLine::usage()
                "  --run-queued      start with \"Run Queued Commands\" ticked, so commands\n"
                "                    whose time has come are opened, and \"Beep On/Off\"\n"
                "                    unticked, so no alarm rings a minute later\n"
+               "  --background      run the queued commands with no window until stopped\n"
+               "                    (SIGTERM or Ctrl+C), telling what goes wrong in desktop\n"
+               "                    notifications and on standard error; one runs on a\n"
+               "                    schedule at a time: another exits with status 1. While\n"
+               "                    a clock window runs the schedule's queued commands, it\n"
+               "                    waits for the clock to let them go\n"
                "  --schedule FILE   use the schedule FILE instead of the usual one, in the\n"
-               "                    windows and for add, list and remove\n"
-               "  --autostart on    start at every login with queued commands running, by\n"
-               "                    your own entry %1\n"
+               "                    windows, in the background and for add, list and remove\n"
+               "  --autostart on    start the clock at every login with queued commands\n"
+               "                    running, by your own entry %1\n"
+               "  --autostart background\n"
+               "                    run the queued commands in the background from every\n"
+               "                    login instead, by the same entry\n"
                "  --autostart off   remove that entry\n"
                "  -h, --help        show this help\n"
                "  -v, --version     show the version\n"
@@ -224,14 +247,20 @@ int CommandLine::answer(QTextStream &out, QTextStream &err, const QString &progr
     case Action::Version:
         out << AppInfo::title() << ' ' << AppInfo::versionText() << '\n';
         return 0;
-    case Action::AutostartOn: {
-        const QString failure = AutostartEntry::write(programPath);
+    case Action::AutostartOn:
+    case Action::AutostartBackground: {
+        const bool background = m_action == Action::AutostartBackground;
+        const QString failure =
+            AutostartEntry::write(programPath, background ? AutostartEntry::Start::Background
+                                                          : AutostartEntry::Start::Clock);
         if (!failure.isEmpty()) {
             err << programName << ": the autostart entry " << AutostartEntry::path()
                 << " cannot be written: " << failure << '\n';
             return 1;
         }
-        out << AppInfo::title() << " now starts at login with queued commands running: wrote "
+        out << AppInfo::title()
+            << (background ? " now runs queued commands in the background from login: wrote "
+                           : " now starts at login with queued commands running: wrote ")
             << AutostartEntry::path() << '\n';
         return 0;
     }

@@ -6,7 +6,8 @@
 class QTextStream;
 
 // What a start of Chimewell was asked on its command line. A plain start, or
-// --run-queued, opens the clock window; --help, --version, --autostart, the
+// --run-queued, opens the clock window; --background runs the queued commands
+// with no window; --help, --version, --autostart, the
 // schedule's commands (add, list, remove) and a wrong option are answered on
 // the terminal without any window.
 class CommandLine
@@ -18,6 +19,8 @@ public:
     [[nodiscard]] bool startsProgram() const noexcept { return m_action == Action::Start; }
     // The clock window starts with "Run Queued Commands" ticked and Beep unticked.
     [[nodiscard]] bool runQueued() const noexcept { return m_runQueued; }
+    // Runs the schedule's queued commands with no window.
+    [[nodiscard]] bool background() const noexcept { return m_background; }
     // The schedule named by --schedule, as a full path; empty for the usual one.
     [[nodiscard]] const QString &schedule() const noexcept { return m_schedule; }
 
@@ -32,9 +35,19 @@ public:
     [[nodiscard]] static QString wrongUse(const QString &why);
 
 private:
-    enum class Action { Start, Help, Version, AutostartOn, AutostartOff, Schedule, Wrong };
+    enum class Action {
+        Start,
+        Help,
+        Version,
+        AutostartOn,
+        AutostartBackground,
+        AutostartOff,
+        Schedule,
+        Wrong
+    };
     Action m_action = Action::Start;
     bool m_runQueued = false;
+    bool m_background = false;
     QString m_schedule;
     // The schedule's command and its own arguments, beginning with its name.
     QStringList m_scheduleCommand;

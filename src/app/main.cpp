@@ -1,9 +1,18 @@
+#include "app/BackgroundRunner.h"
 #include "app/ChimewellProgram.h"
 #include "app/CommandLine.h"
 #include "app/OneClock.h"
+#include "app/StopSignals.h"
+#include "desktop/DesktopAttention.h"
+#include "desktop/DesktopLauncher.h"
+#include "desktop/DesktopSound.h"
 #include "desktop/PlainFocusStyle.h"
 #include "shared/AppInfo.h"
 #include "shared/ClockModule.h"
+#include "shared/Log.h"
+#include "shared/PacedBeeper.h"
+#include "shared/SoundSystem.h"
+#include "shared/TimeSource.h"
 
 #include <QApplication>
 #include <QFont>
@@ -12,6 +21,37 @@
 #include <QPixmap>
 #include <QStandardPaths>
 #include <QTextStream>
+
+namespace {
+// The queued commands with no window, so no display: the launcher starts
+// programs itself and hands the rest to the desktop's opener, and the
+// notifications go over the session bus.
+int runInBackground(int argc, char *argv[], const CommandLine &commandLine)
+{
+    const QCoreApplication core(argc, argv);
+    QCoreApplication::setApplicationName(AppInfo::title());
+    QCoreApplication::setApplicationVersion(AppInfo::versionText());
+    const QString schedule =
+        commandLine.schedule().isEmpty() ? ClockModule::usualDbPath() : commandLine.schedule();
+    DesktopLauncher launcher;
+    // The desktop's sound where it answers; the toolkit's beep needs a screen.
+    PacedBeeper beeper(alarmSound(desktopSoundSystem(), [] {}));
+    DesktopAttention attention;
+    SystemTimeSource time;
+    BackgroundRunner runner(time, launcher, beeper, attention, schedule);
+    if (!runner.start()) {
+        QTextStream(stderr) << "chimewell: another background runner has the schedule " << schedule
+                            << '\n';
+        return 1;
+    }
+    const StopSignals stop;
+    QObject::connect(&stop, &StopSignals::stopAsked, &runner,
+                     [&runner] { runner.stop([] { QCoreApplication::quit(); }); });
+    const int status = QCoreApplication::exec();
+    qCInfo(lcBackground).noquote() << "Stopped running the queued commands of" << schedule;
+    return status;
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -28,6 +68,8 @@ int main(int argc, char *argv[])
         QTextStream err(stderr);
         return commandLine.answer(out, err, QCoreApplication::applicationFilePath());
     }
+    if (commandLine.background())
+        return runInBackground(argc, argv, commandLine);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppInfo::title());

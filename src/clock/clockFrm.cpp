@@ -29,6 +29,8 @@
 namespace {
 using Twips::sansSerif;
 
+const QString runQueuedTip = QStringLiteral("run saved commands? toggle ");
+
 void greyButton(QPushButton *button)
 {
     QPalette p = button->palette();
@@ -153,7 +155,7 @@ void clockFrm::buildControls()
     check2 = new WrappingCheckBox(QStringLiteral("Run Queued Commands"), this);
     Twips::place(check2, "check2", 4680, 1575, 1260, 660);
     check2->setFont(sansSerif(8.25));
-    check2->setToolTip(QStringLiteral("run saved commands? toggle "));
+    check2->setToolTip(runQueuedTip);
 
     aboutBtn = new QPushButton(QStringLiteral("About"), this);
     Twips::place(aboutBtn, "aboutBtn", 4590, 2475, 1400, 375);
@@ -267,6 +269,22 @@ void clockFrm::tick()
     } catch (...) {
         qCWarning(lcClock) << "The runner's step of a tick failed";
     }
+    showWhoRuns();
+}
+
+void clockFrm::showWhoRuns()
+{
+    // The box keeps the user's choice: this clock runs the queued commands
+    // again as soon as the other runner ends. Meanwhile it says who runs them.
+    const bool elsewhere = m_runner->scheduleHeldElsewhere();
+    if (elsewhere == m_runsElsewhere)
+        return;
+    m_runsElsewhere = elsewhere;
+    const QString elsewhereText =
+        QStringLiteral("Queued commands are run in the background for this schedule; this "
+                       "clock runs them if that stops");
+    check2->setToolTip(elsewhere ? elsewhereText : runQueuedTip);
+    check2->setAccessibleDescription(elsewhere ? elsewhereText : QString());
 }
 
 void clockFrm::beepIt()

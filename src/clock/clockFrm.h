@@ -57,6 +57,8 @@ private:
 
     void buildControls();
     void tick();
+    // The box says when another runner has the schedule's queued commands.
+    void showWhoRuns();
     void stepDate(int days);
     // The fields and boxes follow the alarm when the program changes it.
     void followAlarm();
@@ -87,4 +89,5 @@ private:
     AlarmField *m_alarmDate = nullptr;
 
     std::unique_ptr<DueCommandRunner> m_runner;
+    bool m_runsElsewhere = false;
 };

@@ -111,6 +111,20 @@ void DesktopAttention::show(quint64 generation, const QString &summary, const QS
             });
 }
 
+void DesktopAttention::tell(const QString &summary, const QString &body)
+{
+    if (!bus().isConnected())
+        return;
+    // A notification of its own each time, kept by the desktop until read
+    // like any other: nothing replaces or withdraws it.
+    QDBusMessage call = notifications("Notify");
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("chimewell")},
+                            {QStringLiteral("category"), QStringLiteral("x-chimewell.runner")}};
+    call << AppInfo::title() << 0u << QStringLiteral("chimewell") << summary << body
+         << QStringList() << hints << -1;
+    bus().asyncCall(call);
+}
+
 void DesktopAttention::actionInvoked(uint id, const QString &action, const QDBusMessage &signal)
 {
     // Any program on the bus may send this signal: only the service that

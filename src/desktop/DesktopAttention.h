@@ -26,6 +26,7 @@ public:
     void alert(QWidget *window) override;
     void notify(const QString &summary, const QString &body, Answered answered) override;
     void withdraw() override;
+    void tell(const QString &summary, const QString &body) override;
 
 private slots:
     void actionInvoked(uint id, const QString &action, const QDBusMessage &signal);

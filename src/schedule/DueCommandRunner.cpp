@@ -117,6 +117,8 @@ void DueCommandRunner::runCommands_()
     // no other starts beside it.
     if (m_pass)
         return;
+    if (!holdSchedule())
+        return;
     try {
         startPass();
     } catch (const PassEnded &) {
@@ -150,9 +152,30 @@ void DueCommandRunner::dropPass()
     runRecords.reset();
 }
 
+bool DueCommandRunner::holdSchedule()
+{
+    const RunnerLock::Take taken = m_lock.take(m_schedulePath());
+    const bool elsewhere = taken == RunnerLock::Take::HeldElsewhere;
+    if (elsewhere != m_heldElsewhere)
+        qCInfo(lcSchedule) << (elsewhere ? "Another runner has the schedule: its queued commands "
+                                           "are left to it"
+                                         : "The schedule's queued commands are run here");
+    m_heldElsewhere = elsewhere;
+    if (taken == RunnerLock::Take::Unavailable && !m_saidNoLock) {
+        // The stores still launch each command once; only two runners may
+        // then share the work.
+        qCWarning(lcSchedule) << "The runner's lock" << m_lock.failure()
+                              << "; the schedule is run without it";
+        m_saidNoLock = true;
+    }
+    return !elsewhere;
+}
+
 void DueCommandRunner::letGo()
 {
     dropPass();
+    m_lock.release();
+    m_heldElsewhere = false;
     m_finder.close();
     m_toldUnusable = false;
     m_toldNotWritable = false;

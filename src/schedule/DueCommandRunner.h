@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schedule/DueRowFinder.h"
+#include "schedule/RunnerLock.h"
 
 #include <QDateTime>
 #include <QList>
@@ -26,13 +27,15 @@ struct LaunchResult;
 // command is opened, and only while the row is still pending, so a command is
 // never opened twice, even by two copies of the program on one schedule. A
 // command the desktop did not take is recorded as not run, with the reason.
-// What the user is to be told goes to the window that owns the runner, which
-// decides how to say it. A pass never runs the event loop itself: what the
-// tick leaves of it goes on from the event loop, so that it needs no window.
+// One runner runs a schedule at a time: while another holds it, passes wait.
+// What the user is to be told goes to the runner's host (the clock window, or
+// the runner with no window), which decides how to say it. A pass never runs
+// the event loop itself: what the tick leaves of it goes on from the event
+// loop, so that it needs no window.
 class DueCommandRunner
 {
 public:
-    // Gives the window a message for the user, out of the tick.
+    // Gives the host a message for the user, out of the tick.
     using Tell = std::function<void(const QString &text)>;
     // The schedule's path, asked afresh at each pass, so the runner follows
     // the program's schedule wherever it is set.
@@ -54,6 +57,13 @@ public:
                      std::function<bool()> runQueuedChecked, Tell tell = {},
                      std::chrono::milliseconds budget = passBudget);
     ~DueCommandRunner();
+
+    // Another runner (one in the background, or another clock) has the
+    // schedule: this one leaves it alone, and runs it once that one ends.
+    [[nodiscard]] bool scheduleHeldElsewhere() const noexcept { return m_heldElsewhere; }
+    // No pass under way and no launch waiting for the desktop's answer: a
+    // stop now leaves nothing claimed without its outcome.
+    [[nodiscard]] bool isSettled() const noexcept { return !m_pass && m_awaited.isEmpty(); }
 
     // Every launch since the start: its command text and what became of it.
     [[nodiscard]] const QString &runLog() const noexcept { return m_runLog; }
@@ -121,6 +131,8 @@ private:
     void dropPass();
     // The box is off: nothing is held.
     void letGo();
+    // Takes the schedule's runner lock; false when another runner has it.
+    [[nodiscard]] bool holdSchedule();
     // Claims the due rows of `rows` from the current one on, `most` at most,
     // in one durable write; gives those claimed. `reached` counts the due
     // rows met; rows not due after all go to `skipped` and `unreadable`.
@@ -169,6 +181,11 @@ private:
     std::optional<Pass> m_pass;
     std::chrono::milliseconds m_budget;
     DueRowFinder m_finder;
+    // Held while the box is on, so that one runner runs each schedule.
+    RunnerLock m_lock;
+    bool m_heldElsewhere = false;
+    // Said once that the schedule runs without the lock.
+    bool m_saidNoLock = false;
     // The user has been told the schedule cannot be used (not one, cannot be
     // read); not again until it has been read once more or the box has been
     // switched off.

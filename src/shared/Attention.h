@@ -29,4 +29,7 @@ public:
     virtual void notify(const QString &summary, const QString &body, Answered answered) = 0;
     // Takes the notification down, if one is shown.
     virtual void withdraw() = 0;
+    // Says something to the user where no window is: a notification of its
+    // own that offers no choice, beside any alarm's.
+    virtual void tell(const QString &summary, const QString &body) = 0;
 };

@@ -8,3 +8,5 @@
 Q_DECLARE_LOGGING_CATEGORY(lcClock)
 Q_DECLARE_LOGGING_CATEGORY(lcSchedule)
 Q_DECLARE_LOGGING_CATEGORY(lcEditor)
+// The runner with no window: what it tells the user goes to the journal too.
+Q_DECLARE_LOGGING_CATEGORY(lcBackground)

@@ -160,7 +160,16 @@ private slots:
             << wrong("Missing value after '--autostart'.") << false << false;
         QTest::newRow("--autostart with another word")
             << QStringList{"--autostart", "yes"} << 2 << QString()
-            << wrong("--autostart takes on or off, not 'yes'") << false << false;
+            << wrong("--autostart takes on, background or off, not 'yes'") << false << false;
+        QTest::newRow("--background beside --run-queued")
+            << QStringList{"--background", "--run-queued"} << 2 << QString()
+            << wrong("--run-queued does not go with --background") << false << false;
+        QTest::newRow("--background beside --autostart")
+            << QStringList{"--autostart", "on", "--background"} << 2 << QString()
+            << wrong("--autostart does not go with --background") << false << false;
+        QTest::newRow("a command beside --background")
+            << QStringList{"--background", "list"} << 2 << QString()
+            << wrong("--background does not go with list") << false << false;
     }
     void commandLineShouldStartOrAnswer()
     {
@@ -309,32 +318,46 @@ private slots:
     void autostartShouldWriteAndRemoveTheUsersOwnEntry_data()
     {
         QTest::addColumn<QString>("programPath");
-        QTest::newRow("plain path") << QStringLiteral("/usr/local/bin/chimewell");
-        QTest::newRow("blank in a folder name")
-            << QStringLiteral("/home/ann/my programs/chimewell");
+        QTest::addColumn<QString>("form");
+        // What the entry starts the program with, and what the answer says.
+        QTest::addColumn<QString>("startsWith");
+        QTest::addColumn<QString>("said");
+        const QString clock = QStringLiteral("--run-queued");
+        const QString clockSaid = QStringLiteral("now starts at login");
+        QTest::newRow("plain path") << QStringLiteral("/usr/local/bin/chimewell")
+                                    << QStringLiteral("on") << clock << clockSaid;
+        QTest::newRow("blank in a folder name") << QStringLiteral("/home/ann/my programs/chimewell")
+                                                << QStringLiteral("on") << clock << clockSaid;
         QTest::newRow("characters an Exec line quotes")
-            << QStringLiteral("/opt/100% \"sure\"/$HOME`x`\\bin/chimewell");
+            << QStringLiteral("/opt/100% \"sure\"/$HOME`x`\\bin/chimewell") << QStringLiteral("on")
+            << clock << clockSaid;
+        QTest::newRow("in the background")
+            << QStringLiteral("/home/ann/my programs/chimewell") << QStringLiteral("background")
+            << QStringLiteral("--background")
+            << QStringLiteral("now runs queued commands in the background from login");
     }
     void autostartShouldWriteAndRemoveTheUsersOwnEntry()
     {
         QFETCH(QString, programPath);
+        QFETCH(QString, form);
+        QFETCH(QString, startsWith);
+        QFETCH(QString, said);
         const ConfigHome home;
         QCOMPARE(AutostartEntry::path(), home.entry());
 
-        Answer answer = start({QStringLiteral("--autostart"), QStringLiteral("on")}, programPath);
+        Answer answer = start({QStringLiteral("--autostart"), form}, programPath);
         QCOMPARE(answer.status, 0);
         QVERIFY(!answer.windowOpened);
-        QVERIFY2(answer.out.contains(u"now starts at login") && answer.out.contains(home.entry()),
+        QVERIFY2(answer.out.contains(said) && answer.out.contains(home.entry()),
                  qPrintable(answer.out));
         const QString entry = readAll(home.entry());
         QVERIFY(entry.contains(u"\nExec="));
-        QVERIFY(entry.contains(u" --run-queued\n"));
+        QVERIFY(entry.contains(QLatin1Char(' ') + startsWith + QLatin1Char('\n')));
         validate(home.entry());
-        QCOMPARE(execArguments(home.entry()),
-                 (QStringList{programPath, QStringLiteral("--run-queued")}));
+        QCOMPARE(execArguments(home.entry()), (QStringList{programPath, startsWith}));
 
         // Asking again keeps one entry.
-        QCOMPARE(start({QStringLiteral("--autostart=on")}, programPath).status, 0);
+        QCOMPARE(start({QStringLiteral("--autostart=") + form}, programPath).status, 0);
         QCOMPARE(readAll(home.entry()), entry);
 
         answer = start({QStringLiteral("--autostart"), QStringLiteral("off")}, programPath);

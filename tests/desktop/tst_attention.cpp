@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -204,6 +205,38 @@ private slots:
         QTest::qWait(100);
         qInstallMessageHandler(previous);
         QVERIFY2(printed.isEmpty(), qPrintable(printed.join(QLatin1Char('\n'))));
+    }
+
+    // What the runner with no window tells stands beside a ringing alarm's
+    // notification, one of its own each time: no buttons, not urgent.
+    void toldTextShouldBeANotificationOfItsOwnWithoutChoices()
+    {
+        if (m_bus->address().isEmpty())
+            QSKIP("dbus-daemon is not installed (Debian: dbus-daemon)");
+        Peer service(m_bus->address());
+        FakeNotifications notifications({QStringLiteral("body"), QStringLiteral("actions")});
+        QVERIFY(serve(service, notifications));
+        Peer program(m_bus->address());
+        DesktopAttention attention(program.bus());
+
+        attention.notify(QStringLiteral("Alarm"), QStringLiteral("15:00:30"),
+                         [](Attention::Answer) {});
+        QTRY_COMPARE(notifications.shown.size(), std::size_t(1));
+        attention.tell(QStringLiteral("Chimewell"), QStringLiteral("The schedule cannot be read."));
+        attention.tell(QStringLiteral("Chimewell"), QStringLiteral("The command did not start."));
+        QTRY_COMPARE(notifications.shown.size(), std::size_t(3));
+        QCOMPARE(notifications.shown[1].body, QStringLiteral("The schedule cannot be read."));
+        QCOMPARE(notifications.shown[2].body, QStringLiteral("The command did not start."));
+        QSet<uint> ids;
+        for (const FakeNotifications::Shown &shown : notifications.shown)
+            ids.insert(shown.id);
+        QCOMPARE(ids.size(), 3);
+        for (std::size_t told = 1; told < 3; ++told) {
+            QCOMPARE(notifications.shown[told].summary, QStringLiteral("Chimewell"));
+            QCOMPARE(notifications.shown[told].actions, QStringList());
+            QVERIFY(!notifications.shown[told].hints.contains(QStringLiteral("urgency")));
+        }
+        QCOMPARE(notifications.closed, QList<uint>());
     }
 
     void notificationShouldBeCriticalAndOfferActionsWhereTheServiceDoes_data()

@@ -3,6 +3,7 @@
 #include "schedule/DueCommandRunner.h"
 #include "schedule/Module1.h"
 #include "schedule/RecordSet.h"
+#include "schedule/RunnerLock.h"
 #include "shared/TimeText.h"
 #include "support/OtherProgram.h"
 #include "support/TestProgram.h"
@@ -160,7 +161,13 @@ class DueCommandRunnerTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        // The runners' locks land in a runtime folder of the test's own.
+        QVERIFY(m_runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+    }
     void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
 
     void init()
@@ -861,6 +868,45 @@ private slots:
         QCOMPARE(
             other.scalar(QStringLiteral("SELECT RunYN FROM Table1 WHERE ID = ?"), {report}).toInt(),
             runYN);
+    }
+
+    // A runner in the background has the schedule: the clock leaves its
+    // commands to it, the box still ticked and saying who runs them, and
+    // runs them itself once that runner ends; then a runner started in the
+    // background waits for the clock.
+    void clockShouldLeaveTheScheduleToTheRunnerThatHasIt()
+    {
+        (void)Database::open(m_path);
+        OtherProgram other(m_path);
+        const QStringList commands = addDueRows(other, 2);
+        auto background = std::make_unique<RunnerLock>();
+        QCOMPARE(background->take(m_path), RunnerLock::Take::Held);
+        RunningClock clock(m_path);
+        clock.runQueued(true);
+        const auto *box = clock.window->findChild<QCheckBox *>(QStringLiteral("check2"));
+        const QString usualTip = box->toolTip();
+        clock.tickThrough(QTime(15, 0), 2);
+        clock.settle();
+        QVERIFY(clock.t.launcher->opened.isEmpty());
+        QCOMPARE(pendingCommands(other), commands);
+        QVERIFY(box->isChecked());
+        QVERIFY2(box->accessibleDescription().contains(u"in the background"),
+                 qPrintable(box->accessibleDescription()));
+        QCOMPARE(box->toolTip(), box->accessibleDescription());
+
+        background.reset();
+        clock.tickThrough(QTime(15, 0, 2), 1);
+        clock.settle();
+        QCOMPARE(clock.t.launcher->opened, commands);
+        QCOMPARE(pendingCommands(other), QStringList());
+        QCOMPARE(box->accessibleDescription(), QString());
+        QCOMPARE(box->toolTip(), usualTip);
+
+        RunnerLock later;
+        QCOMPARE(later.take(m_path), RunnerLock::Take::HeldElsewhere);
+        clock.runQueued(false);
+        clock.tickThrough(QTime(15, 0, 3), 1);
+        QCOMPARE(later.take(m_path), RunnerLock::Take::Held);
     }
 
     // Two copies of the program on one file, each between reading a row
@@ -1660,6 +1706,7 @@ private slots:
 
 private:
     // The folder the schedule is made in, with no schedule in it yet.
+    QTemporaryDir m_runtime;
     std::unique_ptr<OtherProgram> m_folder;
     QString m_path;
 };

@@ -211,6 +211,10 @@ public:
         shown = false;
         m_answered = nullptr;
     }
+    void tell(const QString &summary, const QString &body) override
+    {
+        told.push_back({summary, body});
+    }
     // The user chooses on the notification shown now; false when none is up.
     bool answer(Answer answer)
     {
@@ -222,6 +226,8 @@ public:
     }
     std::vector<QWidget *> alerted;
     std::vector<Notification> notifications;
+    // What was told, beside the alarm's notification.
+    std::vector<Notification> told;
     // Notifications taken down, and whether one is up now.
     int withdrawn = 0;
     bool shown = false;
