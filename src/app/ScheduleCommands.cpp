@@ -206,8 +206,8 @@ bool holdsNothing(const QString &path)
     return (!info.exists() && !info.isSymLink()) || (info.isFile() && info.size() == 0);
 }
 
-// A row as read for the list.
-struct ListedRow
+// A command or an alarm as read for a list.
+struct Listed
 {
     // By the listed columns.
     QVariantList values;
@@ -215,6 +215,27 @@ struct ListedRow
     bool pending = false;
     std::optional<QDateTime> when;
 };
+
+// When a row is due, from its stored date and time; none without a date.
+std::optional<QDateTime> momentOf(const QVariant &date, const QVariant &time)
+{
+    const auto day = ScheduleTable::dateOf(date);
+    if (!day)
+        return std::nullopt;
+    return QDateTime(*day, ScheduleTable::timeOf(time).value_or(QTime(0, 0)));
+}
+
+// Soonest first; a row without a date, never due, last.
+void soonestFirst(QList<Listed> &rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const Listed &a, const Listed &b) {
+        if (a.when.has_value() != b.when.has_value())
+            return a.when.has_value();
+        if (a.when && *a.when != *b.when)
+            return *a.when < *b.when;
+        return a.id < b.id;
+    });
+}
 
 // A value as scripts read it: numbers as numbers, dates and times in their
 // stored ISO form, text as it stands, NULL as null.
@@ -258,6 +279,22 @@ QString jsonText(const QJsonValue &value)
             text += c;
     }
     return text;
+}
+
+// The rows as a JSON array of objects keyed by the column names.
+void printJson(QTextStream &out, const QStringList &columns,
+               const QList<ScheduleTable::Kind> &kinds, const QList<Listed> &rows)
+{
+    out << '[';
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        out << (r == 0 ? "\n  {" : ",\n  {");
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            out << (i == 0 ? "" : ", ") << jsonText(columns.at(i)) << ": "
+                << jsonText(jsonValue(kinds.at(i), rows.at(r).values.at(i)));
+        }
+        out << '}';
+    }
+    out << (rows.isEmpty() ? "]\n" : "\n]\n");
 }
 
 // A table cell keeps to its line, and text another program stored cannot
@@ -412,15 +449,6 @@ QString soundOf(const QString &typed)
                                   "file, not '%1'")
                        .arg(typed)};
 }
-
-// An alarm as read for the list.
-struct ListedAlarm
-{
-    // By the table's columns, as the program holds them.
-    QVariantList values;
-    qint64 id = 0;
-    std::optional<QDateTime> when;
-};
 
 QString seconds(std::chrono::milliseconds timeout)
 {
@@ -607,7 +635,7 @@ int ScheduleCommands::list(const QStringList &arguments, QTextStream &out, QText
     });
     bool hasRepeat = false;
     const auto column = [&columns](const QString &name) { return columns.indexOf(name); };
-    QList<ListedRow> rows;
+    QList<Listed> rows;
     if (!holdsNothing(path)) {
         const std::unique_ptr<RecordSet> set =
             RecordSet::openTable(Database::open(path, busyTimeout), ScheduleTable::name);
@@ -624,44 +652,25 @@ int ScheduleCommands::list(const QStringList &arguments, QTextStream &out, QText
             at.push_back(found - present.cbegin());
         }
         for (const QVariantList &stored : set->readAll()) {
-            ListedRow row;
+            Listed row;
             for (const qsizetype i : std::as_const(at))
                 row.values.push_back(stored.value(i));
             row.id = row.values.at(column(ScheduleTable::ID)).toLongLong();
             row.pending = row.values.at(column(ScheduleTable::RunYN)).toBool();
             if (!row.pending && !parser.isSet(all))
                 continue;
-            if (const auto date =
-                    ScheduleTable::dateOf(row.values.at(column(ScheduleTable::cmdDate))))
-                row.when = QDateTime(
-                    *date, ScheduleTable::timeOf(row.values.at(column(ScheduleTable::cmdTime)))
-                               .value_or(QTime(0, 0)));
+            row.when = momentOf(row.values.at(column(ScheduleTable::cmdDate)),
+                                row.values.at(column(ScheduleTable::cmdTime)));
             rows.push_back(std::move(row));
         }
     }
-    // Soonest first; a row without a date, never due, last.
-    std::stable_sort(rows.begin(), rows.end(), [](const ListedRow &a, const ListedRow &b) {
-        if (a.when.has_value() != b.when.has_value())
-            return a.when.has_value();
-        if (a.when && *a.when != *b.when)
-            return *a.when < *b.when;
-        return a.id < b.id;
-    });
+    soonestFirst(rows);
 
     if (parser.isSet(json)) {
         QList<ScheduleTable::Kind> kinds;
         for (const QString &name : std::as_const(columns))
             kinds.push_back(ScheduleTable::kindOf(name));
-        out << '[';
-        for (qsizetype r = 0; r < rows.size(); ++r) {
-            out << (r == 0 ? "\n  {" : ",\n  {");
-            for (qsizetype i = 0; i < columns.size(); ++i) {
-                out << (i == 0 ? "" : ", ") << jsonText(columns.at(i)) << ": "
-                    << jsonText(jsonValue(kinds.at(i), rows.at(r).values.at(i)));
-            }
-            out << '}';
-        }
-        out << (rows.isEmpty() ? "]\n" : "\n]\n");
+        printJson(out, columns, kinds, rows);
         return 0;
     }
 
@@ -674,7 +683,7 @@ int ScheduleCommands::list(const QStringList &arguments, QTextStream &out, QText
     if (parser.isSet(all))
         header.push_back(QStringLiteral("Note"));
     QList<QStringList> lines = {header};
-    for (const ListedRow &row : std::as_const(rows)) {
+    for (const Listed &row : std::as_const(rows)) {
         const auto shown = [&row, &column](const QString &name) {
             return cell(ScheduleTable::shownText(row.values.at(column(name))));
         };
@@ -920,7 +929,7 @@ int ScheduleCommands::listAlarms(const QStringList &arguments, QTextStream &out)
     for (const QString &name : columns)
         kinds.push_back(AlarmsTable::kindOf(name));
     const auto at = [&columns](QLatin1String name) { return columns.indexOf(name); };
-    QList<ListedAlarm> alarms;
+    QList<Listed> alarms;
     const QString path = schedule();
     if (!holdsNothing(path)) {
         const std::shared_ptr<Database> db = Database::open(path, busyTimeout);
@@ -930,40 +939,23 @@ int ScheduleCommands::listAlarms(const QStringList &arguments, QTextStream &out)
                           .arg(columns.join(QStringLiteral(", ")), AlarmsTable::name));
             exec(q, *db);
             while (q.next()) {
-                ListedAlarm alarm;
+                Listed alarm;
                 for (qsizetype i = 0; i < columns.size(); ++i)
                     alarm.values.push_back(ScheduleTable::typed(kinds.at(i), q.value(int(i))));
                 alarm.id = alarm.values.at(at(AlarmsTable::ID)).toLongLong();
                 if (!parser.isSet(all) && !alarm.values.at(at(AlarmsTable::IsOn)).toBool())
                     continue;
-                if (const auto date =
-                        ScheduleTable::dateOf(alarm.values.at(at(AlarmsTable::AlarmDate))))
-                    alarm.when = QDateTime(
-                        *date, ScheduleTable::timeOf(alarm.values.at(at(AlarmsTable::AlarmTime)))
-                                   .value_or(QTime(0, 0)));
+                alarm.when = momentOf(alarm.values.at(at(AlarmsTable::AlarmDate)),
+                                      alarm.values.at(at(AlarmsTable::AlarmTime)));
                 alarms.push_back(std::move(alarm));
             }
         }
     }
     // Soonest first, as the commands are listed.
-    std::stable_sort(alarms.begin(), alarms.end(), [](const ListedAlarm &a, const ListedAlarm &b) {
-        if (a.when.has_value() != b.when.has_value())
-            return a.when.has_value();
-        if (a.when && *a.when != *b.when)
-            return *a.when < *b.when;
-        return a.id < b.id;
-    });
+    soonestFirst(alarms);
 
     if (parser.isSet(json)) {
-        out << '[';
-        for (qsizetype r = 0; r < alarms.size(); ++r) {
-            out << (r == 0 ? "\n  {" : ",\n  {");
-            for (qsizetype i = 0; i < columns.size(); ++i)
-                out << (i == 0 ? "" : ", ") << jsonText(columns.at(i)) << ": "
-                    << jsonText(jsonValue(kinds.at(i), alarms.at(r).values.at(i)));
-            out << '}';
-        }
-        out << (alarms.isEmpty() ? "]\n" : "\n]\n");
+        printJson(out, columns, kinds, alarms);
         return 0;
     }
 
@@ -976,7 +968,7 @@ int ScheduleCommands::listAlarms(const QStringList &arguments, QTextStream &out)
     if (parser.isSet(all))
         header.push_back(QStringLiteral("On"));
     QList<QStringList> lines = {header};
-    for (const ListedAlarm &alarm : std::as_const(alarms)) {
+    for (const Listed &alarm : std::as_const(alarms)) {
         const auto value = [&alarm, &at](QLatin1String name) { return alarm.values.at(at(name)); };
         const auto shown = [&value](QLatin1String name) {
             return cell(ScheduleTable::shownText(value(name)));
