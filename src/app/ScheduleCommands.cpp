@@ -180,6 +180,32 @@ QString repeatRuleOf(const QString &typed)
     return RepeatRule::ruleOf(typed);
 }
 
+// --in's moment from now; refused when it cannot be read.
+QDateTime momentIn(const QString &typed, const QDateTime &now)
+{
+    const std::optional<QDateTime> when = readDuration(typed, now);
+    if (!when)
+        throw WrongUse{
+            QStringLiteral("--in takes a duration such as 10m, 2h, 1d or 1h30m, not '%1'")
+                .arg(typed)};
+    return *when;
+}
+
+// --repeat's rule, refused when it cannot be read or cannot start at `when`,
+// which the message calls `shownWhen`.
+QString repeatStartingAt(const QString &typed, const QDateTime &when, const QString &shownWhen)
+{
+    const QString rule = repeatRuleOf(typed);
+    if (!RepeatRule::isReadable(rule))
+        throw WrongUse{QStringLiteral("--repeat takes a recurrence rule such as FREQ=DAILY or "
+                                      "FREQ=WEEKLY;BYDAY=MO,FR, not '%1'")
+                           .arg(typed)};
+    if (const QString why = RepeatRule::whyNotFrom(rule, when.date(), when.time()); !why.isEmpty())
+        throw WrongUse{
+            QStringLiteral("--repeat '%1' cannot start at %2: %3").arg(typed, shownWhen, why)};
+    return rule;
+}
+
 // A path such as ./backup.sh is the terminal's current folder, which the
 // clock does not share: it is stored as the full path it names now.
 QString commandText(const QString &typed)
@@ -537,25 +563,11 @@ int ScheduleCommands::add(const QStringList &arguments, QTextStream &out, QTextS
                                           "'%2'")
                                .arg(QStringLiteral("2026-12-24 18:30"), parser.value(at))};
     } else {
-        when = readDuration(parser.value(in), m_time.now());
-        if (!when)
-            throw WrongUse{QStringLiteral("--in takes a duration such as 10m, 2h, 1d or 1h30m, "
-                                          "not '%1'")
-                               .arg(parser.value(in))};
+        when = momentIn(parser.value(in), m_time.now());
     }
-    const QString rule = repeatRuleOf(parser.value(repeat));
-    if (!RepeatRule::isReadable(rule))
-        throw WrongUse{QStringLiteral("--repeat takes a recurrence rule such as FREQ=DAILY or "
-                                      "FREQ=WEEKLY;BYDAY=MO,FR, not '%1'")
-                           .arg(parser.value(repeat))};
-    if (const QString why = RepeatRule::whyNotFrom(rule, when->date(), when->time());
-        !why.isEmpty())
-        throw WrongUse{QStringLiteral("--repeat '%1' cannot start at %2: %3")
-                           .arg(parser.value(repeat),
-                                parser.isSet(at)
-                                    ? parser.value(at)
-                                    : when->toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-                                why)};
+    const QString rule = repeatStartingAt(
+        parser.value(repeat), *when,
+        parser.isSet(at) ? parser.value(at) : when->toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     const QStringList command = parser.positionalArguments();
     if (command.isEmpty() || command.first().isEmpty())
         throw WrongUse{QStringLiteral("add needs the command: a program, document, folder or "
@@ -826,22 +838,10 @@ int ScheduleCommands::addAlarm(const QStringList &arguments, QTextStream &out, Q
                                .arg(QStringLiteral("2026-12-24 07:30"), QStringLiteral("07:30"),
                                     parser.value(at))};
     } else {
-        when = readDuration(parser.value(in), now);
-        if (!when)
-            throw WrongUse{QStringLiteral("--in takes a duration such as 10m, 2h, 1d or 1h30m, "
-                                          "not '%1'")
-                               .arg(parser.value(in))};
+        when = momentIn(parser.value(in), now);
     }
-    const QString rule = repeatRuleOf(parser.value(repeat));
-    if (!RepeatRule::isReadable(rule))
-        throw WrongUse{QStringLiteral("--repeat takes a recurrence rule such as FREQ=DAILY or "
-                                      "FREQ=WEEKLY;BYDAY=MO,FR, not '%1'")
-                           .arg(parser.value(repeat))};
-    if (const QString why = RepeatRule::whyNotFrom(rule, when->date(), when->time());
-        !why.isEmpty())
-        throw WrongUse{QStringLiteral("--repeat '%1' cannot start at %2: %3")
-                           .arg(parser.value(repeat),
-                                when->toString(QStringLiteral("yyyy-MM-dd HH:mm")), why)};
+    const QString rule = repeatStartingAt(parser.value(repeat), *when,
+                                          when->toString(QStringLiteral("yyyy-MM-dd HH:mm")));
 
     // The columns told; the file gives the others their defaults.
     QList<std::pair<QLatin1String, QVariant>> values = {
