@@ -64,9 +64,8 @@ void BackgroundRunner::logLaunches()
 {
     // What the clock lists under OK, for the journal: each command launched
     // and what became of it, a second later at most.
-    const QString &runLog = m_runner->runLog();
-    const QStringList launches = runLog.mid(m_logged).split(crlf + crlf, Qt::SkipEmptyParts);
-    m_logged = runLog.size();
+    // Taken, not kept: the journal holds it.
+    const QStringList launches = m_runner->takeRunLog().split(crlf + crlf, Qt::SkipEmptyParts);
     for (QString launch : launches)
         qCInfo(lcBackground).noquote() << launch.replace(crlf, QStringLiteral(": "));
 }

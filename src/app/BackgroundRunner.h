@@ -49,8 +49,6 @@ private:
     // schedule finds it taken.
     RunnerLock m_one{QStringLiteral("background")};
     bool m_stopping = false;
-    // How much of the runner's log of launches is in the log already.
-    qsizetype m_logged = 0;
     std::function<void()> m_stopped;
     std::unique_ptr<DueCommandRunner> m_runner;
     SecondTicker *m_ticker = nullptr;

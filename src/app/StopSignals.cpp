@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,9 +17,12 @@ int ends[2] = {-1, -1};
 
 void heard(int)
 {
+    // What the interrupted code reads of errno stays its own.
+    const int saved = errno;
     const char byte = 1;
     // A full pipe already says a stop is asked.
     [[maybe_unused]] const ssize_t written = ::write(ends[0], &byte, 1);
+    errno = saved;
 }
 
 void handle(int signal, void (*handler)(int))

@@ -39,14 +39,16 @@ int runInBackground(int argc, char *argv[], const CommandLine &commandLine)
     DesktopAttention attention;
     SystemTimeSource time;
     BackgroundRunner runner(time, launcher, beeper, attention, schedule);
+    // Heard before the first pass, which start() runs: a stop between a
+    // row's claim and its launch would leave a command never run.
+    const StopSignals stop;
+    QObject::connect(&stop, &StopSignals::stopAsked, &runner,
+                     [&runner] { runner.stop([] { QCoreApplication::quit(); }); });
     if (!runner.start()) {
         QTextStream(stderr) << "chimewell: another background runner has the schedule " << schedule
                             << '\n';
         return 1;
     }
-    const StopSignals stop;
-    QObject::connect(&stop, &StopSignals::stopAsked, &runner,
-                     [&runner] { runner.stop([] { QCoreApplication::quit(); }); });
     const int status = QCoreApplication::exec();
     qCInfo(lcBackground).noquote() << "Stopped running the queued commands of" << schedule;
     return status;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class Beeper;
 class Launcher;
@@ -67,6 +68,9 @@ public:
 
     // Every launch since the start: its command text and what became of it.
     [[nodiscard]] const QString &runLog() const noexcept { return m_runLog; }
+    // The run log so far, which then starts afresh: for a host that writes
+    // it elsewhere and runs for weeks.
+    [[nodiscard]] QString takeRunLog() noexcept { return std::exchange(m_runLog, QString()); }
 
     // The notes a launch puts in front of a row's comments: the claim says
     // it is under way, and gives way to what became of it once known.
