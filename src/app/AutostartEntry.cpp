@@ -36,11 +36,7 @@ QString execArgument(const QString &argument)
 namespace AutostartEntry {
 QString path()
 {
-    // A relative XDG_CONFIG_HOME is no setting at all.
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || QDir::isRelativePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return QDir::cleanPath(config + QStringLiteral("/autostart/chimewell.desktop"));
+    return AppInfo::configHome() + QStringLiteral("/autostart/chimewell.desktop");
 }
 
 QString text(const QString &programPath, Start start)

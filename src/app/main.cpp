@@ -19,7 +19,6 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
-#include <QStandardPaths>
 #include <QTextStream>
 
 namespace {
@@ -109,7 +108,7 @@ int main(int argc, char *argv[])
     ChimewellProgram program(ChimewellProgram::systemServices(), [] { QApplication::quit(); });
     program.runQueuedAtStart = commandLine.runQueued();
     program.scheduleAsked = commandLine.schedule();
-    program.settingsPath = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+    program.settingsPath = AppInfo::configHome() + QLatin1Char('/') + AppInfo::title() +
                            QStringLiteral("/windows.conf");
     QObject::connect(&running, &OneClock::showAsked, &running, [&program] { program.showClock(); });
     program.showClock();

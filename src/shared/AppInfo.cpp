@@ -1,5 +1,8 @@
 #include "shared/AppInfo.h"
 
+#include <QDir>
+#include <QStandardPaths>
+
 namespace AppInfo {
 QString title()
 {
@@ -35,5 +38,16 @@ QString copyright()
 QString contact()
 {
     return QStringLiteral("chimewell@example.org");
+}
+QString configHome()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || QDir::isRelativePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return QDir::cleanPath(config);
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+#endif
 }
 } // namespace AppInfo

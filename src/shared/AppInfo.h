@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The program's own version information, set once in the build.
+// The program's own version information, set once in the build, and where
+// the user's own settings live.
 namespace AppInfo {
 QString title();
 int versionMajor();
@@ -13,4 +14,8 @@ QString versionText();
 QString description();
 QString copyright();
 QString contact();
+// The user's settings folder: $XDG_CONFIG_HOME, else ~/.config, on Linux; a
+// relative XDG_CONFIG_HOME is no setting at all, so nothing lands in the
+// folder a program happens to start in.
+QString configHome();
 } // namespace AppInfo
