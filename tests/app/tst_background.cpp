@@ -1,3 +1,6 @@
+#include "app/BackgroundRunner.h"
+#include "schedule/DueCommandRunner.h"
+#include "support/Fakes.h"
 #include "support/OtherProgram.h"
 
 #include <QDateTime>
@@ -165,6 +168,48 @@ private slots:
                                  waitMs);
         QVERIFY2(runner.said().contains(folder), qPrintable(runner.said()));
         QCOMPARE(runner.process().state(), QProcess::Running);
+    }
+
+    // A stop waits for a launch the desktop has not answered yet, so that
+    // the row says how it turned out, never only that it was starting.
+    void stopShouldWaitForTheDesktopsAnswer_data()
+    {
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("opened") << true;
+        QTest::newRow("refused") << false;
+    }
+    void stopShouldWaitForTheDesktopsAnswer()
+    {
+        QFETCH(bool, opened);
+        const QDateTime now(QDate(2026, 12, 14), QTime(9, 0));
+        const QString address = QStringLiteral("https://example.org/report");
+        const qint64 id =
+            m_schedule->addCommand(QStringLiteral("report"), address, now.date(), now.time());
+        const auto comments = [this, id] {
+            return m_schedule->scalar(QStringLiteral("SELECT Comments FROM Table1 WHERE ID = ?"),
+                                      {id});
+        };
+        FakeTimeSource time(now);
+        FakeLauncher launcher;
+        launcher.answeredLater << address;
+        FakeBeeper beeper;
+        FakeAttention attention;
+        BackgroundRunner runner(time, launcher, beeper, attention, m_schedule->path());
+        QVERIFY(runner.start());
+        QCOMPARE(launcher.opened, QStringList{address});
+
+        int stopped = 0;
+        runner.stop([&stopped] { ++stopped; });
+        QTest::qWait(300);
+        QCOMPARE(stopped, 0);
+        QCOMPARE(comments(), QVariant(DueCommandRunner::startingNote(now)));
+
+        const QString reason = QStringLiteral("no application opens it");
+        launcher.unanswered.front()->give(opened ? LaunchResult{}
+                                                 : LaunchResult::notStarted(reason));
+        QTRY_COMPARE_WITH_TIMEOUT(stopped, 1, waitMs);
+        QCOMPARE(comments(), QVariant(opened ? DueCommandRunner::ranNoteAt(now)
+                                             : DueCommandRunner::notRunNote(now, reason)));
     }
 
 private:

@@ -68,6 +68,24 @@ private slots:
         QCOMPARE(attention.notifications.size(), size_t(snoozed ? 2 : 1));
     }
 
+    // An alarm that goes while it rings takes its notification with it, and
+    // an answer to it reaches nothing.
+    void goneWhileRingingTakesItsNotification()
+    {
+        const QDateTime now(QDate(2026, 12, 14), QTime(12, 0));
+        FakeTimeSource time(now);
+        FakeBeeper beeper;
+        FakeAttention attention;
+        {
+            Alarm alarm(time, beeper, attention);
+            alarm.set(AlarmRule::minutesAhead(now, -1));
+            alarm.check();
+            QVERIFY(attention.shown);
+        }
+        QVERIFY(!attention.shown);
+        QVERIFY(!attention.answer(Attention::Answer::Snooze));
+    }
+
     void followsTheEditorsDateFromTheNextCheck()
     {
         const QDateTime now(QDate(2026, 12, 14), QTime(12, 0));
@@ -86,6 +104,8 @@ private slots:
         QCOMPARE(alarm.dateText(), lent);
         QCOMPARE(dates.size(), 1);
         QVERIFY(alarm.isRinging());
+        // A day gone by is said with its date.
+        QCOMPARE(attention.notifications.back().body, lent + u' ' + alarm.timeText());
 
         // While it is lent, a date set in the clock gives way at the check.
         alarm.setDateText(TimeText::systemDateText(now.date()));

@@ -2,7 +2,19 @@
 
 #include "support/Controls.h"
 
+#include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+// The runners' locks go to a folder of the tests' own, never the user's
+// runtime folder; a test that looks at its locks names its own.
+struct OwnRuntimeFolder
+{
+    OwnRuntimeFolder() { qputenv("XDG_RUNTIME_DIR", folder.path().toLocal8Bit()); }
+    QTemporaryDir folder;
+};
+const OwnRuntimeFolder ownRuntimeFolder;
+} // namespace
 
 TestProgram::TestProgram(const QDateTime &now)
 {
