@@ -2,12 +2,12 @@
 // after pass, until none is pending. The crash test kills it at random
 // moments and starts it again.
 
-#include "app/ChimewellProgram.h"
 #include "desktop/DesktopLauncher.h"
 #include "schedule/Database.h"
 #include "schedule/DueCommandRunner.h"
 #include "schedule/RecordSet.h"
 #include "schedule/ScheduleError.h"
+#include "shared/TimeSource.h"
 #include "support/Fakes.h"
 
 #include <QCoreApplication>
@@ -59,17 +59,12 @@ int main(int argc, char *argv[])
         }
     }
 
-    Services s;
-    s.time = std::make_unique<SystemTimeSource>();
-    s.beeper = std::make_unique<FakeBeeper>();
-    s.dialogs = std::make_unique<FakeDialogs>();
-    s.registry = std::make_unique<FakeRegistry>();
-    s.processes = std::make_unique<SystemProcessStarter>();
-    s.launcher = std::make_unique<DesktopLauncher>();
-    ChimewellProgram program(std::move(s), [] {});
+    // The runner needs no window and no program object: only what it uses.
+    SystemTimeSource time;
+    FakeBeeper beeper;
+    DesktopLauncher launcher;
     DueCommandRunner runner(
-        program.time(), program.launcher(), program.beeper(), [path] { return path; }, nullptr,
-        [] { return true; });
+        time, launcher, beeper, [path] { return path; }, nullptr, [] { return true; });
     for (;;) {
         try {
             runner.runCommands_();
