@@ -41,23 +41,20 @@ QString path()
 
 QString text(const QString &programPath, Start start)
 {
-    if (start == Start::Background)
-        return QStringLiteral("[Desktop Entry]\n"
-                              "Type=Application\n"
-                              "Name=%1\n"
-                              "Comment=Runs %1's queued commands in the background from login\n"
-                              "Exec=%2 --background\n"
-                              "Icon=chimewell\n"
-                              "Terminal=false\n")
-            .arg(AppInfo::title(), execArgument(programPath));
+    const bool background = start == Start::Background;
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=%1\n"
-                          "Comment=Starts %1 at login with queued commands running\n"
-                          "Exec=%2 --run-queued\n"
+                          "Comment=%2\n"
+                          "Exec=%3 %4\n"
                           "Icon=chimewell\n"
                           "Terminal=false\n")
-        .arg(AppInfo::title(), execArgument(programPath));
+        .arg(AppInfo::title(),
+             (background ? QStringLiteral("Runs %1's queued commands in the background from login")
+                         : QStringLiteral("Starts %1 at login with queued commands running"))
+                 .arg(AppInfo::title()),
+             execArgument(programPath),
+             background ? QStringLiteral("--background") : QStringLiteral("--run-queued"));
 }
 
 QString write(const QString &programPath, Start start)

@@ -53,7 +53,8 @@ void nameUnpadded(QWidget *control, const QString &caption)
         control->setAccessibleName(spokenCaption(caption));
 }
 
-// Names the window's padded captions as it shows: every control is built by then.
+// Names the window's padded captions as it first shows: every control is
+// built by then.
 class UnpaddedNames : public QObject
 {
 public:
@@ -67,6 +68,9 @@ protected:
                 nameUnpadded(button, button->text());
             for (auto *label : m_window->findChildren<QLabel *>())
                 nameUnpadded(label, label->text());
+            // Captions do not change: once is enough.
+            m_window->removeEventFilter(this);
+            deleteLater();
         }
         return false;
     }

@@ -129,12 +129,9 @@ void placeWindow(QWidget *window, const char *name, int left, int top, int width
 
 void placeSizableWindow(QWidget *window, const char *name, int left, int top, int width, int height)
 {
-    window->setObjectName(QLatin1String(name));
-    const QRect area = rect(left, top, width, height);
-    window->setMinimumSize(area.size());
-    window->resize(area.size());
-    window->move(area.topLeft());
-    window->installEventFilter(new KeepOnScreen(window));
+    // Its size from the table is the least it takes, and it may grow.
+    placeWindow(window, name, left, top, width, height);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 QSize roomOnScreen(const QWidget *window)
